@@ -1,0 +1,8 @@
+// Not built yet: declines every picture until this stage is written.
+#include "convert/palette320/sixteen_color_stage.h"
+
+namespace tavelin {
+
+ConversionResult convert_16_color(ConversionRun&) { return ConversionResult::result_not_applicable; }
+
+}  // namespace tavelin

@@ -1,0 +1,10 @@
+// 16-colour pictures as one-palette 320-mode screens.
+#pragma once
+
+#include "driver/conversion_run.h"
+
+namespace tavelin {
+
+[[nodiscard]] ConversionResult convert_16_color(ConversionRun& run);
+
+}  // namespace tavelin

@@ -1,0 +1,110 @@
+#include "driver/cascade.h"
+
+#include "convert/brooks/brooks_stage.h"
+#include "convert/color640/color640_stage.h"
+#include "convert/grey/grey_dither_stage.h"
+#include "convert/grey/greyscale_stage.h"
+#include "convert/mono/mono_stage.h"
+#include "convert/palette320/color256_stage.h"
+#include "convert/palette320/sixteen_color_stage.h"
+#include "convert/truecolor/true_color_reduction.h"
+
+namespace tavelin {
+
+namespace {
+
+using R = ConversionResult;
+
+constexpr int unsupported_stage = 5;
+constexpr int end_of_cascade = 6;
+
+// Where the picture that stage 0 declined goes, by the header stage 0 read.
+int stage_after_mono(ConversionRun& run) {
+    const BmpHeader& h = run.header;
+    const bool plain = h.compression == 0 && h.signature[0] == 'B' && h.signature[1] == 'M' &&
+                       h.planes == 1;
+    if (!plain) return unsupported_stage;
+    if (h.bit_count == 4 || h.bit_count == 8) return 1;
+    if (h.bit_count != 24) return unsupported_stage;
+    if (reduce_true_color(run) != R::result_ok) return 3;
+    run.using_temp_256 = 1;
+    run.names.input_path = run.names.temp_256_path;
+    return 1;
+}
+
+// Runs one stage; stages that do nothing under a greyscale option leave the
+// previous result standing.
+R run_stage(ConversionRun& run, int stage, R previous) {
+    const bool colour_stages = run.settings.greyscale_mode == 0;
+    switch (stage) {
+    case 1:
+        if (!colour_stages) return previous;
+        if (const R r = convert_color_640(run); r == R::result_ok) return r;
+        return convert_16_color(run);
+    case 2:
+        return colour_stages ? convert_256_color(run) : previous;
+    case 3:
+        if (!colour_stages) return previous;
+        if (run.using_temp_256 == 1) run.names.input_path = run.names.saved_input_path;
+        return convert_brooks(run);
+    case 4:
+        return run.settings.greyscale_mode == 4 ? convert_grey_dither_640(run) : convert_greyscale(run);
+    default:
+        return previous;
+    }
+}
+
+// Prints the final message for a result; true when the cascade ends here.
+bool report(ConversionRun& run, int stage, R result) {
+    std::ostream& out = run.out;
+    switch (result) {
+    case R::result_not_applicable:
+        if (stage == unsupported_stage)
+            out << "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!";
+        return false;
+    case R::result_ok:
+        run.names.input_path = run.names.saved_input_path;
+        out << run.names.input_path << " successfully processed.\n";
+        return true;
+    case R::result_bad_size:
+        if (stage <= 2)
+            out << "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
+        else
+            out << "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
+        return true;
+    case R::result_no_brooks_size:
+        out << "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
+        return true;
+    case R::result_input_error:
+        run.names.input_path = run.names.saved_input_path;
+        out << run.names.input_path << " Input File error! (or BMP does not exist)\n";
+        return true;
+    case R::result_output_error:
+        run.names.input_path = run.names.saved_input_path;
+        out << run.names.input_path << " Output File error!\n";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ConversionResult run_cascade(ConversionRun& run) {
+    if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) run.first_stage = 4;
+    R stage_result = R::result_ok;
+    for (int stage = run.first_stage; stage < end_of_cascade; ++stage) {
+        if (stage == 0) {
+            stage_result = convert_mono(run);
+            if (stage_result == R::result_not_applicable) {
+                stage = stage_after_mono(run);
+                stage_result = run_stage(run, stage, stage_result);
+            }
+        } else {
+            stage_result = run_stage(run, stage, stage_result);
+        }
+        if (report(run, stage, stage_result)) break;
+    }
+    return stage_result;
+}
+
+}  // namespace tavelin

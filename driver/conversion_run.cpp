@@ -1,0 +1,25 @@
+#include "driver/conversion_run.h"
+
+#include <new>
+
+namespace tavelin {
+
+bool ConversionRun::allocate_planes() {
+    try {
+        work_screen_1.assign(screen_pixel_bytes, 0);
+        work_screen_2.assign(screen_pixel_bytes, 0);
+        work_screen_3.assign(screen_pixel_bytes, 0);
+    } catch (const std::bad_alloc&) {
+        free_planes();
+        return false;
+    }
+    return true;
+}
+
+void ConversionRun::free_planes() {
+    Plane().swap(work_screen_1);
+    Plane().swap(work_screen_2);
+    Plane().swap(work_screen_3);
+}
+
+}  // namespace tavelin

@@ -1,0 +1,52 @@
+// Everything that lives for one run of the converter. The driver makes one and
+// every stage takes it by reference; tests make a fresh one per case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+
+#include "driver/conversion_types.h"
+#include "driver/file_names.h"
+#include "image/bmp_reader.h"
+#include "image/shr_screen.h"
+
+namespace tavelin {
+
+inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit row
+
+// One palette of 16 slots of canonical colour indices; -1 marks an empty slot.
+using PaletteSlots = std::array<std::int16_t, 16>;
+
+struct ConversionRun {
+    explicit ConversionRun(std::ostream& output) : out(output) {}
+
+    ConversionSettings settings;
+    std::int16_t first_stage = 0;
+    std::int16_t remove_temp_file = 1;
+    std::int16_t using_temp_256 = 0;
+    FileNames names;
+
+    BmpHeader header;
+    std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
+    ColorTable bmp_palette{};
+
+    // Allocated once by allocate_planes(); empty until then.
+    Plane work_screen_1, work_screen_2, work_screen_3;
+
+    // Working tables that each stage using them rebuilds.
+    PaletteBlock palette_block{};
+    ScbTable scb_table{};
+    ColorTable quantized_palette{};
+    std::array<std::uint8_t, 256> canonical_color{};
+    std::array<PaletteSlots, 16> palette_table{};
+    std::uint16_t palette_count = 0;
+
+    std::ostream& out;  // every message of the run goes here
+
+    // false when memory for the three planes cannot be had.
+    [[nodiscard]] bool allocate_planes();
+    void free_planes();
+};
+
+}  // namespace tavelin

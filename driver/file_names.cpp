@@ -1,0 +1,47 @@
+#include "driver/file_names.h"
+
+namespace tavelin {
+
+namespace {
+
+// The console build tags the screen files with their ProDOS type and aux type
+// ($C1/$0000 for screens, $C1/$0002 for 3200-colour pictures); the DOS build
+// cannot carry such names and looks for an upper-case input extension.
+#ifdef TAVELIN_DOS_NAMES
+constexpr const char* input_extension = ".BMP";
+constexpr const char* screen_suffix = "";
+constexpr const char* brooks_suffix = "";
+#else
+constexpr const char* input_extension = ".bmp";
+constexpr const char* screen_suffix = "#C10000";
+constexpr const char* brooks_suffix = "#C10002";
+#endif
+
+}  // namespace
+
+std::string cut_bmp_extension(const std::string& name) {
+    std::string::size_type cut = std::string::npos;
+    for (std::string::size_type i = 0; i + 1 < name.size(); ++i)
+        if (name[i] == '.' && (name[i + 1] == 'B' || name[i + 1] == 'b')) cut = i;
+    return cut == std::string::npos ? name : name.substr(0, cut);
+}
+
+FileNames build_file_names(const std::string& base_name) {
+    FileNames n;
+    n.base_name = base_name;
+    n.input_path = base_name + input_extension;
+    n.saved_input_path = n.input_path;
+    n.shr_path = base_name + ".SHR" + screen_suffix;
+    n.voc_path = base_name + ".VOC" + screen_suffix;
+    n.vox_path = base_name + ".VOX" + screen_suffix;
+    n.sh2_path = base_name + ".SH2" + screen_suffix;
+    n.sh3_path = base_name + ".SH3" + brooks_suffix;
+    n.vo3_path = base_name + ".VO3" + brooks_suffix;
+    n.top_half_path = base_name + ".4HT" + screen_suffix;
+    n.bottom_half_path = base_name + ".4HB" + screen_suffix;
+    n.dib_path = base_name + ".dib";
+    n.temp_256_path = base_name + ".256";
+    return n;
+}
+
+}  // namespace tavelin

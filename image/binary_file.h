@@ -1,0 +1,70 @@
+// A checked binary file over the C stream library, and little-endian byte helpers.
+//
+// Every read and write reports whether it moved all its bytes; a failed write
+// also leaves the file marked as failed, so that close() can tell the caller the
+// file on disk is not what was meant to be written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tavelin {
+
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+
+    [[nodiscard]] static BinaryFile open_read(const std::string& path);
+    // Creates or truncates the file for writing.
+    [[nodiscard]] static BinaryFile create(const std::string& path);
+
+    [[nodiscard]] bool is_open() const { return stream_ != nullptr; }
+    [[nodiscard]] bool failed() const { return failed_; }
+
+    [[nodiscard]] bool read_exact(void* data, std::size_t size);
+    bool write_all(const void* data, std::size_t size);
+    [[nodiscard]] bool seek(long offset);
+    [[nodiscard]] bool rewind() { return seek(0); }
+    // Size of the file on disk, or -1 when it cannot be told.
+    [[nodiscard]] long size();
+    // Closes the file; false when the close or any earlier write failed.
+    bool close();
+
+private:
+    explicit BinaryFile(std::FILE* stream) : stream_(stream) {}
+    std::FILE* stream_ = nullptr;
+    bool failed_ = false;
+};
+
+// Test seam: makes the n-th create, write or close from now on fail (n counts
+// from 1; 0 disarms). Counting restarts whenever a fault is armed.
+enum class FileFault { create, write, close };
+void arm_file_fault(FileFault kind, int nth);
+void disarm_file_faults();
+
+// Removes a file by name; a missing file is not an error.
+void remove_file(const std::string& path);
+
+inline std::uint16_t get_le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t get_le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void put_le16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void put_le32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace tavelin

@@ -1,0 +1,82 @@
+#include "image/bmp_reader.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tavelin {
+
+bool BmpHeader::is_plain_bmp() const {
+    return compression == 0 && signature[0] == 'B' && signature[1] == 'M' && planes == 1 &&
+           info_size >= bmp_info_header_size;
+}
+
+bool BmpHeader::has_screen_size() const {
+    return (width == 320 || width == 640) && (height == 200 || height == 400);
+}
+
+std::size_t BmpHeader::row_bytes() const {
+    return static_cast<std::size_t>(width) * bit_count / 8;
+}
+
+BmpHeader parse_bmp_header(const std::uint8_t* b) {
+    BmpHeader h;
+    h.signature = {b[0], b[1]};
+    h.file_size = get_le32(b + 2);
+    h.reserved = get_le32(b + 6);
+    h.pixel_offset = get_le32(b + 10);
+    h.info_size = get_le32(b + 14);
+    h.width = static_cast<std::int32_t>(get_le32(b + 18));
+    h.height = static_cast<std::int32_t>(get_le32(b + 22));
+    h.planes = get_le16(b + 26);
+    h.bit_count = get_le16(b + 28);
+    h.compression = get_le32(b + 30);
+    h.image_size = get_le32(b + 34);
+    h.x_resolution = static_cast<std::int32_t>(get_le32(b + 38));
+    h.y_resolution = static_cast<std::int32_t>(get_le32(b + 42));
+    h.colors_used = get_le32(b + 46);
+    h.colors_important = get_le32(b + 50);
+    return h;
+}
+
+bool BmpReader::open(const std::string& path) {
+    file_ = BinaryFile::open_read(path);
+    if (!file_.is_open()) return false;
+    file_size_ = file_.size();
+    return true;
+}
+
+bool BmpReader::read_header(BmpHeader& header) {
+    std::array<std::uint8_t, bmp_file_header_size + bmp_info_header_size> bytes{};
+    if (!file_.rewind() || !file_.read_exact(bytes.data(), bytes.size())) return false;
+    header = parse_bmp_header(bytes.data());
+    return true;
+}
+
+bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, int entries) {
+    const long table_start = static_cast<long>(bmp_file_header_size) + header.info_size;
+    // A colours-used count below the full table means a shorter table in the file.
+    int stored = entries;
+    if (header.colors_used > 0 && header.colors_used < static_cast<std::uint32_t>(entries))
+        stored = static_cast<int>(header.colors_used);
+    std::fill(table, table + entries * bmp_color_entry_size, std::uint8_t{0});
+    const std::size_t stored_bytes = static_cast<std::size_t>(stored) * bmp_color_entry_size;
+    if (!file_.seek(table_start) || !file_.read_exact(table, stored_bytes)) return false;
+    return seek_pixels(header, table_start + static_cast<long>(stored_bytes));
+}
+
+bool BmpReader::skip_color_table(const BmpHeader& header, int entries) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(entries) * bmp_color_entry_size);
+    return read_color_table(header, scratch.data(), entries);
+}
+
+bool BmpReader::reread(BmpHeader& header, std::uint8_t* table, int entries) {
+    return read_header(header) && read_color_table(header, table, entries);
+}
+
+bool BmpReader::seek_pixels(const BmpHeader& header, long table_end) {
+    const long offset = static_cast<long>(header.pixel_offset);
+    const bool offset_usable = offset >= table_end && file_size_ >= 0 && offset < file_size_;
+    return file_.seek(offset_usable ? offset : table_end);
+}
+
+}  // namespace tavelin

@@ -1,0 +1,39 @@
+// Owns the output files of one stage: unless the stage declares its work kept,
+// every file created through the guard is closed and deleted when the guard goes
+// away. So no output of a failing stage remains, on whichever path it fails.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/binary_file.h"
+
+namespace tavelin {
+
+class OutputGuard {
+public:
+    OutputGuard() = default;
+    ~OutputGuard();
+    OutputGuard(const OutputGuard&) = delete;
+    OutputGuard& operator=(const OutputGuard&) = delete;
+
+    // Creates (truncates) path for writing; nullptr when it cannot be created.
+    [[nodiscard]] BinaryFile* create(const std::string& path);
+    // Closes a file made by create(); false when the close or a write failed.
+    [[nodiscard]] bool finish(BinaryFile* file);
+    // Closes and deletes a file made by create() at once.
+    void discard(BinaryFile* file);
+    // The stage succeeded (or hands on after writing): its files stay.
+    void keep() { kept_ = true; }
+
+private:
+    struct Output {
+        std::string path;
+        std::unique_ptr<BinaryFile> file;
+    };
+    std::vector<Output> outputs_;
+    bool kept_ = false;
+};
+
+}  // namespace tavelin

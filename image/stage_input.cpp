@@ -1,0 +1,16 @@
+#include "image/stage_input.h"
+
+namespace tavelin {
+
+std::optional<ConversionResult> open_stage_input(BmpReader& reader, const std::string& path,
+                                                 BmpHeader& header, std::int16_t& split_output) {
+    if (!reader.open(path)) return ConversionResult::result_input_error;
+    if (!reader.read_header(header)) {
+        reader.close();
+        return ConversionResult::result_input_error;
+    }
+    if (header.height != 400) split_output = 0;
+    return std::nullopt;
+}
+
+}  // namespace tavelin
