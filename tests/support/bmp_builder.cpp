@@ -26,7 +26,7 @@ void append_row(Bytes& out, const BmpImage& img, int y) {
         case 8: row[x] = static_cast<std::uint8_t>(v); break;
         default: {
             const std::size_t bpp = static_cast<std::size_t>(img.bits) / 8;
-            for (std::size_t c = 0; c < 3; ++c) row[x * bpp + c] = static_cast<std::uint8_t>(v >> (8 * c));
+            for (std::size_t c = 0; c < bpp && c < 3; ++c) row[x * bpp + c] = static_cast<std::uint8_t>(v >> (8 * c));
         }
         }
     }
