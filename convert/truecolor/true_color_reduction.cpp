@@ -1,8 +1,132 @@
-// Not built yet: declines every picture until this stage is written.
+// The temporary 256-colour BMP, written under temp_256_path:
+//
+//   offset  0   "BM"
+//   offset  2   file size            width * height + 1078
+//   offset  6   two reserved words   0
+//   offset 10   pixel data offset    1078
+//   offset 14   info header size     40
+//   offset 18   width, height        as the input (height positive: bottom row first)
+//   offset 26   planes 1, bits per pixel 8
+//   offset 30   compression 0
+//   offset 34   image size           width * height
+//   offset 38   resolutions, colours used, colours important: 0
+//   offset 54   colour table         256 entries of blue, green, red, 0
+//   offset 1078 pixels               one index per pixel, rows in the input's order, no padding
 #include "convert/truecolor/true_color_reduction.h"
+
+#include <array>
+
+#include "color/ega_snap.h"
+#include "convert/truecolor/reduced_palette.h"
+#include "image/output_guard.h"
 
 namespace tavelin {
 
-ConversionResult reduce_true_color(ConversionRun&) { return ConversionResult::result_not_applicable; }
+namespace {
+
+using R = ConversionResult;
+
+constexpr std::size_t at_signature = 0;
+constexpr std::size_t at_file_size = 2;
+constexpr std::size_t at_reserved_1 = 6;
+constexpr std::size_t at_reserved_2 = 8;
+constexpr std::size_t at_pixel_offset = 10;
+constexpr std::size_t at_info_size = 14;
+constexpr std::size_t at_width = 18;
+constexpr std::size_t at_height = 22;
+constexpr std::size_t at_planes = 26;
+constexpr std::size_t at_bit_count = 28;
+constexpr std::size_t at_compression = 30;
+constexpr std::size_t at_image_size = 34;
+constexpr std::size_t at_x_resolution = 38;
+constexpr std::size_t at_y_resolution = 42;
+constexpr std::size_t at_colors_used = 46;
+constexpr std::size_t at_colors_important = 50;
+constexpr std::size_t at_color_table = 54;
+constexpr std::size_t color_table_bytes = 256 * bmp_color_entry_size;
+constexpr std::size_t at_pixels = at_color_table + color_table_bytes;
+static_assert(at_color_table == bmp_file_header_size + bmp_info_header_size);
+static_assert(at_colors_important + 4 == at_color_table);
+static_assert(at_pixels == 1078);
+
+// A new colour after 256 others: the picture cannot be reduced without loss.
+constexpr R too_many_colors = R::result_no_brooks_size;
+
+using TempHeader = std::array<std::uint8_t, at_color_table>;
+
+TempHeader build_temp_header(std::int32_t width, std::int32_t height) {
+    const auto pixel_bytes = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
+    TempHeader h{};
+    h[at_signature] = 'B';
+    h[at_signature + 1] = 'M';
+    put_le32(&h[at_file_size], pixel_bytes + static_cast<std::uint32_t>(at_pixels));
+    put_le16(&h[at_reserved_1], 0);
+    put_le16(&h[at_reserved_2], 0);
+    put_le32(&h[at_pixel_offset], static_cast<std::uint32_t>(at_pixels));
+    put_le32(&h[at_info_size], static_cast<std::uint32_t>(bmp_info_header_size));
+    put_le32(&h[at_width], static_cast<std::uint32_t>(width));
+    put_le32(&h[at_height], static_cast<std::uint32_t>(height));
+    put_le16(&h[at_planes], 1);
+    put_le16(&h[at_bit_count], 8);
+    put_le32(&h[at_compression], 0);
+    put_le32(&h[at_image_size], pixel_bytes);
+    put_le32(&h[at_x_resolution], 0);
+    put_le32(&h[at_y_resolution], 0);
+    put_le32(&h[at_colors_used], 0);
+    put_le32(&h[at_colors_important], 0);
+    return h;
+}
+
+// Replaces the blue, green, red pixels at the front of row by their palette
+// indices, one byte each; false on the first colour that does not fit.
+bool index_row(std::uint8_t* row, int width, ReducedPalette& palette) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* bgr = row + 3 * x;
+        const std::int16_t index = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
+        if (index == reduced_palette_full) return false;
+        row[x] = static_cast<std::uint8_t>(index);
+    }
+    return true;
+}
+
+}  // namespace
+
+ConversionResult reduce_true_color(ConversionRun& run) {
+    // Unlike the conversion stages this one leaves split_output alone: the
+    // stages that read its file decide that by the same height.
+    BmpReader reader;
+    if (!reader.open(run.names.input_path)) return R::result_input_error;
+    BmpHeader& h = run.header;
+    if (!reader.read_header(h)) return R::result_input_error;
+    if (!h.is_plain_bmp_of_depth(24) || !h.has_screen_size()) return R::result_not_applicable;
+    if (!reader.skip_color_table(h, 0)) return R::result_input_error;
+
+    const TempHeader header = build_temp_header(h.width, h.height);
+    ReducedPalette palette;
+
+    OutputGuard guard;
+    BinaryFile* temp = guard.create(run.names.temp_256_path);
+    if (!temp) return R::result_output_error;
+    temp->write_all(header.data(), header.size());
+    temp->write_all(palette.reduced_palette.data(), color_table_bytes);  // filled in at the end
+
+    std::uint8_t* row = run.row_buffer.data();
+    const std::size_t width = static_cast<std::size_t>(h.width);
+    for (std::int32_t y = 0; y < h.height; ++y) {
+        if (!reader.read_row(row, h.row_bytes())) return R::result_input_error;
+        if (!index_row(row, h.width, palette)) return too_many_colors;
+        temp->write_all(row, width);
+    }
+    reader.close();
+
+    // The pixels keep their indices, so a snap may leave several equal entries.
+    if (run.settings.ega_snap == 1)
+        snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
+    if (!temp->seek(static_cast<long>(at_color_table))) return R::result_output_error;
+    temp->write_all(palette.reduced_palette.data(), color_table_bytes);
+    if (!guard.finish(temp)) return R::result_output_error;
+    guard.keep();
+    return R::result_ok;
+}
 
 }  // namespace tavelin

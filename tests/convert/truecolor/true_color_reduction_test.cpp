@@ -1,0 +1,208 @@
+// The 24-bit picture rewritten as a temporary 256-colour BMP.
+#include "convert/truecolor/true_color_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "convert/truecolor/reduced_palette.h"
+#include "image/binary_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+using R = ConversionResult;
+
+struct Reduction {
+    TempDir dir;
+    std::ostringstream out;
+    ConversionRun run{out};
+
+    Reduction() { run.names = build_file_names(dir.file("pic")); }
+    void write_input(const BmpImage& img) { dir.write("pic.bmp", img.encode()); }
+    R reduce() {
+        const R r = reduce_true_color(run);
+        disarm_file_faults();
+        return r;
+    }
+    Bytes temp() const { return dir.read("pic.256"); }
+    bool only_input_left() const { return dir.files() == std::set<std::string>{"pic.bmp"}; }
+};
+
+// Colour n of a family of distinct colours that differ in every channel pattern.
+std::uint32_t distinct_color(int n) { return static_cast<std::uint32_t>(n) * 0x010307u & 0xFFFFFFu; }
+
+// Table entry i of a temporary file as 0xRRGGBB, checking that its fourth byte is 0.
+std::uint32_t table_entry(const Bytes& file, int i) {
+    const std::size_t at = 54 + 4 * static_cast<std::size_t>(i);
+    EXPECT_EQ(file[at + 3], 0) << "entry " << i;
+    return static_cast<std::uint32_t>(file[at]) | (static_cast<std::uint32_t>(file[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(file[at + 2]) << 16);
+}
+
+// Pixel byte of picture line y (from the top), column x.
+std::uint8_t temp_pixel(const Bytes& file, int width, int height, int x, int y) {
+    return file[1078 + static_cast<std::size_t>(height - 1 - y) * width + x];
+}
+
+}  // namespace
+
+TEST(FindOrAddColor, CollectsInOrderAndRefusesTheTwoHundredFiftySeventh) {
+    ReducedPalette p;
+    EXPECT_EQ(find_or_add_color(p, 10, 20, 30), 0);
+    EXPECT_EQ(find_or_add_color(p, 10, 20, 31), 1);  // one step in one channel is a new colour
+    EXPECT_EQ(find_or_add_color(p, 10, 20, 30), 0);
+    EXPECT_EQ(p.color_count, 2);
+    EXPECT_EQ(p.reduced_palette[4], 31);  // blue, green, red order
+    EXPECT_EQ(p.reduced_palette[5], 20);
+    EXPECT_EQ(p.reduced_palette[6], 10);
+    for (int n = 2; n < 256; ++n)
+        ASSERT_EQ(find_or_add_color(p, static_cast<std::uint8_t>(n), 0, 0), n);
+    EXPECT_EQ(find_or_add_color(p, 255, 255, 255), reduced_palette_full);
+    EXPECT_EQ(find_or_add_color(p, 10, 20, 31), 1);  // known colours are still found
+    EXPECT_EQ(p.color_count, 256);
+}
+
+TEST(TrueColorReduction, OneColourPictureGivesTheWholeFile) {
+    Reduction t;
+    BmpImage img(320, 200, 24);
+    for (auto& p : img.pixels) p = 0x123456;
+    t.write_input(img);
+    t.run.settings.split_output = 1;
+    ASSERT_EQ(t.reduce(), R::result_ok);
+    EXPECT_EQ(t.run.settings.split_output, 1);  // left for the stages that read the file
+    EXPECT_EQ(t.out.str(), "");
+
+    const Bytes f = t.temp();
+    ASSERT_EQ(f.size(), 65078u);
+    const Bytes header = {'B', 'M', 0x36, 0xFE, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0,
+                          40, 0, 0, 0, 0x40, 0x01, 0, 0, 200, 0, 0, 0, 1, 0, 8, 0,
+                          0, 0, 0, 0, 0x00, 0xFA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Bytes(f.begin(), f.begin() + 54), header);
+    EXPECT_EQ(table_entry(f, 0), 0x123456u);
+    for (int i = 1; i < 256; ++i) ASSERT_EQ(table_entry(f, i), 0u) << i;
+    for (std::size_t i = 1078; i < f.size(); ++i) ASSERT_EQ(f[i], 0) << i;
+}
+
+TEST(TrueColorReduction, IndicesFollowFirstAppearanceFromTheBottomRow) {
+    Reduction t;
+    BmpImage img(640, 400, 24);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) img.at(x, y) = 0x000100;
+    img.at(0, 399) = 0xAA0000;  // bottom-left pixel: first in the file
+    img.at(5, 399) = 0xAA0001;  // differs from it by one in blue
+    img.at(639, 0) = 0x00FF00;  // top-right: last
+    t.write_input(img);
+    ASSERT_EQ(t.reduce(), R::result_ok);
+    const Bytes f = t.temp();
+    ASSERT_EQ(f.size(), 640u * 400 + 1078);
+    EXPECT_EQ(get_le32(&f[18]), 640u);
+    EXPECT_EQ(get_le32(&f[22]), 400u);
+    EXPECT_EQ(get_le32(&f[34]), 640u * 400);
+    const std::vector<std::uint32_t> order = {0xAA0000, 0x000100, 0xAA0001, 0x00FF00};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(table_entry(f, i), order[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(table_entry(f, 4), 0u);
+    EXPECT_EQ(temp_pixel(f, 640, 400, 0, 399), 0);
+    EXPECT_EQ(temp_pixel(f, 640, 400, 1, 399), 1);
+    EXPECT_EQ(temp_pixel(f, 640, 400, 5, 399), 2);
+    EXPECT_EQ(temp_pixel(f, 640, 400, 639, 0), 3);
+    EXPECT_EQ(temp_pixel(f, 640, 400, 638, 0), 1);
+}
+
+TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore) {
+    for (int colours : {256, 257}) {
+        SCOPED_TRACE(colours);
+        Reduction t;
+        BmpImage img(320, 200, 24);
+        // The bottom row carries the colours; every other pixel repeats colour 0.
+        for (int x = 0; x < 320; ++x) img.at(x, 199) = distinct_color(x < colours ? x : 0);
+        for (int y = 0; y < 199; ++y)
+            for (int x = 0; x < 320; ++x) img.at(x, y) = distinct_color(0);
+        t.write_input(img);
+        if (colours == 256) {
+            ASSERT_EQ(t.reduce(), R::result_ok);
+            const Bytes f = t.temp();
+            EXPECT_EQ(table_entry(f, 255), distinct_color(255));
+            EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
+        } else {
+            EXPECT_NE(t.reduce(), R::result_ok);
+            EXPECT_TRUE(t.only_input_left());
+        }
+    }
+}
+
+TEST(TrueColorReduction, EgaSnapRewritesTheTableButKeepsTheIndices) {
+    Reduction t;
+    t.run.settings.ega_snap = 1;
+    BmpImage img(320, 200, 24);
+    for (auto& p : img.pixels) p = 0xFAFAFA;
+    img.at(1, 199) = 0xFFFFFF;
+    t.write_input(img);
+    ASSERT_EQ(t.reduce(), R::result_ok);
+    const Bytes f = t.temp();
+    EXPECT_EQ(table_entry(f, 0), 0xFFFFFFu);
+    EXPECT_EQ(table_entry(f, 1), 0xFFFFFFu);
+    EXPECT_EQ(table_entry(f, 2), 0u);
+    EXPECT_EQ(temp_pixel(f, 320, 200, 0, 199), 0);
+    EXPECT_EQ(temp_pixel(f, 320, 200, 1, 199), 1);
+}
+
+TEST(TrueColorReduction, DeclinesOtherPictures) {
+    struct Case {
+        const char* what;
+        BmpImage img;
+    };
+    std::vector<Case> cases = {{"800 x 600", BmpImage(800, 600, 24)},
+                               {"compressed", BmpImage(320, 200, 24)},
+                               {"8 bits", BmpImage(320, 200, 8)},
+                               {"4 bits", BmpImage(640, 400, 4)},
+                               {"top-down", BmpImage(320, 200, 24)},
+                               {"320 x 240", BmpImage(320, 240, 24)}};
+    cases[1].img.compression = 1;
+    cases[4].img.top_down = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reduction t;
+        t.write_input(c.img);
+        EXPECT_EQ(t.reduce(), R::result_not_applicable);
+        EXPECT_TRUE(t.only_input_left());
+    }
+}
+
+TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
+    {
+        SCOPED_TRACE("missing input");
+        Reduction t;
+        EXPECT_EQ(t.reduce(), R::result_input_error);
+        EXPECT_TRUE(t.dir.files().empty());
+    }
+    {
+        SCOPED_TRACE("last row cut short");
+        Reduction t;
+        Bytes bmp = BmpImage(320, 200, 24).encode();
+        bmp.resize(bmp.size() - 1);
+        t.dir.write("pic.bmp", bmp);
+        EXPECT_EQ(t.reduce(), R::result_input_error);
+        EXPECT_TRUE(t.only_input_left());
+    }
+    struct Fault {
+        const char* what;
+        FileFault kind;
+        int nth;
+    };
+    // Writes: header, placeholder table, 200 rows, final table. Closes: the input, then the file.
+    for (const Fault& f : {Fault{"create", FileFault::create, 1}, Fault{"row write", FileFault::write, 50},
+                           Fault{"table write", FileFault::write, 203}, Fault{"close", FileFault::close, 2}}) {
+        SCOPED_TRACE(f.what);
+        Reduction t;
+        t.write_input(BmpImage(320, 200, 24));
+        arm_file_fault(f.kind, f.nth);
+        EXPECT_EQ(t.reduce(), R::result_output_error);
+        EXPECT_TRUE(t.only_input_left());
+    }
+}
+
+}  // namespace tavelin::test
