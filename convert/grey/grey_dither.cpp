@@ -1,0 +1,46 @@
+#include "convert/grey/grey_dither.h"
+
+#include <algorithm>
+
+namespace tavelin {
+
+namespace {
+
+constexpr int first_step_grey = 18;
+constexpr int grey_per_step = 36;
+constexpr int top_step = 6;
+
+void put_preview_pixel(std::uint8_t* bgr, const Level3& colour) {
+    bgr[0] = static_cast<std::uint8_t>(colour.blue * 16);
+    bgr[1] = static_cast<std::uint8_t>(colour.green * 16);
+    bgr[2] = static_cast<std::uint8_t>(colour.red * 16);
+}
+
+}  // namespace
+
+DitherPair dither_pair(int phase, std::uint8_t grey) {
+    const int step = grey < first_step_grey ? 0 : std::min(top_step, (grey - first_step_grey) / grey_per_step + 1);
+    const auto primary = static_cast<std::uint8_t>(std::min(step, 3));
+    const auto secondary = static_cast<std::uint8_t>(step - primary);
+    return phase == 0 ? DitherPair{primary, secondary} : DitherPair{secondary, primary};
+}
+
+void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview) {
+    DibRow pixels{};
+    std::size_t out = 0;
+    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
+        const DitherPair a = dither_pair(phase, greys[2 * j]);
+        const DitherPair b = dither_pair(phase, greys[2 * j + 1]);
+        line[j] = static_cast<std::uint8_t>(a.left << 6 | a.right << 4 | b.left << 2 | b.right);
+        if (preview.mode == DibRowMode::none) continue;
+        for (const std::uint8_t v : {a.left, a.right, b.left, b.right}) {
+            put_preview_pixel(&pixels[out], (*preview.table)[v]);
+            out += 3;
+        }
+    }
+    if (preview.mode == DibRowMode::none) return;
+    preview.file->write_all(pixels.data(), pixels.size());
+    if (preview.mode == DibRowMode::twice) preview.row_buffer = pixels;
+}
+
+}  // namespace tavelin

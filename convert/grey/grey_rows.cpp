@@ -1,0 +1,56 @@
+#include "convert/grey/grey_rows.h"
+
+namespace tavelin {
+
+namespace {
+
+constexpr bool is_true_color_row(std::size_t row_size) { return row_size == 1920 || row_size == 960; }
+constexpr bool is_wide_row(std::size_t row_size) { return row_size == 1920 || row_size == 640; }
+
+// Sum of blue, green and red of source pixel p.
+unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, int p) {
+    const auto index = static_cast<std::size_t>(p);
+    const std::uint8_t* bgr = is_true_color_row(row_size) ? row + 3 * index
+                                                          : palette.data() + bmp_color_entry_size * row[index];
+    return static_cast<unsigned>(bgr[0]) + bgr[1] + bgr[2];
+}
+
+using GreyOf = std::uint8_t (*)(std::uint8_t grey);
+
+void fill_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
+              GreyRows& rows, GreyOf value_of) {
+    GreyRow& target = which == RowOfLine::first ? rows.first : rows.second;
+    for (int x = 0; x < grey_row_pixels; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        const std::uint8_t v = value_of(grey_of_pixel(row, row_size, palette, x));
+        target[i] = v;
+        rows.merged[i] = which == RowOfLine::first ? v : static_cast<std::uint8_t>((rows.merged[i] + v) >> 1);
+    }
+}
+
+}  // namespace
+
+std::uint8_t grey_of_pixel(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, int x) {
+    const int left = is_wide_row(row_size) ? 2 * x : x;
+    const int right = is_wide_row(row_size) ? 2 * x + 1 : x;
+    const unsigned sum = channel_sum(row, row_size, palette, left) + channel_sum(row, row_size, palette, right);
+    return static_cast<std::uint8_t>(sum / 6);
+}
+
+void grey_values_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
+                        const ColorTable& palette, GreyRows& rows) {
+    fill_row(row_size, which, row, palette, rows, [](std::uint8_t grey) { return grey; });
+}
+
+void grey_levels_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
+                        const ColorTable& palette, GreyRows& levels) {
+    fill_row(row_size, which, row, palette, levels,
+             [](std::uint8_t grey) { return static_cast<std::uint8_t>(grey >> 4); });
+}
+
+void pack_level_row(const GreyRow& levels, std::uint8_t* line) {
+    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j)
+        line[j] = static_cast<std::uint8_t>((levels[2 * j] << 4) | (levels[2 * j + 1] & 0x0F));
+}
+
+}  // namespace tavelin
