@@ -1,0 +1,35 @@
+// The per-line colour lists of a multipalette screen and the packing of those
+// lists into at most 16 palettes of 16 slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "driver/conversion_run.h"
+
+namespace tavelin {
+
+inline constexpr int max_line_colors = 16;
+
+// The canonical colours one screen line uses, in ascending order.
+struct LineColorList {
+    std::uint8_t count = 0;                          // 1 to 16
+    std::array<std::uint8_t, max_line_colors> colors{};
+};
+
+// Record y describes screen line y.
+using LineColorSet = std::array<LineColorList, screen_lines>;
+
+// Fills record with the distinct canonical colours (run.canonical_color) of a
+// 320-pixel row; false when the row has more than 16 of them.
+[[nodiscard]] bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row,
+                                       LineColorList& record);
+
+// First fit, line 0 first: each line takes the first palette in use that
+// already holds all its colours or has empty slots enough for those it lacks,
+// else a new palette. Fills run.palette_table, run.palette_count and
+// run.scb_table. Returns 0, or -1 when more than 16 palettes (8 with split
+// output) would be needed.
+[[nodiscard]] int assign_line_palettes(ConversionRun& run, const LineColorSet& lines);
+
+}  // namespace tavelin

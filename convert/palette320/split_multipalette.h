@@ -1,0 +1,17 @@
+// 400-line 256-colour pictures cut into an upper and a lower half screen, each
+// a 320-mode multipalette screen of its own (at most 8 palettes per half).
+#pragma once
+
+#include <cstddef>
+
+#include "driver/conversion_run.h"
+#include "image/bmp_reader.h"
+
+namespace tavelin {
+
+// reader: the open input, positioned at its first pixel row; row_bytes: 320 or
+// 640, the picture's width. Closes the input on every path.
+[[nodiscard]] ConversionResult convert_split_multipalette(ConversionRun& run, BmpReader& reader,
+                                                          std::size_t row_bytes);
+
+}  // namespace tavelin
