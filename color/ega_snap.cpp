@@ -24,6 +24,11 @@ constexpr std::uint8_t ega_level(std::uint8_t value, std::uint8_t top_threshold)
     return 255;
 }
 
+// Index bits of one channel level: 170 sets the strong bit, 85 the weak one, 255 both.
+constexpr int ega_index_bits(std::uint8_t level, int strong_bit, int weak_bit) {
+    return (level >= 170 ? 1 << strong_bit : 0) | (level == 85 || level == 255 ? 1 << weak_bit : 0);
+}
+
 void snap_bgr(std::uint8_t* bgr) {
     const auto& c = ega_palette_64[static_cast<std::size_t>(nearest_ega_color(bgr[2], bgr[1], bgr[0]))];
     bgr[2] = c[0];
@@ -35,12 +40,12 @@ void snap_bgr(std::uint8_t* bgr) {
 
 const std::array<std::array<std::uint8_t, 3>, 64> ega_palette_64 = make_ega_palette();
 
+// The index is put together from the levels by the same bit rule that lays out
+// the table, which finds the one entry with these levels without a search.
 std::int16_t nearest_ega_color(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    const std::uint8_t r = ega_level(red, 224), g = ega_level(green, 213), b = ega_level(blue, 213);
-    for (std::size_t i = 0; i < ega_palette_64.size(); ++i)
-        if (ega_palette_64[i][0] == r && ega_palette_64[i][1] == g && ega_palette_64[i][2] == b)
-            return static_cast<std::int16_t>(i);
-    return 0;  // unreachable: every combination of levels is in the table
+    return static_cast<std::int16_t>(ega_index_bits(ega_level(red, 224), 2, 5) |
+                                     ega_index_bits(ega_level(green, 213), 1, 4) |
+                                     ega_index_bits(ega_level(blue, 213), 0, 3));
 }
 
 void snap_palette_to_ega(std::uint8_t* table, std::int16_t selector, std::int16_t count) {
