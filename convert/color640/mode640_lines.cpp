@@ -1,0 +1,156 @@
+#include "convert/color640/mode640_lines.h"
+
+#include <algorithm>
+
+#include "color/ega_snap.h"
+#include "convert/color640/palette_packing_640.h"
+
+namespace tavelin {
+
+namespace {
+
+constexpr std::size_t expanded_row_bytes = 640;
+constexpr int max_group_colors = 4;
+
+}  // namespace
+
+void expand_row_to_640(ConversionRun& run) {
+    const int width = run.header.width;
+    const int depth = run.header.bit_count;
+    std::uint8_t* row = run.row_buffer.data();
+    std::array<std::uint8_t, expanded_row_bytes> wide{};
+    if (depth == 8 && width == 320) {
+        for (std::size_t j = 0; j < 320; ++j) wide[2 * j] = wide[2 * j + 1] = row[j];
+    } else if (depth == 4 && (width == 320 || width == 640)) {
+        const std::size_t copies = width == 320 ? 2 : 1;
+        std::size_t out = 0;
+        for (std::size_t b = 0; b < static_cast<std::size_t>(width) / 2; ++b)
+            for (const std::uint8_t nibble : {row[b] >> 4, row[b] & 0x0F})
+                for (std::size_t c = 0; c < copies; ++c) wide[out++] = nibble;
+    } else {
+        return;  // already 640 indices, or nothing this stage reads
+    }
+    std::copy(wide.begin(), wide.end(), row);
+}
+
+namespace {
+
+int table_entries(const BmpHeader& header) { return header.bit_count == 4 ? 16 : 256; }
+
+void snap_if_asked(ConversionRun& run, int entries) {
+    if (run.settings.ega_snap == 1)
+        snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, static_cast<std::int16_t>(entries));
+}
+
+}  // namespace
+
+bool read_palette_640(ConversionRun& run, BmpReader& reader) {
+    const int entries = table_entries(run.header);
+    // The entries a 4-bit table lacks are black and stay so for every later pass.
+    run.bmp_palette.fill(0);
+    if (!reader.read_color_table(run.header, run.bmp_palette.data(), entries)) return false;
+    snap_if_asked(run, entries);
+    return true;
+}
+
+bool reread_palette_640(ConversionRun& run, BmpReader& reader) {
+    const int entries = table_entries(run.header);
+    if (!reader.reread(run.header, run.bmp_palette.data(), entries)) return false;
+    snap_if_asked(run, entries);
+    return true;
+}
+
+bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
+    if (!reader.read_row(run.row_buffer.data(), row_size)) return false;
+    expand_row_to_640(run);
+    return true;
+}
+
+bool record_line_colors(ConversionRun& run, std::int16_t field_offset, int line) {
+    std::array<std::array<std::uint16_t, 256>, 4> counters{};
+    for (std::size_t x = 0; x < expanded_row_bytes; ++x) ++counters[x % 4][run.canonical_color[run.row_buffer[x]]];
+    std::uint8_t* record = run.work_screen_3.data() + field_offset + static_cast<std::size_t>(line) * line_record_bytes;
+    for (std::size_t g = 0; g < 4; ++g) {
+        std::uint8_t* group = record + g * group_record_bytes;
+        int n = 0;
+        for (std::size_t color = 0; color < 256; ++color) {
+            if (counters[g][color] == 0) continue;
+            if (n == max_group_colors) return false;
+            group[1 + n++] = static_cast<std::uint8_t>(color);
+        }
+        group[0] = static_cast<std::uint8_t>(n);
+    }
+    return true;
+}
+
+std::optional<ConversionResult> collect_line_colors(ConversionRun& run, BmpReader& reader,
+                                                   std::size_t row_size,
+                                                   std::initializer_list<std::int16_t> fields) {
+    for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
+        for (const std::int16_t field : fields) {
+            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
+            if (!record_line_colors(run, field, y)) {
+                run.out << "Too many colors per line.\n";
+                return ConversionResult::result_not_applicable;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
+                      int packed) {
+    for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
+        for (int k = 0; k < rows_per_line; ++k) {
+            if (!read_row_640(run, reader, row_size)) return false;
+            if (k == packed) pack_line_pixels(run, y);
+        }
+    }
+    return true;
+}
+
+void pack_line_pixels(ConversionRun& run, int line) {
+    const PaletteSlots& palette = run.palette_table[run.scb_table[static_cast<std::size_t>(line)] & 0x0F];
+    // Colours the palette lacks read as slot 0; the packing never leaves one out.
+    std::array<std::array<std::uint8_t, 256>, 4> slot_of{};
+    for (std::size_t g = 0; g < 4; ++g)
+        for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s)
+            slot_of[g][static_cast<std::size_t>(palette[g * 4 + s])] = static_cast<std::uint8_t>(s);
+
+    std::uint8_t* row = run.row_buffer.data();
+    for (std::size_t b = 0; b < screen_line_bytes; ++b) {
+        std::uint8_t byte = 0;
+        for (std::size_t g = 0; g < 4; ++g)
+            byte = static_cast<std::uint8_t>(byte << 2 | slot_of[g][run.canonical_color[row[4 * b + g]]]);
+        row[b] = byte;  // behind every index still to be read
+    }
+    put_screen_line(row, run.work_screen_1, line);
+}
+
+PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
+    PaletteBlock block{};
+    if (p >= run.palette_count) return block;
+    const bool source_colors = run.settings.mode640_source_colors == 1;
+    const PaletteSlots& palette = run.palette_table[p];
+    for (std::size_t g = 0; g < 4; ++g) {
+        for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s) {
+            const auto c = static_cast<std::size_t>(palette[g * 4 + s]);
+            std::uint8_t* word = &block[group_offsets[g] + 2 * s];
+            if (source_colors) {
+                put_truncated_color(word, &run.bmp_palette[4 * c]);
+            } else {
+                const std::uint8_t* q = &run.quantized_palette[4 * c];
+                put_color_word(word, q[2], q[1], q[0]);
+            }
+        }
+    }
+    return block;
+}
+
+void write_pixels_and_control_bytes(ConversionRun& run, BinaryFile& file) {
+    file.write_all(run.work_screen_1.data(), screen_pixel_bytes);
+    for (std::size_t y = 0; y < screen_lines; ++y) run.scb_table[y] |= scb_640_mode;
+    file.write_all(run.scb_table.data(), run.scb_table.size());
+}
+
+}  // namespace tavelin

@@ -1,0 +1,71 @@
+// The pieces of a 640-mode multipalette screen that the interlaced and the
+// half-screen outputs share: rows expanded to 640 colour indices, the colours
+// of each line by column group, pixel packing through the line's palette, and
+// the palette blocks and control bytes of the file.
+//
+// Column group of a pixel = its column modulo 4, i.e. its place in the byte:
+//
+//   byte bits   7-6      5-4      3-2      1-0
+//   group        0        1        2        3
+//   colours    8-11    12-15     0-3      4-7      (group_offsets = byte offset in a palette block)
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "driver/conversion_run.h"
+#include "image/bmp_reader.h"
+
+namespace tavelin {
+
+inline constexpr std::array<std::size_t, 4> group_offsets{16, 24, 0, 8};
+
+// Rewrites the BMP row in row_buffer as 640 one-byte colour indices, by the depth
+// and width of run.header: 320-wide rows are doubled, 4-bit rows unpacked high
+// nibble first. Other depths and widths are left as they are.
+void expand_row_to_640(ConversionRun& run);
+
+// Reads the input's colour table into bmp_palette (16 entries of a 4-bit
+// picture, the rest zero; 256 otherwise) and snaps it when ega_snap is set.
+// false on a short read.
+[[nodiscard]] bool read_palette_640(ConversionRun& run, BmpReader& reader);
+// Rewinds to the first pixel row for another pass, reading headers and table again.
+[[nodiscard]] bool reread_palette_640(ConversionRun& run, BmpReader& reader);
+
+// Reads one row into row_buffer and expands it; false on a short read.
+[[nodiscard]] bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size);
+
+// Records the distinct canonical colours of each column group of the expanded
+// row as line `line` of the line_group_colors field. false when a group holds
+// a fifth colour.
+[[nodiscard]] bool record_line_colors(ConversionRun& run, std::int16_t field_offset, int line);
+
+// Reads 200 lines of rows, bottom line first, one row per field listed (in
+// file order), recording each row's colours as that line of its field.
+// Returns the stage's result when it cannot go on: a short read, or a fifth
+// colour in a column group, which is reported as "Too many colors per line.".
+[[nodiscard]] std::optional<ConversionResult> collect_line_colors(ConversionRun& run, BmpReader& reader,
+                                                                  std::size_t row_size,
+                                                                  std::initializer_list<std::int16_t> fields);
+
+// Packs the expanded row through the palette scb_table[line] names and puts
+// the 160 bytes into that line of work_screen_1.
+void pack_line_pixels(ConversionRun& run, int line);
+
+// Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
+// packs the one at place `packed` (0 first) of each line into work_screen_1.
+// false on a short read.
+[[nodiscard]] bool pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+                                    int rows_per_line, int packed);
+
+// Palette p as the file stores it: zero unless p is below palette_count.
+[[nodiscard]] PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p);
+
+// Writes the pixels of work_screen_1, then the control bytes with the 640-mode
+// bit set on lines 0-199.
+void write_pixels_and_control_bytes(ConversionRun& run, BinaryFile& file);
+
+}  // namespace tavelin

@@ -1,0 +1,18 @@
+// A 400-line picture as two 640-mode half screens (4HT: lines 0-199, 4HB:
+// lines 200-399) that share one set of 16 palettes, 8 for each half.
+#pragma once
+
+#include <cstddef>
+
+#include "driver/conversion_run.h"
+#include "image/bmp_reader.h"
+
+namespace tavelin {
+
+// Continues the 640-mode stage for a 400-row picture with split_output set:
+// reader stands at the first pixel row, quantized_palette and canonical_color
+// are prepared. Closes the input on every path.
+[[nodiscard]] ConversionResult convert_color_640_split(ConversionRun& run, BmpReader& reader,
+                                                       std::size_t row_size);
+
+}  // namespace tavelin
