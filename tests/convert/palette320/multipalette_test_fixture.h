@@ -1,0 +1,106 @@
+// Running the 320-mode stages for 256-colour pictures on pictures made for
+// the test, and checking what the screens they write show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/conversion_run.h"
+#include "driver/file_names.h"
+#include "image/binary_file.h"
+#include "tests/support/screen_decoder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+using R = ConversionResult;
+
+// Plain names of the files a run may leave in its folder.
+inline const FileNames plain_names = build_file_names("pic");
+
+struct StageRun {
+    TempDir dir;
+    std::ostringstream out;
+    ConversionRun run{out};
+
+    StageRun() {
+        run.names = build_file_names(dir.file("pic"));
+        if (!run.allocate_planes()) throw std::bad_alloc();
+    }
+    ~StageRun() { run.free_planes(); }
+    void write_input(const BmpImage& img) const { dir.write(plain_names.input_path, img.encode()); }
+    R call(const std::function<R(ConversionRun&)>& stage) {
+        const R r = stage(run);
+        disarm_file_faults();
+        return r;
+    }
+    [[nodiscard]] Bytes read(const std::string& plain_name) const { return dir.read(plain_name); }
+    [[nodiscard]] std::set<std::string> files() const { return dir.files(); }
+    [[nodiscard]] bool only_input_left() const {
+        return dir.files() == std::set<std::string>{plain_names.input_path};
+    }
+};
+
+// Colour index i as 0xRRGGBB: red and green spell out i, so every index has a
+// 4-bit colour of its own.
+inline std::uint32_t index_color(int i) {
+    return static_cast<std::uint32_t>(((i >> 4) * 0x11) << 16 | ((i & 15) * 0x11) << 8 | 0x80);
+}
+inline Rgb12 index_rgb12(int i) { return static_cast<Rgb12>((i >> 4) << 8 | (i & 15) << 4 | 8); }
+
+// An 8-bit picture whose colour table holds index_color for every index.
+inline BmpImage indexed_picture(int width, int height) {
+    BmpImage img(width, height, 8);
+    for (int i = 0; i < 256; ++i) img.palette.push_back(index_color(i));
+    return img;
+}
+
+// Fills picture line y with the given indices, repeated along the line.
+inline void fill_line(BmpImage& img, int y, const std::vector<int>& indices) {
+    for (int x = 0; x < img.width; ++x)
+        img.at(x, y) = static_cast<std::uint32_t>(indices[static_cast<std::size_t>(x) % indices.size()]);
+}
+
+// n consecutive indices from first.
+inline std::vector<int> index_run(int first, int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(first + i);
+    return v;
+}
+
+// Checks that screen line y shows picture line `picture_line` in the colours
+// `shown` gives each index; a 640-wide picture shows its even columns.
+inline void expect_line_shows(const Bytes& screen, int y, const BmpImage& img, int picture_line,
+                              const std::function<Rgb12(int)>& shown = index_rgb12) {
+    const int step = img.width / 320;
+    for (int x = 0; x < 320; ++x) {
+        const int index = static_cast<int>(img.at(x * step, picture_line));
+        ASSERT_EQ(screen_pixel(screen, x, y), shown(index))
+            << "screen line " << y << ", x " << x << " (picture line " << picture_line << ")";
+    }
+}
+
+// Every line of a 200-line screen: line y shows picture line first + step * y.
+inline void expect_screen_shows(const Bytes& screen, const BmpImage& img, int first, int step) {
+    ASSERT_EQ(screen.size(), screen_file_bytes);
+    for (int y = 0; y < 200; ++y) {
+        expect_line_shows(screen, y, img, first + step * y);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+inline std::uint8_t control_byte(const Bytes& screen, int y) {
+    return screen.at(scb_offset + static_cast<std::size_t>(y));
+}
+
+inline Rgb12 palette_color(const Bytes& screen, int palette, int slot) {
+    return color_word_at(screen, palettes_offset + static_cast<std::size_t>(palette) * 32 +
+                                     static_cast<std::size_t>(slot) * 2);
+}
+
+}  // namespace tavelin::test
