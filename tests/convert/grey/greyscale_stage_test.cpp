@@ -1,0 +1,173 @@
+// The 16-level greyscale stage on whole pictures.
+#include "convert/grey/greyscale_stage.h"
+
+#include "tests/convert/grey/grey_stage_fixture.h"
+#include "tests/support/screen_decoder.h"
+
+namespace tavelin::test {
+
+namespace {
+
+using R = ConversionResult;
+
+int level(int x, int y) { return source_grey(x, y) >> 4; }
+
+// Checks every pixel of screen line `line` against the level the function gives.
+template <typename LevelOf>
+void expect_levels(const Bytes& screen, int line, LevelOf level_of) {
+    for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(screen_slot(screen, x, line), level_of(x)) << "line " << line << ", x " << x;
+}
+
+void expect_plain_320_screen(const Bytes& screen, int grey_colour_5) {
+    ASSERT_EQ(screen.size(), 32768u);
+    for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(screen[32000 + i], 0) << i;
+    for (int p = 0; p < 16; ++p) EXPECT_EQ(color_word_at(screen, 32256 + 32 * p + 10), grey_colour_5) << p;
+}
+
+const std::string vertical = "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n";
+const std::string horizontal = "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
+
+}  // namespace
+
+TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
+    struct Case {
+        int bits;
+        char tint;
+        std::int16_t ega_snap;
+        int colour_5;
+    };
+    // EGA snapping would move the 8-bit grey ramp; this stage ignores it.
+    for (const Case c : {Case{24, 0, 0, 0x555}, Case{8, 0, 1, 0x555}, Case{24, 'Y', 0, 0x885}}) {
+        SCOPED_TRACE(c.bits);
+        GreyStageRun s;
+        s.write_input(grey_picture(320, 200, c.bits));
+        s.run.settings.grey_tint = c.tint;
+        s.run.settings.ega_snap = c.ega_snap;
+        s.run.settings.split_output = 1;  // cleared for a 200-line picture
+        ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+        EXPECT_EQ(s.run.settings.split_output, 0);
+        EXPECT_EQ(s.out.str(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
+        EXPECT_TRUE(s.only_files({"pic.SHR#C10000"}));
+        const Bytes shr = s.dir.read("pic.SHR#C10000");
+        expect_plain_320_screen(shr, c.colour_5);
+        for (int y = 0; y < 200; ++y) expect_levels(shr, y, [y](int x) { return level(x, y); });
+    }
+}
+
+TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
+    GreyStageRun s;
+    s.write_input(grey_picture(640, 400, 8));
+    ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+    const FileNames& n = s.run.names;
+    EXPECT_EQ(s.out.str(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
+                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
+    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000"}));
+    const Bytes shr = s.dir.read("pic.SHR#C10000");
+    const Bytes voc = s.dir.read("pic.VOC#C10000");
+    const Bytes vox = s.dir.read("pic.VOX#C10000");
+    for (const Bytes* screen : {&shr, &voc, &vox}) expect_plain_320_screen(*screen, 0x555);
+    for (int k = 0; k < 200; ++k) {
+        expect_levels(voc, k, [k](int x) { return level(x, 2 * k); });
+        expect_levels(vox, k, [k](int x) { return level(x, 2 * k + 1); });
+        expect_levels(shr, k, [k](int x) { return (level(x, 2 * k) + level(x, 2 * k + 1)) >> 1; });
+    }
+}
+
+TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
+    GreyStageRun s;
+    s.write_input(grey_picture(640, 400, 24));
+    s.run.settings.split_output = 1;
+    ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+    const FileNames& n = s.run.names;
+    EXPECT_EQ(s.out.str(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
+                               n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
+                               " created.\n" + horizontal);
+    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000"}));
+    const Bytes top = s.dir.read("pic.4HT#C10000");
+    const Bytes bottom = s.dir.read("pic.4HB#C10000");
+    const Bytes shr = s.dir.read("pic.SHR#C10000");
+    for (const Bytes* screen : {&shr, &top, &bottom}) expect_plain_320_screen(*screen, 0x555);
+    for (int k = 0; k < 200; ++k) {
+        expect_levels(top, k, [k](int x) { return level(x, k); });
+        expect_levels(bottom, k, [k](int x) { return level(x, 200 + k); });
+    }
+    expect_levels(shr, 7, [](int x) { return (level(x, 14) + level(x, 15)) >> 1; });
+}
+
+TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
+    struct Case {
+        const char* what;
+        BmpImage img;
+        R result;
+    };
+    BmpImage top_down = grey_picture(320, 200, 24);
+    top_down.top_down = true;
+    BmpImage packed = grey_picture(320, 200, 8);
+    packed.compression = 1;
+    const Case cases[] = {
+        {"4-bit", BmpImage(320, 200, 4), R::result_not_applicable},
+        {"1-bit", BmpImage(320, 200, 1), R::result_not_applicable},
+        {"32-bit", BmpImage(320, 200, 32), R::result_not_applicable},
+        {"compressed", packed, R::result_not_applicable},
+        {"640 x 200", grey_picture(640, 200, 8), R::result_no_brooks_size},
+        {"320 x 400", grey_picture(320, 400, 24), R::result_no_brooks_size},
+        {"800 x 600", BmpImage(800, 600, 8), R::result_bad_size},
+        {"top-down", top_down, R::result_bad_size},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GreyStageRun s;
+        s.write_input(c.img);
+        EXPECT_EQ(convert_greyscale(s.run), c.result);
+        EXPECT_TRUE(s.only_files({}));
+        EXPECT_EQ(s.out.str(), "");
+    }
+    GreyStageRun missing;
+    EXPECT_EQ(convert_greyscale(missing.run), R::result_input_error);
+}
+
+TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
+    struct Case {
+        const char* what;
+        int width, height, bits;
+        std::size_t keep_bytes;  // 0: all but the last byte
+    };
+    const Case cases[] = {
+        {"last row short", 640, 400, 24, 0},
+        {"colour table short", 320, 200, 8, 54 + 1000},
+        {"header short", 320, 200, 8, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GreyStageRun s;
+        Bytes bytes = grey_picture(c.width, c.height, c.bits).encode();
+        bytes.resize(c.keep_bytes ? c.keep_bytes : bytes.size() - 1);
+        s.dir.write("pic.bmp", bytes);
+        EXPECT_EQ(convert_greyscale(s.run), R::result_input_error);
+        EXPECT_TRUE(s.only_files({}));
+        EXPECT_EQ(s.out.str(), "");
+    }
+}
+
+TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
+    // A 400-line picture has three screens, with or without split output.
+    for (std::int16_t split : {0, 1}) {
+        for (FileFault fault : {FileFault::create, FileFault::write, FileFault::close}) {
+            for (int nth : {1, 2, 3}) {
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
+                             std::to_string(static_cast<int>(fault)) + ", nth " + std::to_string(nth));
+                GreyStageRun s;
+                s.write_input(grey_picture(640, 400, 24));
+                s.run.settings.split_output = split;
+                // A screen takes 18 writes (the last palette copy fails here); the first close is the input's.
+                arm_file_fault(fault, fault == FileFault::write ? nth * 18 : fault == FileFault::close ? nth + 1 : nth);
+                EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
+                EXPECT_TRUE(s.only_files({}));
+                EXPECT_EQ(s.out.str(), "");
+            }
+        }
+    }
+}
+
+}  // namespace tavelin::test
