@@ -1,8 +1,277 @@
-// Not built yet: options are ignored until the parser is written.
+// The option letters and what each one sets. Options are applied left to
+// right, so a later one overrides what an earlier one set; an argument whose
+// letter means nothing here is ignored without a word.
 #include "driver/options.h"
+
+#include <array>
+#include <string_view>
+
+#include "driver/option_number.h"
 
 namespace tavelin {
 
-void parse_options(ConversionRun&, const std::vector<std::string>&) {}
+namespace {
+
+constexpr const char* thresholds_disabled = "Thresholds are disabled.";
+
+// One argument with its leading '-' dropped. Characters past its end read as
+// 0, which matches no letter, no digit and not '0'.
+class OptionText {
+public:
+    explicit OptionText(std::string_view argument) : text_(argument) {
+        if (!text_.empty() && text_.front() == '-') text_.remove_prefix(1);
+    }
+    [[nodiscard]] char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+    [[nodiscard]] char upper(std::size_t i) const {
+        const char c = at(i);
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    // The number starting at position i (0 when nothing is there).
+    [[nodiscard]] std::int16_t number_from(std::size_t i) const {
+        return i < text_.size() ? leading_number(text_.substr(i)) : std::int16_t{0};
+    }
+
+private:
+    std::string_view text_;
+};
+
+void print(ConversionRun& run, const char* line) { run.out << line << '\n'; }
+
+void set_codes(ChannelCodes& codes, std::int16_t value) { codes = {value, value, value}; }
+
+// The red, green and blue 3200-colour thresholds and the common one.
+void set_brooks_thresholds(ConversionSettings& s, std::int16_t value) {
+    set_codes(s.brooks_threshold, value);
+    s.brooks_threshold_all = value;
+}
+
+// All ten thresholds: the four 3200-colour ones, the 640 and the 320 sets.
+void set_all_thresholds(ConversionSettings& s, std::int16_t value) {
+    set_brooks_thresholds(s, value);
+    set_codes(s.mode640_threshold, value);
+    set_codes(s.mode320_threshold, value);
+}
+
+void set_source_colors(ConversionSettings& s, std::int16_t value) {
+    s.brooks_source_colors = value;
+    s.mode320_source_colors = value;
+    s.mode640_source_colors = value;
+}
+
+// The settings QA stands for; S and 3200 imply them too.
+void apply_qa(ConversionSettings& s) {
+    s.brooks_quantize = 1;
+    set_all_thresholds(s, 6);
+    s.brooks_match_method = 2;
+    set_source_colors(s, 1);
+}
+
+// As QA, but with coarser 640-mode thresholds, for merged 3200-colour output.
+void apply_ma(ConversionSettings& s) {
+    apply_qa(s);
+    set_codes(s.mode640_threshold, 3);
+}
+
+// A: threshold level for every stage at once; A0 turns thresholds off.
+void option_a(ConversionRun& run, const OptionText& opt) {
+    ConversionSettings& s = run.settings;
+    set_brooks_thresholds(s, 4);
+    const std::int16_t n = opt.number_from(1);
+    if (n >= 4 && n <= 10) {
+        set_all_thresholds(s, n);
+        return;
+    }
+    if (n > 1) set_codes(s.mode640_threshold, n);
+    if (opt.at(1) != '0') return;
+    print(run, thresholds_disabled);
+    set_all_thresholds(s, n);
+}
+
+// The channels a T option names: one of red, green, blue, or all (which also
+// takes in the common 3200-colour threshold), or none.
+struct NamedChannels {
+    std::array<bool, 3> rgb{};
+    bool all = false;
+
+    void set_brooks(ConversionSettings& s, std::int16_t value) const {
+        for (std::size_t c = 0; c < 3; ++c)
+            if (rgb[c]) s.brooks_threshold[c] = value;
+        if (all) s.brooks_threshold_all = value;
+    }
+    void set_640(ConversionSettings& s, std::int16_t value) const {
+        for (std::size_t c = 0; c < 3; ++c)
+            if (rgb[c]) s.mode640_threshold[c] = value;
+    }
+};
+
+NamedChannels channels_named_by(char letter) {
+    NamedChannels named;
+    switch (letter) {
+    case 'R': named.rgb[red] = true; break;
+    case 'G': named.rgb[green] = true; break;
+    case 'B': named.rgb[blue] = true; break;
+    case 'A': named = {{true, true, true}, true}; break;
+    default: break;
+    }
+    return named;
+}
+
+// T: 3200-colour threshold of one channel (or all), then carried over into
+// the 640 and 320 sets.
+void option_t(ConversionRun& run, const OptionText& opt) {
+    ConversionSettings& s = run.settings;
+    const char letter = opt.upper(1);
+    const NamedChannels named = channels_named_by(letter);
+    named.set_brooks(s, 4);
+    if (letter == '0') {
+        set_brooks_thresholds(s, 0);
+        print(run, thresholds_disabled);
+    }
+    const ChannelCodes& b = s.brooks_threshold;
+    if (b[red] == 4 || b[green] == 4 || b[blue] == 4) {
+        const std::int16_t n = opt.number_from(2);
+        if (n < 4 || n > 10) {
+            // Out of the usual range: only the 640 stage takes it, unless
+            // the number was written with a leading 0.
+            if (n > 1) named.set_640(s, n);
+            if (opt.at(2) != '0') return;
+            print(run, thresholds_disabled);
+        }
+        named.set_brooks(s, n);
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        s.mode320_threshold[c] = s.brooks_threshold[c];
+        s.mode640_threshold[c] = s.brooks_threshold[c];
+    }
+}
+
+bool is_tint_letter(char c) {
+    return c == 'R' || c == 'G' || c == 'B' || c == 'C' || c == 'M' || c == 'Y' || c == 'W';
+}
+
+// G: greyscale output (G4 for the 640-mode dither, with an optional tint
+// letter); G0 leaves greyscale out.
+void option_g(ConversionRun& run, const OptionText& opt) {
+    ConversionSettings& s = run.settings;
+    if (opt.at(1) == '0') {
+        s.skip_greyscale = 1;
+        s.greyscale_mode = 0;
+        print(run, "Greyscale output if any will be skipped!");
+        return;
+    }
+    s.skip_greyscale = 0;
+    s.greyscale_mode = 8;
+    std::int16_t n = 0;
+    if (opt.at(1) == '4' || opt.at(1) == '8') {
+        // After the digit the tint letter counts only in upper case.
+        if (is_tint_letter(opt.at(2))) s.grey_tint = opt.at(2);
+        n = opt.number_from(1);
+    } else if (is_tint_letter(opt.upper(1))) {
+        s.grey_tint = opt.upper(1);
+        n = opt.number_from(2);
+    } else {
+        n = opt.number_from(1);
+    }
+    if (n == 4) s.greyscale_mode = 4;
+}
+
+// B and W: each sets its own clamp; followed by the other letter it sets
+// both, and a '0' clears what the letters named.
+void option_clamp(std::int16_t& own, std::int16_t& other, char other_letter, const OptionText& opt) {
+    own = 1;
+    if (opt.upper(1) == other_letter) {
+        other = 1;
+        if (opt.at(2) == '0') own = other = 0;
+    } else if (opt.at(1) == '0') {
+        own = 0;
+    }
+}
+
+void option_m(ConversionRun& run, const OptionText& opt) {
+    ConversionSettings& s = run.settings;
+    switch (opt.upper(1)) {
+    case '3': s.brooks_merge = 3; break;
+    case '4': s.brooks_merge = 4; break;
+    case 'A':
+        // The digit after MA is taken as typed; anything else means 2.
+        s.brooks_merge = opt.at(2) == '3' ? 3 : opt.at(2) == '4' ? 4 : 2;
+        apply_ma(s);
+        print(run, "Forcing Option QA. Brooks Output if any will be merged!");
+        break;
+    default: s.brooks_merge = 2; break;
+    }
+}
+
+void option_q(ConversionRun& run, const OptionText& opt) {
+    ConversionSettings& s = run.settings;
+    switch (opt.upper(1)) {
+    case '0':
+        s.brooks_match_method = 0;
+        s.brooks_quantize = 0;
+        set_all_thresholds(s, 0);
+        set_source_colors(s, 0);
+        print(run, "Quantization is disabled.");
+        break;
+    case 'T':
+    case 'C':
+    case 'B':
+        s.brooks_quantize = 1;
+        s.brooks_match_method = opt.upper(1) == 'T' ? 1 : opt.upper(1) == 'C' ? 2 : 3;
+        if (opt.upper(2) == 'O') set_source_colors(s, 1);
+        break;
+    case 'O':
+        s.brooks_quantize = 1;
+        set_source_colors(s, 1);
+        break;
+    case 'A': apply_qa(s); break;
+    default: s.brooks_quantize = 1; break;
+    }
+}
+
+// 3200 forces the 3200-colour stage; 256 keeps the temporary 256-colour BMP.
+// Any other number means nothing.
+void option_number(ConversionRun& run, const OptionText& opt, bool only_option) {
+    const std::int16_t n = opt.number_from(0);
+    if (n == 3200) {
+        print(run, "Forcing Brooks Output with Option QA. Lower color depths bypassed!");
+        print(run, "Greyscale output will be skipped!");
+        run.first_stage = 3;
+        run.settings.skip_greyscale = 1;
+        apply_qa(run.settings);
+    } else if (n == 256) {
+        run.remove_temp_file = 0;
+        // "name 256" behaves like the name alone, apart from keeping the BMP.
+        if (only_option) set_plain_defaults(run.settings);
+    }
+}
+
+void apply_option(ConversionRun& run, const OptionText& opt, bool only_option) {
+    ConversionSettings& s = run.settings;
+    switch (opt.upper(0)) {
+    case '2':
+    case '3': option_number(run, opt, only_option); break;
+    case 'A': option_a(run, opt); break;
+    case 'B': option_clamp(s.brooks_black_clamp, s.brooks_white_clamp, 'W', opt); break;
+    case 'E': s.ega_snap = 1; break;
+    case 'G': option_g(run, opt); break;
+    case 'M': option_m(run, opt); break;
+    case 'O': set_source_colors(s, opt.at(1) == '0' ? 0 : 1); break;
+    case 'Q': option_q(run, opt); break;
+    case 'S':
+        s.split_output = 1;
+        apply_qa(s);
+        break;
+    case 'T': option_t(run, opt); break;
+    case 'W': option_clamp(s.brooks_white_clamp, s.brooks_black_clamp, 'B', opt); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void parse_options(ConversionRun& run, const std::vector<std::string>& arguments) {
+    const bool only_option = arguments.size() == 2;
+    for (std::size_t i = 1; i < arguments.size(); ++i) apply_option(run, OptionText(arguments[i]), only_option);
+}
 
 }  // namespace tavelin

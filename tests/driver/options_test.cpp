@@ -1,0 +1,289 @@
+// Option arguments in, the whole settings record, the cascade variables and
+// the printed lines out.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "driver/options.h"
+
+namespace tavelin::test {
+
+namespace {
+
+using Settings = ConversionSettings;
+
+const std::string disabled = "Thresholds are disabled.\n";
+const std::string forcing_3200 =
+    "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n"
+    "Greyscale output will be skipped!\n";
+const std::string grey_skipped = "Greyscale output if any will be skipped!\n";
+const std::string merged = "Forcing Option QA. Brooks Output if any will be merged!\n";
+const std::string no_quantize = "Quantization is disabled.\n";
+
+void brooks(Settings& s, std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t all) {
+    s.brooks_threshold = {r, g, b};
+    s.brooks_threshold_all = all;
+}
+
+void ten_thresholds(Settings& s, std::int16_t v) {
+    brooks(s, v, v, v, v);
+    s.mode640_threshold = {v, v, v};
+    s.mode320_threshold = {v, v, v};
+}
+
+void sources(Settings& s, std::int16_t v) {
+    s.brooks_source_colors = s.mode320_source_colors = s.mode640_source_colors = v;
+}
+
+void qa(Settings& s) {
+    s.brooks_quantize = 1;
+    ten_thresholds(s, 6);
+    s.brooks_match_method = 2;
+    sources(s, 1);
+}
+
+void ma(Settings& s) {
+    qa(s);
+    s.mode640_threshold = {3, 3, 3};
+}
+
+// Every field by name, so that a failing case shows which one differs.
+std::string describe(const Settings& s) {
+    std::ostringstream o;
+    const auto codes = [&o](const char* name, const ChannelCodes& c) {
+        o << name << "=" << c[red] << "," << c[green] << "," << c[blue] << " ";
+    };
+    o << "grey_tint=" << static_cast<int>(s.grey_tint) << " split=" << s.split_output
+      << " greyscale_mode=" << s.greyscale_mode << " skip_greyscale=" << s.skip_greyscale << " ";
+    codes("640", s.mode640_threshold);
+    codes("320", s.mode320_threshold);
+    codes("brooks", s.brooks_threshold);
+    o << "brooks_all=" << s.brooks_threshold_all << " sources=" << s.brooks_source_colors << ","
+      << s.mode320_source_colors << "," << s.mode640_source_colors << " black=" << s.brooks_black_clamp
+      << " white=" << s.brooks_white_clamp << " quantize=" << s.brooks_quantize
+      << " method=" << s.brooks_match_method << " merge=" << s.brooks_merge << " ega=" << s.ega_snap;
+    return o.str();
+}
+
+struct Case {
+    std::vector<std::string> options;  // after the input name
+    void (*expect)(Settings&);         // applied to an all-zero record
+    std::string printed = "";
+    int first_stage = 0;
+    int remove_temp_file = 1;
+};
+
+void nothing(Settings&) {}
+
+const Case cases[] = {
+    // Nothing to do: no options, unknown letters, other numbers, bare dashes.
+    {{}, nothing},
+    {{"X"}, nothing},
+    {{"1234"}, nothing},
+    {{"32000"}, nothing},
+    {{"2"}, nothing},
+    {{"68736"}, nothing},  // wraps to 3200 but does not start with 2 or 3
+    {{""}, nothing},
+    {{"-"}, nothing},
+    {{"--qa"}, nothing},
+
+    // 256 keeps the temporary file; alone it also brings the plain defaults.
+    {{"256"}, [](Settings& s) {
+         brooks(s, 6, 6, 6, 6);
+         s.brooks_quantize = 1;
+         s.brooks_match_method = 2;
+         s.brooks_source_colors = 1;
+     }, "", 0, 0},
+    {{"-256"}, [](Settings& s) {
+         brooks(s, 6, 6, 6, 6);
+         s.brooks_quantize = 1;
+         s.brooks_match_method = 2;
+         s.brooks_source_colors = 1;
+     }, "", 0, 0},
+    {{"262400"}, [](Settings& s) {
+         brooks(s, 6, 6, 6, 6);
+         s.brooks_quantize = 1;
+         s.brooks_match_method = 2;
+         s.brooks_source_colors = 1;
+     }, "", 0, 0},
+    {{"256", "E"}, [](Settings& s) { s.ega_snap = 1; }, "", 0, 0},
+    {{"E", "256"}, [](Settings& s) { s.ega_snap = 1; }, "", 0, 0},
+    {{"256", "256"}, nothing, "", 0, 0},
+
+    // 3200 forces the 3200-colour stage; a later G turns greyscale back on.
+    {{"3200"}, [](Settings& s) { qa(s); s.skip_greyscale = 1; }, forcing_3200, 3},
+    {{"3200x"}, [](Settings& s) { qa(s); s.skip_greyscale = 1; }, forcing_3200, 3},
+    {{"3200", "G"}, [](Settings& s) { qa(s); s.greyscale_mode = 8; }, forcing_3200, 3},
+    {{"G4", "3200"}, [](Settings& s) { qa(s); s.greyscale_mode = 4; s.skip_greyscale = 1; }, forcing_3200, 3},
+
+    {{"QA"}, qa},
+    {{"-qa"}, qa},
+    {{"qax"}, qa},
+    {{"S"}, [](Settings& s) { qa(s); s.split_output = 1; }},
+    {{"s0"}, [](Settings& s) { qa(s); s.split_output = 1; }},
+
+    // G0 and its spellings.
+    {{"G0"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
+    {{"-g0"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
+    {{"G0x"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
+    {{"GR4", "G0"}, [](Settings& s) { s.skip_greyscale = 1; s.grey_tint = 'R'; }, grey_skipped},
+    {{"G0", "G"}, [](Settings& s) { s.greyscale_mode = 8; }, grey_skipped},
+
+    // Greyscale mode and tint.
+    {{"G"}, [](Settings& s) { s.greyscale_mode = 8; }},
+    {{"G8"}, [](Settings& s) { s.greyscale_mode = 8; }},
+    {{"G4"}, [](Settings& s) { s.greyscale_mode = 4; }},
+    {{"G44"}, [](Settings& s) { s.greyscale_mode = 8; }},
+    {{"G 4"}, [](Settings& s) { s.greyscale_mode = 4; }},
+    {{"GR"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'R'; }},
+    {{"gy"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'Y'; }},
+    {{"GR4"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'R'; }},
+    {{"G8R"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'R'; }},
+    {{"G4W"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'W'; }},
+    {{"G4r"}, [](Settings& s) { s.greyscale_mode = 4; }},
+    {{"GC", "G4r"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'C'; }},
+    {{"GM", "G"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'M'; }},
+    {{"GX4"}, [](Settings& s) { s.greyscale_mode = 8; }},
+
+    // A: one level for every threshold.
+    {{"A0"}, nothing, disabled},
+    {{"QA", "A0"}, [](Settings& s) { qa(s); ten_thresholds(s, 0); }, disabled},
+    {{"A7"}, [](Settings& s) { ten_thresholds(s, 7); }},
+    {{"a10"}, [](Settings& s) { ten_thresholds(s, 10); }},
+    {{"A65543"}, [](Settings& s) { ten_thresholds(s, 7); }},
+    {{"QA", "A2"}, [](Settings& s) {
+         qa(s);
+         brooks(s, 4, 4, 4, 4);
+         s.mode640_threshold = {2, 2, 2};
+     }},
+    {{"A"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
+    {{"A1"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
+    {{"A-5"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
+    {{"A11"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {11, 11, 11}; }},
+    {{"A02"}, [](Settings& s) { ten_thresholds(s, 2); }, disabled},
+
+    // T: per-channel thresholds, copied into the 640 and 320 sets.
+    {{"QA", "T0"}, [](Settings& s) { qa(s); ten_thresholds(s, 0); }, disabled},
+    {{"A", "TR6"}, [](Settings& s) {
+         brooks(s, 6, 4, 4, 4);
+         s.mode640_threshold = {6, 4, 4};
+         s.mode320_threshold = {6, 4, 4};
+     }},
+    {{"tr6"}, [](Settings& s) {
+         brooks(s, 6, 0, 0, 0);
+         s.mode640_threshold = {6, 0, 0};
+         s.mode320_threshold = {6, 0, 0};
+     }},
+    {{"TA5"}, [](Settings& s) { ten_thresholds(s, 5); }},
+    {{"QA", "TR2"}, [](Settings& s) {
+         qa(s);
+         brooks(s, 4, 6, 6, 6);
+         s.mode640_threshold = {2, 6, 6};
+     }},
+    {{"TG"}, [](Settings& s) { brooks(s, 0, 4, 0, 0); }},
+    {{"TB9"}, [](Settings& s) {
+         brooks(s, 0, 0, 9, 0);
+         s.mode640_threshold = {0, 0, 9};
+         s.mode320_threshold = {0, 0, 9};
+     }},
+    {{"QA", "TR0"}, [](Settings& s) {
+         qa(s);
+         brooks(s, 0, 6, 6, 6);
+         s.mode640_threshold = {0, 6, 6};
+         s.mode320_threshold = {0, 6, 6};
+     }, disabled},
+    {{"TA11"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {11, 11, 11}; }},
+    // No channel named: the number changes nothing of its own, but the copy runs.
+    {{"A2", "TX5"}, [](Settings& s) {
+         brooks(s, 4, 4, 4, 4);
+         s.mode640_threshold = {4, 4, 4};
+         s.mode320_threshold = {4, 4, 4};
+     }},
+    {{"A2", "T"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {2, 2, 2}; }},
+    {{"TR2", "TB7"}, [](Settings& s) {
+         brooks(s, 4, 0, 7, 0);
+         s.mode640_threshold = {4, 0, 7};
+         s.mode320_threshold = {4, 0, 7};
+     }},
+
+    // M: merge modes; MA also forces the QA-like settings.
+    {{"M"}, [](Settings& s) { s.brooks_merge = 2; }},
+    {{"M2"}, [](Settings& s) { s.brooks_merge = 2; }},
+    {{"M3"}, [](Settings& s) { s.brooks_merge = 3; }},
+    {{"m4"}, [](Settings& s) { s.brooks_merge = 4; }},
+    {{"M5"}, [](Settings& s) { s.brooks_merge = 2; }},
+    {{"MX"}, [](Settings& s) { s.brooks_merge = 2; }},
+    {{"MA"}, [](Settings& s) { ma(s); s.brooks_merge = 2; }, merged},
+    {{"MA3"}, [](Settings& s) { ma(s); s.brooks_merge = 3; }, merged},
+    {{"MA4"}, [](Settings& s) { ma(s); s.brooks_merge = 4; }, merged},
+    {{"MAx"}, [](Settings& s) { ma(s); s.brooks_merge = 2; }, merged},
+
+    // Clamps.
+    {{"B"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
+    {{"BX"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
+    {{"BW"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = 1; }},
+    {{"BW", "B0"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
+    {{"W", "B0W"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
+    {{"WB", "bw0"}, nothing},
+    {{"W"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
+    {{"wb"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = 1; }},
+    {{"WB", "W0"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
+    {{"BW", "WB0"}, nothing},
+
+    {{"E"}, [](Settings& s) { s.ega_snap = 1; }},
+    {{"E0"}, [](Settings& s) { s.ega_snap = 1; }},
+
+    {{"O"}, [](Settings& s) { sources(s, 1); }},
+    {{"Ox"}, [](Settings& s) { sources(s, 1); }},
+    {{"QA", "o0"}, [](Settings& s) { qa(s); sources(s, 0); }},
+
+    // Q: quantizing and matching of the 3200-colour stage.
+    {{"QA", "Q0"}, nothing, no_quantize},
+    {{"Q"}, [](Settings& s) { s.brooks_quantize = 1; }},
+    {{"QX"}, [](Settings& s) { s.brooks_quantize = 1; }},
+    {{"QT"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 1; }},
+    {{"QTX"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 1; }},
+    {{"QCO"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 2; sources(s, 1); }},
+    {{"QB"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 3; }},
+    {{"qbo"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 3; sources(s, 1); }},
+    {{"QO"}, [](Settings& s) { s.brooks_quantize = 1; sources(s, 1); }},
+
+    // Messages come out in the order of the options.
+    {{"A0", "G0", "Q0", "T0", "MA"}, [](Settings& s) {
+         ma(s);
+         s.brooks_merge = 2;
+         s.skip_greyscale = 1;
+     }, disabled + grey_skipped + no_quantize + disabled + merged},
+};
+
+}  // namespace
+
+TEST(ParseOptions, EveryFormGivesItsSettingsAndMessages) {
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"pic.bmp"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        std::ostringstream out;
+        ConversionRun run(out);
+        parse_options(run, arguments);
+        Settings want;
+        c.expect(want);
+        EXPECT_TRUE(run.settings == want) << describe(run.settings) << "\nwanted\n" << describe(want);
+        EXPECT_EQ(out.str(), c.printed);
+        EXPECT_EQ(run.first_stage, c.first_stage);
+        EXPECT_EQ(run.remove_temp_file, c.remove_temp_file);
+    }
+}
+
+// The input name itself is never read as an option, even when it looks like one.
+TEST(ParseOptions, InputNameIsNotAnOption) {
+    std::ostringstream out;
+    ConversionRun run(out);
+    parse_options(run, {"3200"});
+    parse_options(run, {"QA", "X"});
+    EXPECT_TRUE(run.settings == ConversionSettings{});
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run.first_stage, 0);
+}
+
+}  // namespace tavelin::test
