@@ -1,0 +1,356 @@
+// One source row turned into one 3200-colour line: palette, indices, preview.
+#include "convert/brooks/line_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <vector>
+
+namespace tavelin::test {
+
+namespace {
+
+// Colour as three 4-bit levels, 0x0RGB.
+using Rgb12 = std::uint16_t;
+
+constexpr Rgb12 rgb12(int r, int g, int b) { return static_cast<Rgb12>((r << 8) | (g << 4) | b); }
+// An 8-bit colour 0xRRGGBB whose channels have the given top nibbles.
+constexpr std::uint32_t nibbles(int r, int g, int b) {
+    return static_cast<std::uint32_t>((r << 20) | (g << 12) | (b << 4));
+}
+
+struct Line {
+    std::array<std::uint8_t, brooks_line_bytes> screen{};
+    std::array<std::uint8_t, brooks_line_palette_bytes> palette{};
+    std::vector<std::uint8_t> preview = std::vector<std::uint8_t>(1920, 0xAA);
+    BrooksLineState state;
+
+    [[nodiscard]] int index(int x) const {
+        const std::uint8_t byte = screen[static_cast<std::size_t>(x) / 2];
+        return x % 2 == 0 ? byte >> 4 : byte & 0x0F;
+    }
+    // Colour k sits at byte 30 - 2k: low byte green << 4 | blue, high byte red.
+    [[nodiscard]] Rgb12 color(int k) const {
+        const std::size_t at = 30 - 2 * static_cast<std::size_t>(k);
+        EXPECT_EQ(palette[at + 1] & 0xF0, 0) << "colour " << k;
+        return static_cast<Rgb12>((palette[at + 1] << 8) | palette[at]);
+    }
+    [[nodiscard]] Rgb12 shown(int x) const { return color(index(x)); }
+    [[nodiscard]] std::set<Rgb12> colors() const {
+        std::set<Rgb12> s;
+        for (int k = 0; k < 16; ++k) s.insert(color(k));
+        return s;
+    }
+};
+
+ConversionSettings quantizing(int method = 0) {
+    ConversionSettings s;
+    s.brooks_quantize = 1;
+    s.brooks_match_method = static_cast<std::int16_t>(method);
+    return s;
+}
+
+// Converts a 320-pixel 24-bit row given as 0xRRGGBB values.
+Line convert_rgb(const std::vector<std::uint32_t>& pixels, const ConversionSettings& settings) {
+    EXPECT_EQ(pixels.size(), 320u);
+    std::vector<std::uint8_t> row;
+    for (std::uint32_t p : pixels) {
+        row.push_back(static_cast<std::uint8_t>(p));
+        row.push_back(static_cast<std::uint8_t>(p >> 8));
+        row.push_back(static_cast<std::uint8_t>(p >> 16));
+    }
+    Line line;
+    brooks_convert_line(line.state, settings, row.data(), 960, nullptr, line.screen.data(), line.palette.data(),
+                        line.preview.data());
+    return line;
+}
+
+// Checks that every preview pixel shows the palette colour of its index,
+// each channel times 16, blue first; repeat is 2 for 640-pixel sources.
+void expect_preview_matches(const Line& line, int repeat) {
+    for (int x = 0; x < 320; ++x) {
+        const Rgb12 c = line.shown(x);
+        for (int copy = 0; copy < repeat; ++copy) {
+            const std::size_t at = 3 * static_cast<std::size_t>(repeat * x + copy);
+            ASSERT_EQ(line.preview[at], (c & 0x0F) * 16) << "x " << x;
+            ASSERT_EQ(line.preview[at + 1], ((c >> 4) & 0x0F) * 16) << "x " << x;
+            ASSERT_EQ(line.preview[at + 2], (c >> 8) * 16) << "x " << x;
+        }
+    }
+    const std::size_t written = 960 * static_cast<std::size_t>(repeat);
+    if (written < line.preview.size()) {
+        EXPECT_EQ(line.preview[written], 0xAA) << "preview row too long";
+    }
+}
+
+// Sixteen distinct colours, not in any sorted order.
+std::uint32_t colour_of_16(int k) { return nibbles((k * 7) % 16, (k * 3 + 5) % 16, 15 - k); }
+
+}  // namespace
+
+TEST(BrooksLine, OneColourRowFillsColourZeroOnly) {
+    ConversionSettings shift;  // brooks_quantize 0: the shift reduction
+    for (const ConversionSettings& settings : {quantizing(), shift}) {
+        SCOPED_TRACE(settings.brooks_quantize);
+        const Line line = convert_rgb(std::vector<std::uint32_t>(320, 0x8A4C21), settings);
+        EXPECT_EQ(line.color(0), rgb12(8, 4, 2));
+        for (int k = 1; k < 16; ++k) EXPECT_EQ(line.color(k), 0) << "colour " << k;
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(line.index(x), 0);
+        expect_preview_matches(line, 1);
+    }
+}
+
+TEST(BrooksLine, SixteenColoursKeptInOrderOfFirstAppearance) {
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = colour_of_16((x / 3) % 16);
+    const Line line = convert_rgb(pixels, quantizing());
+    for (int k = 0; k < 16; ++k) {
+        const std::uint32_t c = colour_of_16(k);
+        EXPECT_EQ(line.color(k), rgb12(c >> 20, (c >> 12) & 15, (c >> 4) & 15)) << "colour " << k;
+    }
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(line.index(x), (x / 3) % 16) << "x " << x;
+    expect_preview_matches(line, 1);
+}
+
+TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
+    // Colours 0-16 take 18 pixels each; the last 14 pixels add to colour 16.
+    // Colour 16 leads; of the tied rest the first fifteen to appear stay.
+    auto colour = [](int k) { return nibbles(k % 16, k / 16, 3); };
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = colour(x < 306 ? x % 17 : 16);
+    const Line line = convert_rgb(pixels, quantizing(0));
+    EXPECT_EQ(line.color(0), rgb12(0, 1, 3));
+    for (int k = 1; k < 16; ++k) EXPECT_EQ(line.color(k), rgb12(k - 1, 0, 3)) << "colour " << k;
+    EXPECT_EQ(line.index(0), 1);
+    EXPECT_EQ(line.index(14), 15);
+    EXPECT_EQ(line.index(16), 0);
+    EXPECT_EQ(line.index(15), 0);  // colour 15 was left out; method 0 gives index 0
+    EXPECT_EQ(line.index(319), 0);
+    expect_preview_matches(line, 1);
+}
+
+TEST(BrooksLine, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
+    struct Case {
+        std::int16_t black, white;
+        Rgb12 first, second;
+    };
+    const Case cases[] = {
+        {0, 0, rgb12(2, 3, 14), rgb12(13, 14, 2)},
+        {1, 0, rgb12(0, 3, 14), rgb12(13, 14, 0)},
+        {0, 1, rgb12(2, 3, 15), rgb12(13, 15, 2)},
+        {1, 1, rgb12(0, 3, 15), rgb12(13, 15, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "black " << c.black << ", white " << c.white);
+        ConversionSettings settings = quantizing();
+        settings.brooks_black_clamp = c.black;
+        settings.brooks_white_clamp = c.white;
+        std::vector<std::uint32_t> pixels(320, 0x2F30E0);
+        for (int x = 100; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = 0xD0E02F;
+        const Line line = convert_rgb(pixels, settings);
+        EXPECT_EQ(line.color(0), c.first);
+        EXPECT_EQ(line.color(1), c.second);
+        EXPECT_EQ(line.index(99), 0);
+        EXPECT_EQ(line.index(100), 1);
+    }
+}
+
+TEST(BrooksLine, ShiftReductionClampsItsCoarseChannels) {
+    // At shift 5 a channel of 0x20 becomes 2 and one of 0xE0 becomes 14; the
+    // row has too many colours for shift 4.
+    ConversionSettings settings;
+    settings.brooks_black_clamp = 1;
+    settings.brooks_white_clamp = 1;
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = x < 20 ? 0x20E0A0 : nibbles(x % 16, 6 + (x / 16) % 2, 8);
+    const Line line = convert_rgb(pixels, settings);
+    EXPECT_EQ(line.color(0), rgb12(0, 15, 10));
+}
+
+TEST(BrooksLine, BlackClampKeepsADarkestColourUsedOnce) {
+    // Sixteen brighter colours fill pixels 0-318, the darkest colour appears
+    // once at the end: seventeen colours, the darkest the least used.
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 319; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(3 + x % 8, 9 + (x % 16) / 8, 9);
+    pixels[319] = 0x303030;
+    for (std::int16_t clamp : {0, 1}) {
+        SCOPED_TRACE(clamp);
+        ConversionSettings settings = quantizing();
+        settings.brooks_black_clamp = clamp;
+        const Line line = convert_rgb(pixels, settings);
+        EXPECT_EQ(line.colors().count(rgb12(3, 3, 3)), clamp == 1 ? 1u : 0u);
+        if (clamp == 1) {
+            EXPECT_EQ(line.color(0), rgb12(3, 3, 3));
+            EXPECT_EQ(line.index(319), 0);
+            EXPECT_EQ(line.colors().count(rgb12(10, 10, 9)), 0u);  // the least used bright colour gave way
+        }
+    }
+}
+
+TEST(BrooksLine, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
+    // The colour 0x0F0 appears at pixels 0 and 100 only, and is left out.
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(x % 16, 2, 2);
+    pixels[0] = pixels[100] = nibbles(0, 15, 0);
+    for (std::int16_t method : {0, 3}) {
+        SCOPED_TRACE(method);
+        const Line line = convert_rgb(pixels, quantizing(method));
+        EXPECT_EQ(line.colors().count(rgb12(0, 15, 0)), 0u);
+        EXPECT_EQ(line.index(0), 0);  // the leftmost pixel has no neighbour
+        ASSERT_NE(line.index(99), 0);
+        EXPECT_EQ(line.index(100), method == 3 ? line.index(99) : 0);
+        EXPECT_EQ(line.shown(99), rgb12(3, 2, 2));
+    }
+}
+
+TEST(BrooksLine, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
+    // 40 colours at full depth, 10 once each channel loses its lowest bit.
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(x % 10, (x / 10) % 4, 5) | 0x0F0F0F;
+    for (std::int16_t source : {0, 1}) {
+        SCOPED_TRACE(source);
+        ConversionSettings settings;
+        settings.brooks_source_colors = source;
+        const Line line = convert_rgb(pixels, settings);
+        for (int x = 0; x < 320; ++x) {
+            const int r = x % 10, g = (x / 10) % 4;
+            // With source colours the palette holds the leftmost pixel of each coarse colour.
+            const int leftmost_r = r & ~1, leftmost_g = g & ~1;
+            const Rgb12 want = source == 1 ? rgb12(leftmost_r, leftmost_g, 5) : rgb12(r & ~1, g & ~1, 4);
+            ASSERT_EQ(line.shown(x), want) << "x " << x;
+        }
+        EXPECT_EQ(line.colors().size(), 11u);  // ten colours and the unused black slots
+        expect_preview_matches(line, 1);
+    }
+}
+
+TEST(BrooksLine, ShiftReductionEndsWithOneBitAChannel) {
+    std::vector<std::uint32_t> pixels(320);
+    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x) * 0x9E3779u & 0xFFFFFFu;
+    const Line line = convert_rgb(pixels, ConversionSettings{});
+    for (int x = 0; x < 320; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(x)];
+        const Rgb12 want = rgb12((p >> 23) * 8, ((p >> 15) & 1) * 8, ((p >> 7) & 1) * 8);
+        ASSERT_EQ(line.shown(x), want) << "x " << x;
+    }
+}
+
+TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
+    ConversionSettings settings = quantizing();
+    settings.brooks_threshold = {6, 6, 6};
+    settings.brooks_source_colors = 1;
+    // 0x14 and 0x05 both fall to level 0 under code 6; the leftmost pixel names the colour.
+    std::vector<std::uint32_t> pixels(320, 0x050505);
+    pixels[0] = 0x141414;
+    pixels[200] = 0xF0A030;
+    const Line few = convert_rgb(pixels, settings);
+    EXPECT_EQ(few.color(0), rgb12(1, 1, 1));
+    EXPECT_EQ(few.color(1), rgb12(15, 10, 3));
+    EXPECT_EQ(few.index(5), 0);
+    EXPECT_EQ(few.index(200), 1);
+    expect_preview_matches(few, 1);
+
+    // Above 16 colours the chosen entries carry their source colours too,
+    // while matching runs on the thresholded ones. Under code 6 the source
+    // nibbles 1, 3, 5, 7 become the levels 0, 2, 5, 7.
+    settings.brooks_match_method = 1;
+    const std::uint32_t level_source[] = {0x10, 0x30, 0x50, 0x70};
+    const int source_nibble[] = {1, 3, 5, 7};
+    for (int x = 0; x < 320; ++x) {
+        const int k = x % 16;
+        pixels[static_cast<std::size_t>(x)] = level_source[k % 4] << 16 | level_source[k / 4] << 8 | 0x10;
+    }
+    pixels[5] = 0xF01010;  // a 17th colour, (15, 0, 0) after the threshold
+    const Line many = convert_rgb(pixels, settings);
+    for (int x = 0; x < 320; ++x) {
+        if (x == 5) continue;
+        const int k = x % 16;
+        ASSERT_EQ(many.shown(x), rgb12(source_nibble[k % 4], source_nibble[k / 4], 1)) << "x " << x;
+    }
+    // Sum 15 meets no thresholded sum; halved, it meets (7, 7, 0) alone.
+    EXPECT_EQ(many.shown(5), rgb12(7, 7, 1));
+    expect_preview_matches(many, 1);
+}
+
+TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPairAndDoubleThePreview) {
+    // 8-bit rows: index 1 (red) only at odd pixels, never used.
+    std::array<std::uint8_t, 1024> table{};
+    const std::uint32_t colours[] = {0x102030, 0xF00000, 0x40C080};
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) table[4 * i + c] = static_cast<std::uint8_t>(colours[i] >> (8 * c));
+    for (std::int16_t row_size : {640, 320}) {
+        SCOPED_TRACE(row_size);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(row_size));
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = row_size == 640 && i % 2 == 1 ? 1 : (i / 10) % 2 == 0 ? 0 : 2;
+        Line line;
+        brooks_convert_line(line.state, quantizing(), row.data(), row_size, table.data(), line.screen.data(),
+                            line.palette.data(), line.preview.data());
+        const int step = row_size == 640 ? 2 : 1;
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(line.shown(x), (x * step / 10) % 2 == 0 ? rgb12(1, 2, 3) : rgb12(4, 12, 8)) << "x " << x;
+        EXPECT_EQ(line.colors().count(rgb12(15, 0, 0)), 0u);
+        expect_preview_matches(line, step);
+    }
+}
+
+// The matching methods on a hand-made set of chosen colours.
+struct MatchCase {
+    const char* what;
+    std::int16_t method;
+    std::int16_t threshold_all;
+    std::array<std::uint8_t, 3> entry;
+    std::vector<std::array<std::uint8_t, 3>> candidates;  // chosen colours 0.., the rest black
+    int expected;
+};
+
+class BrooksMatch : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(BrooksMatch, FindsTheExpectedCandidate) {
+    const MatchCase& c = GetParam();
+    BrooksLineState state;
+    for (std::size_t j = 0; j < 16; ++j) {
+        const BrooksColor k = j < c.candidates.size() ? c.candidates[j] : BrooksColor{0, 0, 0};
+        state.chosen_colors[j] = k;
+        state.chosen_colors_8bit[j] = {static_cast<std::uint8_t>(k[0] * 16), static_cast<std::uint8_t>(k[1] * 16),
+                                       static_cast<std::uint8_t>(k[2] * 16)};
+    }
+    state.line_colors[20] = c.entry;
+    state.line_color_count = 21;
+    ConversionSettings settings = quantizing(c.method);
+    settings.brooks_threshold_all = c.threshold_all;
+    EXPECT_EQ(brooks_match_color(state, settings, 20), c.expected);
+}
+
+// Brightness candidates j = (j, j, 0) have the sums 0, 2, ... 30.
+std::vector<std::array<std::uint8_t, 3>> sum_ladder() {
+    std::vector<std::array<std::uint8_t, 3>> v;
+    for (std::uint8_t j = 0; j < 16; ++j) v.push_back({j, j, 0});
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, BrooksMatch,
+    testing::Values(
+        MatchCase{"brightness, equal sum", 1, 0, {2, 2, 0}, sum_ladder(), 2},
+        MatchCase{"brightness, sum equal only halved", 1, 0, {3, 2, 0}, sum_ladder(), 2},
+        MatchCase{"brightness, no sum at any divisor", 1, 0, {15, 15, 15}, sum_ladder(), 0},
+        MatchCase{"levels, exact colour", 2, 6, {9, 1, 4}, {{1, 1, 1}, {2, 2, 2}, {9, 1, 4}}, 2},
+        // (7, 7, 7) shares the level of (8, 8, 8) under code 6; (9, 9, 9) only
+        // agrees once one bit is dropped.
+        MatchCase{"levels, ladder search", 2, 6, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 0},
+        MatchCase{"levels off, shift fallback", 2, 0, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 1},
+        // Under code 3 red 5 and 6 differ, under code 4 they agree: the mixed
+        // test (red, green at the finer level, blue at the current) takes
+        // candidate 1 before candidate 0 matches plainly under code 2.
+        MatchCase{"levels, mixed comparison", 2, 3, {5, 8, 8}, {{5, 8, 15}, {6, 8, 8}}, 1},
+        MatchCase{"method 0", 0, 6, {2, 2, 0}, sum_ladder(), 0},
+        MatchCase{"method 3 on its own", 3, 6, {2, 2, 0}, sum_ladder(), 0}),
+    [](const testing::TestParamInfo<MatchCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+}  // namespace tavelin::test
