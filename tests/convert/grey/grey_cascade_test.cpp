@@ -1,0 +1,43 @@
+// The cascade's last conversion stage picks one of the two grey stages.
+#include <gtest/gtest.h>
+
+#include "driver/cascade.h"
+#include "tests/convert/grey/grey_stage_fixture.h"
+
+namespace tavelin::test {
+
+TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
+    struct Case {
+        std::int16_t mode;
+        std::set<std::string> files;
+        std::string first_message;
+    };
+    const Case cases[] = {
+        {8, {"pic.SHR#C10000"}, "SHR Greyscale "},
+        {4, {"pic.SHR#C10000", "pic.dib"}, "SHR Mode640 Greydither "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GreyStageRun s;
+        s.write_input(grey_picture(320, 200, 8));
+        s.run.settings.greyscale_mode = c.mode;
+        EXPECT_EQ(run_cascade(s.run), ConversionResult::result_ok);
+        EXPECT_TRUE(s.only_files(c.files));
+        EXPECT_EQ(s.out.str().rfind(c.first_message + s.run.names.shr_path + " created.\n", 0), 0u) << s.out.str();
+    }
+}
+
+TEST(GreyCascade, SixteenColourPictureIsNotTakenByTheGreyStages) {
+    for (std::int16_t mode : {4, 8}) {
+        SCOPED_TRACE(mode);
+        GreyStageRun s;
+        s.write_input(BmpImage(320, 200, 4));
+        s.dir.write("pic.dib", {1, 2, 3});
+        s.run.settings.greyscale_mode = mode;
+        EXPECT_EQ(run_cascade(s.run), ConversionResult::result_not_applicable);
+        EXPECT_EQ(s.out.str(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
+        EXPECT_TRUE(s.only_files({"pic.dib"}));
+    }
+}
+
+}  // namespace tavelin::test
