@@ -10,29 +10,6 @@ namespace {
 
 constexpr const char* in_progress = "Multipalette mode320 in progress...\n";
 
-// A picture whose shown columns (every column, or the even ones of a 640-wide
-// picture) of line y repeat line_indices(y); odd columns of a 640-wide picture
-// hold indices 200-229, which must not count.
-BmpImage lined_picture(int width, int height, const std::function<std::vector<int>(int)>& line_indices) {
-    BmpImage img = indexed_picture(width, height);
-    const int step = width / 320;
-    for (int y = 0; y < height; ++y) {
-        const std::vector<int> indices = line_indices(y);
-        for (int k = 0; k < 320; ++k) {
-            img.at(k * step, y) = static_cast<std::uint32_t>(indices[static_cast<std::size_t>(k) % indices.size()]);
-            if (step == 2) img.at(2 * k + 1, y) = static_cast<std::uint32_t>(200 + k % 30);
-        }
-    }
-    return img;
-}
-
-void expect_palettes(const Bytes& screen, int count, int first_index) {
-    for (int p = 0; p < 16; ++p)
-        for (int s = 0; s < 16; ++s)
-            ASSERT_EQ(palette_color(screen, p, s), p < count ? index_rgb12(first_index + 16 * p + s) : 0)
-                << "palette " << p << ", slot " << s;
-}
-
 // Line y needs palette p(y) of `count` full palettes of 16 colours.
 std::vector<std::vector<int>> full_palette_lines(int count) {
     std::vector<std::vector<int>> lines;

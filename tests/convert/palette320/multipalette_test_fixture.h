@@ -73,6 +73,22 @@ inline std::vector<int> index_run(int first, int n) {
     return v;
 }
 
+// A picture whose shown columns (every column, or the even ones of a 640-wide
+// picture) of line y repeat line_indices(y); odd columns of a 640-wide picture
+// hold indices 200-229, which must not count.
+inline BmpImage lined_picture(int width, int height, const std::function<std::vector<int>(int)>& line_indices) {
+    BmpImage img = indexed_picture(width, height);
+    const int step = width / 320;
+    for (int y = 0; y < height; ++y) {
+        const std::vector<int> indices = line_indices(y);
+        for (int k = 0; k < 320; ++k) {
+            img.at(k * step, y) = static_cast<std::uint32_t>(indices[static_cast<std::size_t>(k) % indices.size()]);
+            if (step == 2) img.at(2 * k + 1, y) = static_cast<std::uint32_t>(200 + k % 30);
+        }
+    }
+    return img;
+}
+
 // Checks that screen line y shows picture line `picture_line` in the colours
 // `shown` gives each index; a 640-wide picture shows its even columns.
 inline void expect_line_shows(const Bytes& screen, int y, const BmpImage& img, int picture_line,
@@ -101,6 +117,15 @@ inline std::uint8_t control_byte(const Bytes& screen, int y) {
 inline Rgb12 palette_color(const Bytes& screen, int palette, int slot) {
     return color_word_at(screen, palettes_offset + static_cast<std::size_t>(palette) * 32 +
                                      static_cast<std::size_t>(slot) * 2);
+}
+
+// Palette p of a screen holds indices first_index + 16p to first_index + 16p + 15
+// for p below count; the other palettes are all zero.
+inline void expect_palettes(const Bytes& screen, int count, int first_index) {
+    for (int p = 0; p < 16; ++p)
+        for (int s = 0; s < 16; ++s)
+            ASSERT_EQ(palette_color(screen, p, s), p < count ? index_rgb12(first_index + 16 * p + s) : 0)
+                << "palette " << p << ", slot " << s;
 }
 
 }  // namespace tavelin::test
