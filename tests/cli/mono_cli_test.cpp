@@ -158,14 +158,15 @@ TEST(MonoCli, MissingInputOrDirectoryIsAnInputError) {
 }
 
 // Each output that cannot be created, written or closed: the output-error
-// message and no file of the stage left, finished ones included.
+// message and no file of the stage left, finished ones included. (The input is
+// closed first, so closes 2 to 5 are those of the four outputs.)
 TEST(MonoCli, FailedOutputLeavesNoFile) {
     const struct {
         FileFault kind;
         int nth;
     } faults[] = {
         {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::create, 4},
-        {FileFault::write, 1},  {FileFault::write, 40}, {FileFault::close, 1},  {FileFault::close, 4},
+        {FileFault::write, 1},  {FileFault::write, 40}, {FileFault::close, 2},  {FileFault::close, 5},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(testing::Message() << "fault kind " << static_cast<int>(f.kind) << " n " << f.nth);
