@@ -1,0 +1,359 @@
+// 640-mode multipalette screens of 16- and 256-colour pictures, run stage by stage.
+#include "convert/color640/color640_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "image/binary_file.h"
+#include "tests/support/screen_decoder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+using R = ConversionResult;
+using IndexAt = std::function<std::uint32_t(int x, int y)>;
+
+const std::string progress = "Multipalette mode640 in progress...\n";
+const std::string too_many = "Too many colors per line.\n";
+
+struct Stage {
+    TempDir dir;
+    std::ostringstream out;
+    ConversionRun run{out};
+
+    Stage() {
+        EXPECT_TRUE(run.allocate_planes());
+        run.names = build_file_names(dir.file("pic"));
+    }
+    void write_input(const BmpImage& img) { dir.write("pic.bmp", img.encode()); }
+    R convert() {
+        const R r = convert_color_640(run);
+        disarm_file_faults();
+        return r;
+    }
+    Bytes read(const std::string& path) const { return dir.read(std::filesystem::path(path).filename().string()); }
+    std::set<std::string> files() const { return dir.files(); }
+};
+
+const std::string shr = "pic.SHR#C10000", vox = "pic.VOX#C10000", top = "pic.4HT#C10000",
+                  bottom = "pic.4HB#C10000";
+
+// Entry i shows the 4-bit levels red = i / 16, green = i % 16, blue = 3, so
+// every entry is a colour of its own on the screen.
+std::vector<std::uint32_t> distinct_palette() {
+    std::vector<std::uint32_t> p;
+    for (std::uint32_t i = 0; i < 256; ++i) p.push_back((i >> 4) * 0x110000u | (i & 15) * 0x1100u | 0x33u);
+    return p;
+}
+
+Rgb12 shown(const BmpImage& img, std::uint32_t index) {
+    const std::uint32_t c = img.palette.at(index);
+    return static_cast<Rgb12>(((c >> 20) & 15) << 8 | ((c >> 12) & 15) << 4 | ((c >> 4) & 15));
+}
+
+BmpImage picture(int width, int height, int bits, const IndexAt& index) {
+    BmpImage img(width, height, bits);
+    img.palette = distinct_palette();
+    if (bits == 4) img.palette.resize(16);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.at(x, y) = index(x, y);
+    return img;
+}
+
+// Column group that source pixel x feeds first: 320-wide pixels land on two
+// neighbouring columns, 2x and 2x + 1.
+int group_of(int width, int x) { return width == 640 ? x % 4 : 2 * (x % 2); }
+
+// Four colours in each column group, groups rotating through the colour sets
+// 0-3, 4-7, 8-11, 12-15 from line to line: four palettes, all within 16 colours.
+IndexAt rotating_sets(int width) {
+    return [width](int x, int y) {
+        return static_cast<std::uint32_t>(4 * ((group_of(width, x) + y) % 4) + (x / 4 + y / 3) % 4);
+    };
+}
+
+// Lines of one variant need their own palette: four colours in each group,
+// 16 * variant + 4 * group + slot, no colour shared with another variant.
+IndexAt variants(int width, const std::function<int(int y)>& variant) {
+    return [width, variant](int x, int y) {
+        return static_cast<std::uint32_t>(16 * variant(y) + 4 * group_of(width, x) + (x / 4 + y) % 4);
+    };
+}
+
+// Lines of one variant fill column group 0 with four colours of their own
+// (4 * variant + 0-3), every other place shows colour 255: up to 63 variants.
+IndexAt group_0_variants(const std::function<int(int y)>& variant) {
+    return [variant](int x, int y) {
+        return x % 4 == 0 ? static_cast<std::uint32_t>(4 * variant(y) + (x / 4 + y) % 4) : 255u;
+    };
+}
+
+// Every pixel of screen line `line` shows the colour of picture line `picture_line`.
+void expect_line_shows(const Bytes& screen, int line, const BmpImage& img, int picture_line) {
+    const int scale = 640 / img.width;
+    for (int x = 0; x < 640; ++x)
+        ASSERT_EQ(screen_pixel(screen, x, line), shown(img, img.at(x / scale, picture_line)))
+            << "screen line " << line << ", x " << x;
+}
+
+// Control bytes are 0x80 plus a palette number; returns the numbers in use.
+// Palettes above the highest number in use are all zero.
+std::set<int> check_control_bytes(const Bytes& screen) {
+    EXPECT_EQ(screen.size(), 32768u);
+    std::set<int> used;
+    for (std::size_t y = 0; y < 200; ++y) {
+        EXPECT_EQ(screen[32000 + y] & 0xF0, 0x80) << "line " << y;
+        used.insert(screen[32000 + y] & 0x0F);
+    }
+    for (std::size_t i = 32200; i < 32256; ++i) EXPECT_EQ(screen[i], 0) << i;
+    return used;
+}
+
+bool palette_is_zero(const Bytes& screen, std::size_t p) {
+    for (std::size_t i = 0; i < 32; ++i)
+        if (screen[32256 + 32 * p + i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(Color640Stage, TwoHundredLinesGiveOneScreen) {
+    for (const int bits : {4, 8}) {
+        SCOPED_TRACE(bits);
+        Stage t;
+        t.run.settings.split_output = 1;  // cleared: only 400-line pictures are split
+        const BmpImage img = picture(640, 200, bits, rotating_sets(640));
+        t.write_input(img);
+        ASSERT_EQ(t.convert(), R::result_ok);
+        EXPECT_EQ(t.run.settings.split_output, 0);
+        EXPECT_EQ(t.out.str(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n");
+        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", shr}));
+        const Bytes screen = t.read(t.run.names.shr_path);
+        EXPECT_EQ(check_control_bytes(screen), (std::set<int>{0, 1, 2, 3}));
+        for (std::size_t p = 4; p < 16; ++p) EXPECT_TRUE(palette_is_zero(screen, p)) << p;
+        for (int y = 0; y < 200; ++y) expect_line_shows(screen, y, img, y);
+    }
+}
+
+TEST(Color640Stage, FourHundredLinesGiveEvenAndOddFields) {
+    struct Case {
+        int width, bits;
+    };
+    for (const Case c : {Case{320, 8}, Case{640, 4}, Case{320, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.bits << " bits");
+        Stage t;
+        const BmpImage img = picture(c.width, 400, c.bits, rotating_sets(c.width));
+        t.write_input(img);
+        ASSERT_EQ(t.convert(), R::result_ok);
+        EXPECT_EQ(t.out.str(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n" +
+                                   "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n" +
+                                   "VOX Mode640 Color " + t.run.names.vox_path + " created.\n");
+        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", shr, vox}));
+        const Bytes even = t.read(t.run.names.shr_path), odd = t.read(t.run.names.vox_path);
+        check_control_bytes(even);
+        check_control_bytes(odd);
+        for (int y = 0; y < 200; ++y) {
+            expect_line_shows(even, y, img, 2 * y);
+            expect_line_shows(odd, y, img, 2 * y + 1);
+        }
+    }
+}
+
+TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
+    struct Case {
+        const char* what;
+        int width, height, line;
+        std::vector<int> columns;  // of source pixels in colours 1 to 5 on that line
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"640 wide, one group", 640, 200, 10, {0, 4, 8, 12, 16}, false},
+        {"640 wide, spread", 640, 200, 10, {0, 1, 2, 3, 4}, true},
+        {"320 wide, one pair of groups, even line", 320, 400, 10, {0, 2, 4, 6, 8}, false},
+        {"320 wide, one pair of groups, odd line", 320, 400, 11, {0, 2, 4, 6, 8}, false},
+        {"320 wide, spread", 320, 400, 10, {0, 1, 2, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage t;
+        BmpImage img = picture(c.width, c.height, 8, [](int, int) { return 0u; });
+        for (std::size_t i = 0; i < c.columns.size(); ++i) img.at(c.columns[i], c.line) = static_cast<std::uint32_t>(i + 1);
+        t.write_input(img);
+        if (c.fits) {
+            ASSERT_EQ(t.convert(), R::result_ok);
+            const Bytes screen = t.read(t.run.names.shr_path);
+            const int scale = 640 / c.width;
+            const int screen_line = c.height == 400 ? c.line / 2 : c.line;
+            for (std::size_t i = 0; i < c.columns.size(); ++i)
+                EXPECT_EQ(screen_pixel(screen, c.columns[i] * scale, screen_line),
+                          shown(img, static_cast<std::uint32_t>(i + 1)));
+        } else {
+            EXPECT_EQ(t.convert(), R::result_not_applicable);
+            EXPECT_EQ(t.out.str(), progress + too_many);
+            EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+        }
+    }
+}
+
+TEST(Color640Stage, EntriesThatThresholdAlikeAreOneColour) {
+    // Four light and four dark shades of pure red, all in column group 0 of line 0.
+    const std::vector<std::uint32_t> reds = {0x900000, 0xB00000, 0xD00000, 0xF00000,
+                                             0x100000, 0x300000, 0x500000, 0x700000};
+    struct Case {
+        std::int16_t code, source_colors;
+        bool fits;
+        Rgb12 light, dark;
+    };
+    for (const Case c : {Case{0, 0, false, 0, 0}, Case{2, 0, true, 0x0F00, 0x0000}, Case{2, 1, true, 0x0900, 0x0100}}) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << ", source colours " << c.source_colors);
+        Stage t;
+        t.run.settings.mode640_threshold = {c.code, c.code, c.code};
+        t.run.settings.mode640_source_colors = c.source_colors;
+        BmpImage img(640, 200, 8);
+        img.palette = reds;
+        for (int k = 0; k < 8; ++k) img.at(4 * k, 0) = static_cast<std::uint32_t>(k);
+        t.write_input(img);
+        if (!c.fits) {
+            EXPECT_EQ(t.convert(), R::result_not_applicable);
+            EXPECT_EQ(t.out.str(), progress + too_many);
+            continue;
+        }
+        ASSERT_EQ(t.convert(), R::result_ok);
+        // Source colours are those of the lowest entry of each merged kind: 0 and 4.
+        const Bytes screen = t.read(t.run.names.shr_path);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(screen_pixel(screen, 4 * k, 0), k < 4 ? c.light : c.dark) << k;
+        EXPECT_EQ(screen_pixel(screen, 1, 0), c.light);  // entry 0 elsewhere on the line
+    }
+}
+
+TEST(Color640Stage, HalfScreensShareOneSetOfPalettes) {
+    for (const int width : {640, 320}) {
+        SCOPED_TRACE(width);
+        Stage t;
+        t.run.settings.split_output = 1;
+        // The top half (lines 0-199) needs five palettes, the bottom half three.
+        const BmpImage img = picture(width, 400, 8, variants(width, [](int y) { return y < 200 ? y % 5 : 5 + y % 3; }));
+        t.write_input(img);
+        ASSERT_EQ(t.convert(), R::result_ok);
+        EXPECT_EQ(t.out.str(), progress + "4HT Mode640 Color " + t.run.names.top_half_path + " created.\n" +
+                                   "4HB Mode640 Color " + t.run.names.bottom_half_path + " created.\n");
+        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", top, bottom}));
+        const Bytes t4 = t.read(t.run.names.top_half_path), b4 = t.read(t.run.names.bottom_half_path);
+        EXPECT_EQ(check_control_bytes(t4), (std::set<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(check_control_bytes(b4), (std::set<int>{0, 1, 2}));
+        for (std::size_t p = 0; p < 16; ++p) {
+            const bool top_used = p < 5 || (p >= 8 && p < 11);
+            EXPECT_EQ(palette_is_zero(t4, p), !top_used) << "4HT palette " << p;
+            const std::size_t q = (p + 8) % 16;
+            EXPECT_TRUE(std::equal(b4.begin() + 32256 + 32 * static_cast<long>(p), b4.begin() + 32256 + 32 * static_cast<long>(p + 1),
+                                   t4.begin() + 32256 + 32 * static_cast<long>(q)))
+                << "4HB palette " << p << " against 4HT palette " << q;
+        }
+        for (int y = 0; y < 200; ++y) {
+            expect_line_shows(t4, y, img, y);
+            expect_line_shows(b4, y, img, 200 + y);
+        }
+    }
+}
+
+TEST(Color640Stage, TooManyPalettesLeaveNothingBehind) {
+    struct Case {
+        const char* what;
+        std::int16_t split;
+        std::function<int(int y)> variant;
+    };
+    const std::vector<Case> cases = {
+        {"bottom half needs nine", 1, [](int y) { return y < 200 ? 0 : y % 9; }},
+        {"top half needs nine", 1, [](int y) { return y < 200 ? y % 9 : 0; }},
+        {"odd lines need seventeen", 0, [](int y) { return y % 2 == 1 ? (y / 2) % 17 : 0; }},
+        {"even lines need seventeen", 0, [](int y) { return y % 2 == 0 ? (y / 2) % 17 : 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage t;
+        t.run.settings.split_output = c.split;
+        t.write_input(picture(640, 400, 8, group_0_variants(c.variant)));
+        EXPECT_EQ(t.convert(), R::result_not_applicable);
+        EXPECT_EQ(t.out.str(), progress);
+        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+    }
+}
+
+TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
+    struct Case {
+        const char* what;
+        BmpImage img;
+        R result;
+    };
+    std::vector<Case> cases = {{"320 x 200", BmpImage(320, 200, 8), R::result_not_applicable},
+                               {"800 x 600", BmpImage(800, 600, 8), R::result_bad_size},
+                               {"4 bits, 640 x 480", BmpImage(640, 480, 4), R::result_bad_size},
+                               {"top-down", BmpImage(640, 200, 8), R::result_bad_size},
+                               {"24 bits", BmpImage(640, 200, 24), R::result_not_applicable},
+                               {"1 bit", BmpImage(640, 200, 1), R::result_not_applicable},
+                               {"compressed", BmpImage(640, 200, 8), R::result_not_applicable}};
+    cases[3].img.top_down = true;
+    cases[6].img.compression = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage t;
+        t.run.settings.split_output = 1;
+        t.write_input(c.img);
+        EXPECT_EQ(t.convert(), c.result);
+        EXPECT_EQ(t.run.settings.split_output, 0);
+        EXPECT_EQ(t.out.str(), "");
+        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+    }
+}
+
+TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
+    {
+        SCOPED_TRACE("missing input");
+        Stage t;
+        EXPECT_EQ(t.convert(), R::result_input_error);
+        EXPECT_TRUE(t.files().empty());
+    }
+    for (const std::int16_t split : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "split " << split << ", last row cut short");
+        Stage t;
+        t.run.settings.split_output = split;
+        Bytes bmp = picture(640, 400, 8, rotating_sets(640)).encode();
+        bmp.resize(bmp.size() - 1);
+        t.dir.write("pic.bmp", bmp);
+        EXPECT_EQ(t.convert(), R::result_input_error);
+        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+    }
+    struct Fault {
+        const char* what;
+        std::int16_t split;
+        FileFault kind;
+        int nth;
+    };
+    // Interlaced: VOX then SHR, each closed once written, then the input.
+    // Split: 4HB, 4HT; the input is closed before 4HT and 4HB are.
+    const std::vector<Fault> faults = {
+        {"VOX cannot be created", 0, FileFault::create, 1},   {"SHR cannot be created", 0, FileFault::create, 2},
+        {"VOX write", 0, FileFault::write, 5},                {"SHR write", 0, FileFault::write, 20},
+        {"VOX close", 0, FileFault::close, 1},                {"SHR close", 0, FileFault::close, 2},
+        {"4HB cannot be created", 1, FileFault::create, 1},   {"4HT cannot be created", 1, FileFault::create, 2},
+        {"4HB write", 1, FileFault::write, 1},                {"4HT close", 1, FileFault::close, 2},
+        {"4HB close", 1, FileFault::close, 3},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        Stage t;
+        t.run.settings.split_output = f.split;
+        t.write_input(picture(640, 400, 8, rotating_sets(640)));
+        arm_file_fault(f.kind, f.nth);
+        EXPECT_EQ(t.convert(), R::result_output_error);
+        EXPECT_EQ(t.out.str(), progress);
+        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+    }
+}
+
+}  // namespace tavelin::test
