@@ -286,11 +286,12 @@ TEST(SixteenColorStage, TruncatedInputIsAnInputErrorAndLeavesNoFile) {
     TempDir dir;
     Bytes bytes = sixteen_color_picture(320, 200).encode();
     bytes.resize(bytes.size() - 300);
-    dir.write("pic.bmp", bytes);
+    const FileNames names = build_file_names("pic");
+    dir.write(names.input_path, bytes);
     const ProgramRun r = run_in(dir, {"pic.bmp"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "pic.bmp Input File error! (or BMP does not exist)\n");
-    EXPECT_EQ(dir.files(), std::set<std::string>{"pic.bmp"});
+    EXPECT_EQ(r.output, names.input_path + " Input File error! (or BMP does not exist)\n");
+    EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
 }
 
 // Any output that cannot be created, written or closed: the output error, no
