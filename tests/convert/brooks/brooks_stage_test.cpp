@@ -1,0 +1,344 @@
+// The 3200-colour stage on whole pictures: files, messages, declines, failures.
+#include "convert/brooks/brooks_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "image/binary_file.h"
+#include "tests/support/screen_decoder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+using R = ConversionResult;
+
+const FileNames local = build_file_names("pic");
+
+struct BrooksRun {
+    TempDir dir;
+    std::ostringstream out;
+    ConversionRun run{out};
+
+    BrooksRun() {
+        run.names = build_file_names(dir.file("pic"));
+        EXPECT_TRUE(run.allocate_planes());
+        // Quantized with every threshold 0: a line of at most 16 colours keeps
+        // their top nibbles exactly.
+        run.settings.brooks_quantize = 1;
+    }
+    void write_input(const BmpImage& img) const { dir.write(local.input_path, img.encode()); }
+    R convert() {
+        const R r = convert_brooks(run);
+        disarm_file_faults();
+        return r;
+    }
+    [[nodiscard]] Bytes read(const std::string& name) const { return dir.read(name); }
+    [[nodiscard]] bool only(std::set<std::string> names) const {
+        names.insert(local.input_path);
+        return dir.files() == names;
+    }
+};
+
+Rgb12 nibbles_of(std::uint32_t rgb) {
+    return static_cast<Rgb12>(((rgb >> 12) & 0xF00) | ((rgb >> 8) & 0x0F0) | ((rgb >> 4) & 0x00F));
+}
+
+// 8-bit 320 x 200: line y uses the sixteen table colours 16 (y % 16) + k,
+// in bands of 20 pixels.
+BmpImage banded_256(int width = 320, int height = 200) {
+    BmpImage img(width, height, 8);
+    for (int i = 0; i < 256; ++i)
+        img.palette.push_back(static_cast<std::uint32_t>(((i % 16) << 20) | (((i / 16) % 16) << 12) |
+                                                         (((i * 5) % 16) << 4) | 0x070707));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.at(x, y) = static_cast<std::uint32_t>((x / 20) % 16 + 16 * (y % 16));
+    return img;
+}
+
+// 24-bit 640 x 400: red by 40-pixel bands, green by line, blue by the
+// parity of x, so every used line has 16 colours, merged or not.
+BmpImage banded_true_color() {
+    BmpImage img(640, 400, 24);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            img.at(x, y) = static_cast<std::uint32_t>((((x / 40) % 16) << 20) | (((y * 37) & 0xFF) << 8) |
+                                                      (x % 2 == 0 ? 0x20 : 0x64));
+    return img;
+}
+
+std::uint32_t average(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) out |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + 1) >> 1) << shift;
+    return out;
+}
+
+// Colour that pixel x of line n of a 640 x 400 picture's file should show,
+// by the merge rules. odd: the .VO3 file.
+Rgb12 expected_wide(const BmpImage& img, int merge, bool odd, int x, int n) {
+    auto source = [&](int px) {
+        if (merge == 0) return img.at(px, odd ? 2 * n + 1 : 2 * n);
+        // Merged: the odd line arrives first and both files get the merged line.
+        const std::uint32_t first = img.at(px, 2 * n + 1);
+        return merge == 3 || merge == 4 ? average(img.at(px, 2 * n), first) : first;
+    };
+    const std::uint32_t c = merge == 2 || merge == 4 ? average(source(2 * x), source(2 * x + 1)) : source(2 * x);
+    return nibbles_of(c);
+}
+
+// The preview pixel at (x, row from the top) as 0x0RGB, checking the
+// channels are 4-bit levels times 16.
+Rgb12 preview_pixel(const Bytes& dib, int width, int height, int x, int y) {
+    const std::size_t at = 54 + (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(dib.at(at + c) % 16, 0);
+    return static_cast<Rgb12>(((dib[at + 2] / 16) << 8) | ((dib[at + 1] / 16) << 4) | (dib[at] / 16));
+}
+
+void expect_preview_header(const Bytes& dib, std::uint32_t width, std::uint32_t height) {
+    ASSERT_GE(dib.size(), 54u);
+    EXPECT_EQ(dib[0], 'B');
+    EXPECT_EQ(dib[1], 'M');
+    EXPECT_EQ(get_le32(&dib[2]), dib.size());
+    EXPECT_EQ(get_le32(&dib[10]), 54u);
+    EXPECT_EQ(get_le32(&dib[18]), width);
+    EXPECT_EQ(get_le32(&dib[22]), height);
+    EXPECT_EQ(get_le16(&dib[28]), 24);
+    EXPECT_EQ(get_le32(&dib[34]), dib.size() - 54);
+}
+
+}  // namespace
+
+TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
+    for (std::int16_t skip : {0, 1}) {
+        SCOPED_TRACE(skip);
+        BrooksRun b;
+        const BmpImage img = banded_256();
+        b.write_input(img);
+        b.run.settings.skip_greyscale = skip;
+        EXPECT_EQ(b.convert(), skip == 1 ? R::result_ok : R::result_not_applicable);
+        EXPECT_EQ(b.out.str(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" +
+                                   "Windows DIB " + b.run.names.dib_path + " created.\n");
+        ASSERT_TRUE(b.only({local.sh3_path, local.dib_path}));
+        const Bytes sh3 = b.read(local.sh3_path);
+        const Bytes dib = b.read(local.dib_path);
+        ASSERT_EQ(sh3.size(), 38400u);
+        ASSERT_EQ(dib.size(), 192054u);
+        expect_preview_header(dib, 320, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const Rgb12 shown = brooks_pixel(sh3, x, y);
+                ASSERT_EQ(shown, nibbles_of(img.palette[img.at(x, y)])) << "x " << x << ", y " << y;
+                ASSERT_EQ(preview_pixel(dib, 320, 200, x, y), shown) << "x " << x << ", y " << y;
+            }
+    }
+}
+
+TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
+    const BmpImage img = banded_true_color();
+    const Bytes encoded = img.encode();
+    for (int merge : {0, 2, 3, 4}) {
+        SCOPED_TRACE(merge);
+        BrooksRun b;
+        b.dir.write(local.input_path, encoded);
+        b.run.settings.brooks_merge = static_cast<std::int16_t>(merge);
+        EXPECT_EQ(b.convert(), R::result_not_applicable);
+        std::string messages;
+        if (merge == 3 || merge == 4) messages += "Merging scanline pairs...\n";
+        if (merge == 2 || merge == 4) messages += "Merging pixel pairs...\n";
+        messages += "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" + "Mode3200 Brooks Format " +
+                    b.run.names.vo3_path + " created.\n" +
+                    "Horizontal Resolution reduced from 640 to 320 (lossy).\n"
+                    "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
+                    "Windows DIB " +
+                    b.run.names.dib_path + " created.\n";
+        EXPECT_EQ(b.out.str(), messages);
+        ASSERT_TRUE(b.only({local.sh3_path, local.vo3_path, local.dib_path}));
+        const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path), dib = b.read(local.dib_path);
+        ASSERT_EQ(sh3.size(), 38400u);
+        ASSERT_EQ(vo3.size(), 38400u);
+        ASSERT_EQ(dib.size(), 768054u);
+        expect_preview_header(dib, 640, 400);
+        if (merge == 0)
+            EXPECT_NE(sh3, vo3);
+        else
+            EXPECT_EQ(sh3, vo3);
+        for (int n = 0; n < 200; ++n)
+            for (int x = 0; x < 320; ++x) {
+                const Rgb12 even = brooks_pixel(sh3, x, n), odd = brooks_pixel(vo3, x, n);
+                ASSERT_EQ(even, expected_wide(img, merge, false, x, n)) << "x " << x << ", line " << n;
+                ASSERT_EQ(odd, expected_wide(img, merge, true, x, n)) << "x " << x << ", line " << n;
+                for (int half : {0, 1}) {
+                    ASSERT_EQ(preview_pixel(dib, 640, 400, 2 * x + half, 2 * n), even) << "x " << x << ", line " << n;
+                    ASSERT_EQ(preview_pixel(dib, 640, 400, 2 * x + half, 2 * n + 1), odd) << "x " << x << ", line " << n;
+                }
+            }
+    }
+}
+
+TEST(BrooksStage, MergeHasNoEffectOnEightBitPictures) {
+    BrooksRun b;
+    b.write_input(banded_256(640, 400));
+    b.run.settings.brooks_merge = 4;
+    EXPECT_EQ(b.convert(), R::result_not_applicable);
+    EXPECT_EQ(b.run.settings.brooks_merge, 0);
+    EXPECT_EQ(b.out.str().find("Merging"), std::string::npos);
+    const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
+    EXPECT_NE(sh3, vo3);
+    const BmpImage img = banded_256(640, 400);
+    for (int x : {0, 11, 319})
+        for (int n : {0, 7, 199}) {
+            EXPECT_EQ(brooks_pixel(sh3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n)]));
+            EXPECT_EQ(brooks_pixel(vo3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n + 1)]));
+        }
+}
+
+TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
+    struct Case {
+        const char* what;
+        int bits, width, height;
+        R result;
+        std::int16_t merge_after;  // brooks_merge starts at 3
+    };
+    const Case cases[] = {
+        {"8-bit 640 x 200", 8, 640, 200, R::result_no_brooks_size, 0},
+        {"8-bit 320 x 400", 8, 320, 400, R::result_no_brooks_size, 0},
+        {"24-bit 640 x 200", 24, 640, 200, R::result_no_brooks_size, 0},
+        {"24-bit 320 x 400", 24, 320, 400, R::result_no_brooks_size, 3},
+        {"24-bit 800 x 600", 24, 800, 600, R::result_bad_size, 3},
+        {"8-bit 320 x 240", 8, 320, 240, R::result_bad_size, 3},
+        {"4-bit 320 x 200", 4, 320, 200, R::result_not_applicable, 3},
+        {"32-bit 320 x 200", 32, 320, 200, R::result_not_applicable, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool existing : {false, true}) {
+            BrooksRun b;
+            b.write_input(BmpImage(c.width, c.height, c.bits));
+            if (existing) b.dir.write(local.dib_path, {'o', 'l', 'd'});
+            b.run.settings.brooks_merge = 3;
+            EXPECT_EQ(b.convert(), c.result);
+            EXPECT_EQ(b.run.settings.brooks_merge, c.merge_after);
+            EXPECT_EQ(b.out.str(), "");
+            if (existing) {
+                EXPECT_TRUE(b.only({local.dib_path}));
+                EXPECT_EQ(b.read(local.dib_path), (Bytes{'o', 'l', 'd'}));
+            } else {
+                EXPECT_TRUE(b.only({}));
+            }
+        }
+    }
+}
+
+TEST(BrooksStage, HeaderVariantsThatAreNotTaken) {
+    struct Case {
+        const char* what;
+        R result;
+        void (*change)(BmpImage&);
+    };
+    const Case cases[] = {
+        {"compressed", R::result_not_applicable, [](BmpImage& i) { i.compression = 1; }},
+        {"top-down", R::result_bad_size, [](BmpImage& i) { i.top_down = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrooksRun b;
+        BmpImage img = banded_256();
+        c.change(img);
+        b.write_input(img);
+        EXPECT_EQ(b.convert(), c.result);
+        EXPECT_TRUE(b.only({}));
+    }
+}
+
+TEST(BrooksStage, SplitOutputHandsFourHundredLinesOnAndIsClearedOtherwise) {
+    BrooksRun tall;
+    tall.write_input(banded_true_color());
+    tall.run.settings.split_output = 1;
+    EXPECT_EQ(tall.convert(), R::result_not_applicable);
+    EXPECT_EQ(tall.out.str(), "");
+    EXPECT_TRUE(tall.only({}));
+    EXPECT_EQ(tall.run.settings.split_output, 1);
+
+    BrooksRun small;
+    small.write_input(banded_256());
+    small.run.settings.split_output = 1;
+    EXPECT_EQ(small.convert(), R::result_not_applicable);
+    EXPECT_EQ(small.run.settings.split_output, 0);
+    EXPECT_TRUE(small.only({local.sh3_path, local.dib_path}));
+}
+
+TEST(BrooksStage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
+    // (100, 200, 30) snaps to (85, 170, 0).
+    for (int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        BrooksRun b;
+        BmpImage img(320, 200, bits);
+        if (bits == 8) {
+            img.palette = {0x64C81E};
+        } else {
+            for (auto& p : img.pixels) p = 0x64C81E;
+        }
+        b.write_input(img);
+        b.run.settings.ega_snap = 1;
+        ASSERT_EQ(b.convert(), R::result_not_applicable);
+        const Bytes sh3 = b.read(local.sh3_path);
+        EXPECT_EQ(brooks_pixel(sh3, 0, 0), 0x5A0);
+        EXPECT_EQ(brooks_pixel(sh3, 319, 199), 0x5A0);
+    }
+}
+
+TEST(BrooksStage, ShortReadsRemoveEveryFile) {
+    struct Case {
+        const char* what;
+        BmpImage img;
+        std::size_t keep_bytes;
+    };
+    const Case cases[] = {
+        {"pixel rows", banded_256(), 54 + 1024 + 320 * 200 - 1},
+        {"second row of a merged pair", banded_true_color(), 54 + 1920 * 2 - 1},
+        {"colour table", banded_256(), 54 + 1000},
+        {"header", banded_256(), 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrooksRun b;
+        Bytes bytes = c.img.encode();
+        bytes.resize(c.keep_bytes);
+        b.dir.write(local.input_path, bytes);
+        b.dir.write(local.sh3_path, {1, 2, 3});
+        b.run.settings.brooks_merge = 3;
+        EXPECT_EQ(b.convert(), R::result_input_error);
+        EXPECT_EQ(b.out.str(), "");
+        const bool outputs_made = c.keep_bytes > 54 + 1024;
+        // Before the first output is made, nothing on disk is touched.
+        EXPECT_TRUE(outputs_made ? b.only({}) : b.only({local.sh3_path}));
+    }
+}
+
+TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
+    const Bytes encoded = banded_true_color().encode();
+    struct Case {
+        FileFault kind;
+        int nth;
+    };
+    // Creates: preview, .VO3, .SH3. Writes: header, 400 rows, then both files.
+    // Closes: the input, then preview, .VO3, .SH3.
+    const Case cases[] = {
+        {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::write, 1},
+        {FileFault::write, 200}, {FileFault::write, 402}, {FileFault::write, 405}, {FileFault::close, 2},
+        {FileFault::close, 3},  {FileFault::close, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " #" << c.nth);
+        BrooksRun b;
+        b.dir.write(local.input_path, encoded);
+        arm_file_fault(c.kind, c.nth);
+        EXPECT_EQ(b.convert(), R::result_output_error);
+        EXPECT_EQ(b.out.str(), "");
+        EXPECT_TRUE(b.only({}));
+    }
+}
+
+}  // namespace tavelin::test

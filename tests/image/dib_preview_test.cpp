@@ -1,0 +1,44 @@
+// The 54-byte header of the 24-bit preview.
+#include "image/dib_preview.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+TEST(DibHeader, FieldsForBothPreviewSizes) {
+    struct Case {
+        std::uint32_t width, height, file_size;
+    };
+    for (const Case c : {Case{320, 200, 192054}, Case{640, 400, 768054}}) {
+        SCOPED_TRACE(c.width);
+        const DibHeader h = build_dib_header(c.width, c.height);
+        EXPECT_EQ(h[0], 'B');
+        EXPECT_EQ(h[1], 'M');
+        EXPECT_EQ(get_le32(&h[2]), c.file_size);
+        EXPECT_EQ(get_le32(&h[6]), 0u);
+        EXPECT_EQ(get_le32(&h[10]), 54u);
+        EXPECT_EQ(get_le32(&h[14]), 40u);
+        EXPECT_EQ(get_le32(&h[18]), c.width);
+        EXPECT_EQ(get_le32(&h[22]), c.height);  // positive: bottom row first
+        EXPECT_EQ(get_le16(&h[26]), 1);
+        EXPECT_EQ(get_le16(&h[28]), 24);
+        EXPECT_EQ(get_le32(&h[30]), 0u);
+        EXPECT_EQ(get_le32(&h[34]), c.file_size - 54);
+        for (std::size_t at = 38; at < 54; ++at) EXPECT_EQ(h[at], 0) << "byte " << at;
+    }
+}
+
+TEST(DibHeader, WritesExactlyTheHeader) {
+    TempDir dir;
+    BinaryFile f = BinaryFile::create(dir.file("p.dib"));
+    ASSERT_TRUE(f.is_open());
+    write_dib_header(f, 640, 400);
+    ASSERT_TRUE(f.close());
+    const Bytes written = dir.read("p.dib");
+    const DibHeader h = build_dib_header(640, 400);
+    EXPECT_EQ(written, Bytes(h.begin(), h.end()));
+}
+
+}  // namespace tavelin::test
