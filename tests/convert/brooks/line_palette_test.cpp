@@ -168,24 +168,50 @@ TEST(BrooksLine, ShiftReductionClampsItsCoarseChannels) {
     EXPECT_EQ(line.color(0), rgb12(0, 15, 10));
 }
 
-TEST(BrooksLine, BlackClampKeepsADarkestColourUsedOnce) {
-    // Sixteen brighter colours fill pixels 0-318, the darkest colour appears
-    // once at the end: seventeen colours, the darkest the least used.
+// Sixteen mid-bright colours over pixels 0-318 (the sixteenth used least).
+std::vector<std::uint32_t> mid_bright_row() {
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 319; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(3 + x % 8, 9 + (x % 16) / 8, 9);
-    pixels[319] = 0x303030;
-    for (std::int16_t clamp : {0, 1}) {
-        SCOPED_TRACE(clamp);
-        ConversionSettings settings = quantizing();
-        settings.brooks_black_clamp = clamp;
-        const Line line = convert_rgb(pixels, settings);
-        EXPECT_EQ(line.colors().count(rgb12(3, 3, 3)), clamp == 1 ? 1u : 0u);
-        if (clamp == 1) {
-            EXPECT_EQ(line.color(0), rgb12(3, 3, 3));
-            EXPECT_EQ(line.index(319), 0);
-            EXPECT_EQ(line.colors().count(rgb12(10, 10, 9)), 0u);  // the least used bright colour gave way
+    return pixels;
+}
+
+TEST(BrooksLine, ClampKeepsAnExtremeColourUsedOnce) {
+    // The darkest or the brightest colour appears once, at the end: the
+    // seventeenth colour, and the least used.
+    struct Case {
+        bool white;
+        std::uint32_t extreme;
+        Rgb12 shown;
+    };
+    for (const Case c : {Case{false, 0x303030, rgb12(3, 3, 3)}, Case{true, 0xC0C0C0, rgb12(12, 12, 12)}}) {
+        std::vector<std::uint32_t> pixels = mid_bright_row();
+        pixels[319] = c.extreme;
+        for (std::int16_t clamp : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (c.white ? "white" : "black") << " clamp " << clamp);
+            ConversionSettings settings = quantizing();
+            (c.white ? settings.brooks_white_clamp : settings.brooks_black_clamp) = clamp;
+            const Line line = convert_rgb(pixels, settings);
+            EXPECT_EQ(line.colors().count(c.shown), clamp == 1 ? 1u : 0u);
+            if (clamp == 1) {
+                EXPECT_EQ(line.color(0), c.shown);
+                EXPECT_EQ(line.index(319), 0);
+                EXPECT_EQ(line.colors().count(rgb12(10, 10, 9)), 0u);  // the least used mid colour gave way
+            }
         }
     }
+}
+
+TEST(BrooksLine, DarkestTieGoesToTheLeftmostColour) {
+    // (4, 3, 2) and (3, 3, 3) share the sum 9, taken before the clamp turns the
+    // first into (4, 3, 0); only the leftmost gets the bonus.
+    std::vector<std::uint32_t> pixels = mid_bright_row();
+    pixels[318] = 0x403020;
+    pixels[319] = 0x303030;
+    ConversionSettings settings = quantizing();
+    settings.brooks_black_clamp = 1;
+    const Line line = convert_rgb(pixels, settings);
+    EXPECT_EQ(line.color(0), rgb12(4, 3, 0));
+    EXPECT_EQ(line.colors().count(rgb12(3, 3, 3)), 0u);
 }
 
 TEST(BrooksLine, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
@@ -344,6 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
         // test (red, green at the finer level, blue at the current) takes
         // candidate 1 before candidate 0 matches plainly under code 2.
         MatchCase{"levels, mixed comparison", 2, 3, {5, 8, 8}, {{5, 8, 15}, {6, 8, 8}}, 1},
+        // Only the first mixed test (blue at the current level) joins 6 and 8
+        // in blue with 5 and 6 in red and green.
+        MatchCase{"levels, first mixed comparison only", 2, 3, {5, 5, 7}, {{0, 0, 0}, {6, 6, 8}}, 1},
         MatchCase{"method 0", 0, 6, {2, 2, 0}, sum_ladder(), 0},
         MatchCase{"method 3 on its own", 3, 6, {2, 2, 0}, sum_ladder(), 0}),
     [](const testing::TestParamInfo<MatchCase>& info) {
