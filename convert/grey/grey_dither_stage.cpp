@@ -48,26 +48,8 @@ bool read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, Dit
     return true;
 }
 
-// The fields or half screens of a 400-line picture, after the main screen.
-bool write_extra_screens(ConversionRun& run, OutputGuard& guard, const GreyOutputs& o,
-                         std::vector<std::string>& messages) {
-    const PaletteBlock& palette = run.palette_block;
-    if (run.settings.split_output == 1) {
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 0);
-        if (!write_grey_screen(guard, o.top_half, run.work_screen_1, 640, palette)) return false;
-        messages.push_back("4HT Mode640 Greydither " + run.names.top_half_path + " created.");
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 100);
-        if (!write_grey_screen(guard, o.bottom_half, run.work_screen_1, 640, palette)) return false;
-        messages.push_back("4HB Mode640 Greydither " + run.names.bottom_half_path + " created.");
-        return true;
-    }
-    if (!write_grey_screen(guard, o.vox, run.work_screen_2, 640, palette)) return false;
-    if (!write_grey_screen(guard, o.voc, run.work_screen_3, 640, palette)) return false;
-    messages.push_back("VOC Mode640 Greydither " + run.names.voc_path + " created.");
-    messages.push_back("VOX Mode640 Greydither " + run.names.vox_path + " created.");
-    messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");
-    return true;
-}
+const GreyScreenLabels screen_labels = {"4HT Mode640 Greydither ", "4HB Mode640 Greydither ",
+                                        "VOC Mode640 Greydither ", "VOX Mode640 Greydither "};
 
 }  // namespace
 
@@ -98,7 +80,7 @@ ConversionResult convert_grey_dither_640(ConversionRun& run) {
     std::vector<std::string> messages;
     if (!write_grey_screen(guard, o.shr, run.work_screen_1, 640, run.palette_block)) return R::result_output_error;
     messages.push_back("SHR Mode640 Greydither " + run.names.shr_path + " created.");
-    if (four_hundred && !write_extra_screens(run, guard, o, messages)) return R::result_output_error;
+    if (four_hundred && !write_grey_extra_screens(run, guard, o, 640, screen_labels, messages)) return R::result_output_error;
     messages.push_back("Windows DIB " + run.names.dib_path + " created.");
 
     guard.keep();

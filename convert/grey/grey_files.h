@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "driver/conversion_run.h"
 #include "image/bmp_reader.h"
@@ -37,5 +39,21 @@ struct GreyOutputs {
 // or the close failed.
 [[nodiscard]] bool write_grey_screen(OutputGuard& guard, BinaryFile* file, const Plane& plane, int mode_width,
                                      const PaletteBlock& palette);
+
+// How a stage names the further screens of a 400-line picture in its messages.
+struct GreyScreenLabels {
+    const char* top_half;
+    const char* bottom_half;
+    const char* voc;
+    const char* vox;
+};
+
+// Writes the further screens of a 400-line picture after the main one: the two
+// half screens with split output, else the VOX field (odd source lines, in
+// work_screen_2) and the VOC field (even ones, in work_screen_3). Adds each
+// file's message to messages; false when a write or close failed.
+[[nodiscard]] bool write_grey_extra_screens(ConversionRun& run, OutputGuard& guard, const GreyOutputs& o,
+                                            int mode_width, const GreyScreenLabels& labels,
+                                            std::vector<std::string>& messages);
 
 }  // namespace tavelin

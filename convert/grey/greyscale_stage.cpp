@@ -13,7 +13,6 @@ namespace {
 
 using R = ConversionResult;
 
-const char* const vertical_message = "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)";
 const char* const horizontal_message = "Horizontal Resolution reduced from 640 to 320 (lossy).";
 
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
@@ -41,26 +40,8 @@ bool read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
     return true;
 }
 
-// The fields or half screens of a 400-line picture, after the main screen.
-bool write_extra_screens(ConversionRun& run, OutputGuard& guard, const GreyOutputs& o,
-                         std::vector<std::string>& messages) {
-    const PaletteBlock& palette = run.palette_block;
-    if (run.settings.split_output == 1) {
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 0);
-        if (!write_grey_screen(guard, o.top_half, run.work_screen_1, 320, palette)) return false;
-        messages.push_back("4HT Mode320 GreyScale " + run.names.top_half_path + " created.");
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 100);
-        if (!write_grey_screen(guard, o.bottom_half, run.work_screen_1, 320, palette)) return false;
-        messages.push_back("4HB Mode320 GreyScale " + run.names.bottom_half_path + " created.");
-        return true;
-    }
-    if (!write_grey_screen(guard, o.vox, run.work_screen_2, 320, palette)) return false;
-    if (!write_grey_screen(guard, o.voc, run.work_screen_3, 320, palette)) return false;
-    messages.push_back("SHR Greyscale " + run.names.voc_path + " created.");
-    messages.push_back("SHR Greyscale " + run.names.vox_path + " created.");
-    messages.push_back(vertical_message);
-    return true;
-}
+const GreyScreenLabels screen_labels = {"4HT Mode320 GreyScale ", "4HB Mode320 GreyScale ", "SHR Greyscale ",
+                                        "SHR Greyscale "};
 
 }  // namespace
 
@@ -79,7 +60,7 @@ ConversionResult convert_greyscale(ConversionRun& run) {
     std::vector<std::string> messages;
     if (!write_grey_screen(guard, o.shr, run.work_screen_1, 320, run.palette_block)) return R::result_output_error;
     messages.push_back("SHR Greyscale " + run.names.shr_path + " created.");
-    if (four_hundred && !write_extra_screens(run, guard, o, messages)) return R::result_output_error;
+    if (four_hundred && !write_grey_extra_screens(run, guard, o, 320, screen_labels, messages)) return R::result_output_error;
     if (run.header.width == 640) messages.push_back(horizontal_message);
 
     guard.keep();
