@@ -2,11 +2,13 @@
 // The first byte picks the options; the rest is the BMP file. Built with
 // -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do)
 // it replays every file named on its command line, or in the folders named.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +24,10 @@ const std::vector<std::vector<std::string>> option_sets = {
 };
 
 const fs::path& work_folder() {
-    static const fs::path folder = fs::temp_directory_path() / ("tavelin-fuzz-" + std::to_string(std::rand()));
+    // A name of its own, so that runs side by side never share their files.
+    static const fs::path folder =
+        fs::temp_directory_path() / ("tavelin-fuzz-" + std::to_string(std::random_device{}()) + "-" +
+                                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     return folder;
 }
 
