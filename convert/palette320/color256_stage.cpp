@@ -6,7 +6,6 @@
 #include "convert/palette320/multipalette_stage.h"
 #include "convert/palette320/split_multipalette.h"
 #include "image/output_guard.h"
-#include "image/stage_input.h"
 
 namespace tavelin {
 
@@ -112,11 +111,8 @@ R write_single_palette(BmpReader& reader, ConversionRun& run, const Picture& pic
 
 ConversionResult convert_256_color(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_256_color_input(reader, run)) return *r;
     const BmpHeader& h = run.header;
-    if (!h.is_plain_bmp_of_depth(8)) return R::result_not_applicable;
-    if (!h.has_screen_size()) return R::result_bad_size;
-    if (!load_bmp_palette(reader, run)) return R::result_input_error;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
     if (run.settings.split_output == 1) return convert_split_multipalette(run, reader, pic.row_bytes);

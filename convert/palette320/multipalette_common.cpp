@@ -3,6 +3,7 @@
 #include "color/ega_snap.h"
 #include "convert/palette320/multipalette_screen.h"
 #include "image/row_halving.h"
+#include "image/stage_input.h"
 
 namespace tavelin {
 
@@ -14,6 +15,15 @@ void snap_if_asked(ConversionRun& run) {
 }
 
 }  // namespace
+
+std::optional<ConversionResult> open_256_color_input(BmpReader& reader, ConversionRun& run) {
+    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return r;
+    const BmpHeader& h = run.header;
+    if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
+    if (!h.has_screen_size()) return ConversionResult::result_bad_size;
+    if (!load_bmp_palette(reader, run)) return ConversionResult::result_input_error;
+    return std::nullopt;
+}
 
 bool load_bmp_palette(BmpReader& reader, ConversionRun& run) {
     if (!reader.read_color_table(run.header, run.bmp_palette.data(), bmp_palette_entries)) return false;

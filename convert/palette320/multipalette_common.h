@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "driver/conversion_run.h"
 #include "image/bmp_reader.h"
@@ -12,6 +13,11 @@
 namespace tavelin {
 
 inline constexpr int bmp_palette_entries = 256;
+
+// Opens the input of a 256-colour stage: an uncompressed 8-bit picture of one of
+// the four screen sizes, with its colour table read (and snapped). Otherwise the
+// stage's result: not applicable, bad size, or input error for a missing or short file.
+[[nodiscard]] std::optional<ConversionResult> open_256_color_input(BmpReader& reader, ConversionRun& run);
 
 // Reads the colour table into run.bmp_palette and snaps it to the EGA colours
 // when ega_snap is set; false on a short read.
@@ -37,6 +43,11 @@ struct MultipaletteOutcome {
     ConversionResult result = ConversionResult::result_ok;
     const char* give_up_reason = nullptr;
 };
+
+constexpr MultipaletteOutcome failed(ConversionResult result) { return {result, nullptr}; }
+constexpr MultipaletteOutcome gave_up(const char* reason) {
+    return {ConversionResult::result_not_applicable, reason};
+}
 
 // Prints the reason and what happens next. When the 3200-colour stage takes the
 // picture's size the cascade goes on (result_not_applicable); otherwise it stops

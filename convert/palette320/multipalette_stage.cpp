@@ -6,7 +6,6 @@
 #include "convert/palette320/multipalette_lines.h"
 #include "convert/palette320/multipalette_screen.h"
 #include "convert/palette320/quantized_palette.h"
-#include "image/stage_input.h"
 
 namespace tavelin {
 
@@ -15,8 +14,6 @@ namespace {
 using R = ConversionResult;
 using Outcome = MultipaletteOutcome;
 
-constexpr Outcome failed(R result) { return {result, nullptr}; }
-constexpr Outcome gave_up(const char* reason) { return {R::result_not_applicable, reason}; }
 
 // Line lists of the first field (the only one of a 200-line picture) and of
 // the second field of a 400-line picture.
@@ -104,11 +101,8 @@ Outcome convert_fields(BmpReader& reader, ConversionRun& run, const Picture& pic
 
 ConversionResult convert_multipalette_320(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_256_color_input(reader, run)) return *r;
     const BmpHeader& h = run.header;
-    if (!h.is_plain_bmp_of_depth(8)) return R::result_not_applicable;
-    if (!h.has_screen_size()) return R::result_bad_size;
-    if (!load_bmp_palette(reader, run)) return R::result_input_error;
 
     const Picture pic{h.row_bytes(), h.height == 400};
     // The 3200-colour stage takes 320 x 200 and 640 x 400 only.

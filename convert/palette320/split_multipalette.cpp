@@ -14,8 +14,6 @@ namespace {
 using R = ConversionResult;
 using Outcome = MultipaletteOutcome;
 
-constexpr Outcome failed(R result) { return {result, nullptr}; }
-constexpr Outcome gave_up(const char* reason) { return {R::result_not_applicable, reason}; }
 
 // The file holds the lower half first (its bottom line first), then the upper half.
 struct HalfLists {
