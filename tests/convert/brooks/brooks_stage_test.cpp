@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/stage_run.h"
 
 namespace tavelin::test {
 
@@ -17,29 +15,13 @@ using R = ConversionResult;
 
 const FileNames local = build_file_names("pic");
 
-struct BrooksRun {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
+struct BrooksRun : StageRun {
     BrooksRun() {
-        run.names = build_file_names(dir.file("pic"));
-        EXPECT_TRUE(run.allocate_planes());
         // Quantized with every threshold 0: a line of at most 16 colours keeps
         // their top nibbles exactly.
         run.settings.brooks_quantize = 1;
     }
-    void write_input(const BmpImage& img) const { dir.write(local.input_path, img.encode()); }
-    R convert() {
-        const R r = convert_brooks(run);
-        disarm_file_faults();
-        return r;
-    }
-    [[nodiscard]] Bytes read(const std::string& name) const { return dir.read(name); }
-    [[nodiscard]] bool only(std::set<std::string> names) const {
-        names.insert(local.input_path);
-        return dir.files() == names;
-    }
+    R convert() { return call(convert_brooks); }
 };
 
 Rgb12 nibbles_of(std::uint32_t rgb) {
@@ -118,8 +100,8 @@ TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
         b.write_input(img);
         b.run.settings.skip_greyscale = skip;
         EXPECT_EQ(b.convert(), skip == 1 ? R::result_ok : R::result_not_applicable);
-        EXPECT_EQ(b.out.str(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" +
-                                   "Windows DIB " + b.run.names.dib_path + " created.\n");
+        EXPECT_EQ(b.output(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" +
+                                  "Windows DIB " + b.run.names.dib_path + " created.\n");
         ASSERT_TRUE(b.only({local.sh3_path, local.dib_path}));
         const Bytes sh3 = b.read(local.sh3_path);
         const Bytes dib = b.read(local.dib_path);
@@ -141,7 +123,7 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
     for (int merge : {0, 2, 3, 4}) {
         SCOPED_TRACE(merge);
         BrooksRun b;
-        b.dir.write(local.input_path, encoded);
+        b.write_input(encoded);
         b.run.settings.brooks_merge = static_cast<std::int16_t>(merge);
         EXPECT_EQ(b.convert(), R::result_not_applicable);
         std::string messages;
@@ -153,7 +135,7 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
                     "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
                     "Windows DIB " +
                     b.run.names.dib_path + " created.\n";
-        EXPECT_EQ(b.out.str(), messages);
+        EXPECT_EQ(b.output(), messages);
         ASSERT_TRUE(b.only({local.sh3_path, local.vo3_path, local.dib_path}));
         const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path), dib = b.read(local.dib_path);
         ASSERT_EQ(sh3.size(), 38400u);
@@ -183,7 +165,7 @@ TEST(BrooksStage, MergeHasNoEffectOnEightBitPictures) {
     b.run.settings.brooks_merge = 4;
     EXPECT_EQ(b.convert(), R::result_not_applicable);
     EXPECT_EQ(b.run.settings.brooks_merge, 0);
-    EXPECT_EQ(b.out.str().find("Merging"), std::string::npos);
+    EXPECT_EQ(b.output().find("Merging"), std::string::npos);
     const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
     EXPECT_NE(sh3, vo3);
     const BmpImage img = banded_256(640, 400);
@@ -220,7 +202,7 @@ TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
             b.run.settings.brooks_merge = 3;
             EXPECT_EQ(b.convert(), c.result);
             EXPECT_EQ(b.run.settings.brooks_merge, c.merge_after);
-            EXPECT_EQ(b.out.str(), "");
+            EXPECT_EQ(b.output(), "");
             if (existing) {
                 EXPECT_TRUE(b.only({local.dib_path}));
                 EXPECT_EQ(b.read(local.dib_path), (Bytes{'o', 'l', 'd'}));
@@ -257,7 +239,7 @@ TEST(BrooksStage, SplitOutputHandsFourHundredLinesOnAndIsClearedOtherwise) {
     tall.write_input(banded_true_color());
     tall.run.settings.split_output = 1;
     EXPECT_EQ(tall.convert(), R::result_not_applicable);
-    EXPECT_EQ(tall.out.str(), "");
+    EXPECT_EQ(tall.output(), "");
     EXPECT_TRUE(tall.only({}));
     EXPECT_EQ(tall.run.settings.split_output, 1);
 
@@ -306,11 +288,11 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
         BrooksRun b;
         Bytes bytes = c.img.encode();
         bytes.resize(c.keep_bytes);
-        b.dir.write(local.input_path, bytes);
+        b.write_input(bytes);
         b.dir.write(local.sh3_path, {1, 2, 3});
         b.run.settings.brooks_merge = 3;
         EXPECT_EQ(b.convert(), R::result_input_error);
-        EXPECT_EQ(b.out.str(), "");
+        EXPECT_EQ(b.output(), "");
         const bool outputs_made = c.keep_bytes > 54 + 1024;
         // Before the first output is made, nothing on disk is touched.
         EXPECT_TRUE(outputs_made ? b.only({}) : b.only({local.sh3_path}));
@@ -333,10 +315,10 @@ TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " #" << c.nth);
         BrooksRun b;
-        b.dir.write(local.input_path, encoded);
+        b.write_input(encoded);
         arm_file_fault(c.kind, c.nth);
         EXPECT_EQ(b.convert(), R::result_output_error);
-        EXPECT_EQ(b.out.str(), "");
+        EXPECT_EQ(b.output(), "");
         EXPECT_TRUE(b.only({}));
     }
 }

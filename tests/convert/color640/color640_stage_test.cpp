@@ -5,11 +5,10 @@
 
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/stage_run.h"
 
 namespace tavelin::test {
 
@@ -21,23 +20,8 @@ using IndexAt = std::function<std::uint32_t(int x, int y)>;
 const std::string progress = "Multipalette mode640 in progress...\n";
 const std::string too_many = "Too many colors per line.\n";
 
-struct Stage {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
-    Stage() {
-        EXPECT_TRUE(run.allocate_planes());
-        run.names = build_file_names(dir.file("pic"));
-    }
-    void write_input(const BmpImage& img) { dir.write("pic.bmp", img.encode()); }
-    R convert() {
-        const R r = convert_color_640(run);
-        disarm_file_faults();
-        return r;
-    }
-    Bytes read(const std::string& path) const { return dir.read(std::filesystem::path(path).filename().string()); }
-    std::set<std::string> files() const { return dir.files(); }
+struct Stage : StageRun {
+    R convert() { return call(convert_color_640); }
 };
 
 const std::string shr = "pic.SHR#C10000", vox = "pic.VOX#C10000", top = "pic.4HT#C10000",
@@ -131,8 +115,8 @@ TEST(Color640Stage, TwoHundredLinesGiveOneScreen) {
         t.write_input(img);
         ASSERT_EQ(t.convert(), R::result_ok);
         EXPECT_EQ(t.run.settings.split_output, 0);
-        EXPECT_EQ(t.out.str(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n");
-        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", shr}));
+        EXPECT_EQ(t.output(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n");
+        EXPECT_TRUE(t.only({shr}));
         const Bytes screen = t.read(t.run.names.shr_path);
         EXPECT_EQ(check_control_bytes(screen), (std::set<int>{0, 1, 2, 3}));
         for (std::size_t p = 4; p < 16; ++p) EXPECT_TRUE(palette_is_zero(screen, p)) << p;
@@ -150,10 +134,10 @@ TEST(Color640Stage, FourHundredLinesGiveEvenAndOddFields) {
         const BmpImage img = picture(c.width, 400, c.bits, rotating_sets(c.width));
         t.write_input(img);
         ASSERT_EQ(t.convert(), R::result_ok);
-        EXPECT_EQ(t.out.str(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n" +
-                                   "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n" +
-                                   "VOX Mode640 Color " + t.run.names.vox_path + " created.\n");
-        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", shr, vox}));
+        EXPECT_EQ(t.output(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n" +
+                                  "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n" +
+                                  "VOX Mode640 Color " + t.run.names.vox_path + " created.\n");
+        EXPECT_TRUE(t.only({shr, vox}));
         const Bytes even = t.read(t.run.names.shr_path), odd = t.read(t.run.names.vox_path);
         check_control_bytes(even);
         check_control_bytes(odd);
@@ -194,8 +178,8 @@ TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
                           shown(img, static_cast<std::uint32_t>(i + 1)));
         } else {
             EXPECT_EQ(t.convert(), R::result_not_applicable);
-            EXPECT_EQ(t.out.str(), progress + too_many);
-            EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+            EXPECT_EQ(t.output(), progress + too_many);
+            EXPECT_TRUE(t.only({}));
         }
     }
 }
@@ -220,7 +204,7 @@ TEST(Color640Stage, EntriesThatThresholdAlikeAreOneColour) {
         t.write_input(img);
         if (!c.fits) {
             EXPECT_EQ(t.convert(), R::result_not_applicable);
-            EXPECT_EQ(t.out.str(), progress + too_many);
+            EXPECT_EQ(t.output(), progress + too_many);
             continue;
         }
         ASSERT_EQ(t.convert(), R::result_ok);
@@ -240,9 +224,9 @@ TEST(Color640Stage, HalfScreensShareOneSetOfPalettes) {
         const BmpImage img = picture(width, 400, 8, variants(width, [](int y) { return y < 200 ? y % 5 : 5 + y % 3; }));
         t.write_input(img);
         ASSERT_EQ(t.convert(), R::result_ok);
-        EXPECT_EQ(t.out.str(), progress + "4HT Mode640 Color " + t.run.names.top_half_path + " created.\n" +
-                                   "4HB Mode640 Color " + t.run.names.bottom_half_path + " created.\n");
-        EXPECT_EQ(t.files(), (std::set<std::string>{"pic.bmp", top, bottom}));
+        EXPECT_EQ(t.output(), progress + "4HT Mode640 Color " + t.run.names.top_half_path + " created.\n" +
+                                  "4HB Mode640 Color " + t.run.names.bottom_half_path + " created.\n");
+        EXPECT_TRUE(t.only({top, bottom}));
         const Bytes t4 = t.read(t.run.names.top_half_path), b4 = t.read(t.run.names.bottom_half_path);
         EXPECT_EQ(check_control_bytes(t4), (std::set<int>{0, 1, 2, 3, 4}));
         EXPECT_EQ(check_control_bytes(b4), (std::set<int>{0, 1, 2}));
@@ -279,8 +263,8 @@ TEST(Color640Stage, TooManyPalettesLeaveNothingBehind) {
         t.run.settings.split_output = c.split;
         t.write_input(picture(640, 400, 8, group_0_variants(c.variant)));
         EXPECT_EQ(t.convert(), R::result_not_applicable);
-        EXPECT_EQ(t.out.str(), progress);
-        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+        EXPECT_EQ(t.output(), progress);
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -306,8 +290,8 @@ TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
         t.write_input(c.img);
         EXPECT_EQ(t.convert(), c.result);
         EXPECT_EQ(t.run.settings.split_output, 0);
-        EXPECT_EQ(t.out.str(), "");
-        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+        EXPECT_EQ(t.output(), "");
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -316,7 +300,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         SCOPED_TRACE("missing input");
         Stage t;
         EXPECT_EQ(t.convert(), R::result_input_error);
-        EXPECT_TRUE(t.files().empty());
+        EXPECT_TRUE(t.dir.files().empty());
     }
     for (const std::int16_t split : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "split " << split << ", last row cut short");
@@ -324,9 +308,9 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         t.run.settings.split_output = split;
         Bytes bmp = picture(640, 400, 8, rotating_sets(640)).encode();
         bmp.resize(bmp.size() - 1);
-        t.dir.write("pic.bmp", bmp);
+        t.write_input(bmp);
         EXPECT_EQ(t.convert(), R::result_input_error);
-        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+        EXPECT_TRUE(t.only({}));
     }
     struct Fault {
         const char* what;
@@ -351,8 +335,8 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         t.write_input(picture(640, 400, 8, rotating_sets(640)));
         arm_file_fault(f.kind, f.nth);
         EXPECT_EQ(t.convert(), R::result_output_error);
-        EXPECT_EQ(t.out.str(), progress);
-        EXPECT_EQ(t.files(), std::set<std::string>{"pic.bmp"});
+        EXPECT_EQ(t.output(), progress);
+        EXPECT_TRUE(t.only({}));
     }
 }
 

@@ -18,25 +18,25 @@ TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(grey_picture(320, 200, 8));
         s.run.settings.greyscale_mode = c.mode;
         EXPECT_EQ(run_cascade(s.run), ConversionResult::result_ok);
-        EXPECT_TRUE(s.only_files(c.files));
-        EXPECT_EQ(s.out.str().rfind(c.first_message + s.run.names.shr_path + " created.\n", 0), 0u) << s.out.str();
+        EXPECT_TRUE(s.only(c.files));
+        EXPECT_EQ(s.output().rfind(c.first_message + s.run.names.shr_path + " created.\n", 0), 0u) << s.output();
     }
 }
 
 TEST(GreyCascade, SixteenColourPictureIsNotTakenByTheGreyStages) {
     for (std::int16_t mode : {4, 8}) {
         SCOPED_TRACE(mode);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(BmpImage(320, 200, 4));
         s.dir.write("pic.dib", {1, 2, 3});
         s.run.settings.greyscale_mode = mode;
         EXPECT_EQ(run_cascade(s.run), ConversionResult::result_not_applicable);
-        EXPECT_EQ(s.out.str(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
-        EXPECT_TRUE(s.only_files({"pic.dib"}));
+        EXPECT_EQ(s.output(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
+        EXPECT_TRUE(s.only({"pic.dib"}));
     }
 }
 

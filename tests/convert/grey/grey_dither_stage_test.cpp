@@ -57,10 +57,10 @@ const std::string vertical = "Vertical Resolution reduced from 400 to 200 (lossy
 }  // namespace
 
 TEST(GreyDitherStage, MidGreyAlternatesPhaseFromLineToLine) {
-    GreyStageRun s;
+    StageRun s;
     s.write_input(flat_picture(320, 200, 24, 0x808080));
     ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
-    const Bytes shr = s.dir.read("pic.SHR#C10000");
+    const Bytes shr = s.read("pic.SHR#C10000");
     ASSERT_EQ(shr.size(), 32768u);
     for (int y = 0; y < 200; ++y) {
         const std::uint8_t want = y % 2 == 0 ? 0xDD : 0x77;  // 3,1,3,1 or 1,3,1,3
@@ -73,16 +73,16 @@ TEST(GreyDitherStage, MidGreyAlternatesPhaseFromLineToLine) {
 TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
     for (int bits : {8, 24}) {
         SCOPED_TRACE(bits);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(grey_picture(320, 200, bits));
         s.run.settings.ega_snap = 1;  // ignored: the 8-bit grey ramp stays as it is
         ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
         const FileNames& n = s.run.names;
-        EXPECT_EQ(s.out.str(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
-                                   " created.\n");
-        EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.dib"}));
-        const Bytes shr = s.dir.read("pic.SHR#C10000");
-        const Bytes dib = s.dir.read("pic.dib");
+        EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
+                                  " created.\n");
+        EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.dib"}));
+        const Bytes shr = s.read("pic.SHR#C10000");
+        const Bytes dib = s.read("pic.dib");
         expect_preview_header(dib);
         for (int y = 0; y < 200; ++y) {
             const auto grey = [y](int x) { return source_grey(x, y); };
@@ -97,18 +97,18 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
 }
 
 TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
-    GreyStageRun s;
+    StageRun s;
     s.write_input(grey_picture(640, 400, 24));
     ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.out.str(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " +
-                               n.voc_path + " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" +
-                               vertical + "Windows DIB " + n.dib_path + " created.\n");
-    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000", "pic.dib"}));
-    const Bytes shr = s.dir.read("pic.SHR#C10000");
-    const Bytes voc = s.dir.read("pic.VOC#C10000");
-    const Bytes vox = s.dir.read("pic.VOX#C10000");
-    const Bytes dib = s.dir.read("pic.dib");
+    EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " +
+                              n.voc_path + " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" +
+                              vertical + "Windows DIB " + n.dib_path + " created.\n");
+    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000", "pic.dib"}));
+    const Bytes shr = s.read("pic.SHR#C10000");
+    const Bytes voc = s.read("pic.VOC#C10000");
+    const Bytes vox = s.read("pic.VOX#C10000");
+    const Bytes dib = s.read("pic.dib");
     expect_preview_header(dib);
     for (int k = 0; k < 200; ++k) {
         expect_dithered(voc, k, 0, [k](int x) { return source_grey(x, 2 * k); });
@@ -123,18 +123,18 @@ TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
 }
 
 TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
-    GreyStageRun s;
+    StageRun s;
     s.write_input(grey_picture(640, 400, 8));
     s.run.settings.split_output = 1;
     s.run.settings.grey_tint = 'W';
     ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.out.str(), "SHR Mode640 Greydither " + n.shr_path + " created.\n4HT Mode640 Greydither " +
-                               n.top_half_path + " created.\n4HB Mode640 Greydither " + n.bottom_half_path +
-                               " created.\nWindows DIB " + n.dib_path + " created.\n");
-    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000", "pic.dib"}));
-    const Bytes top = s.dir.read("pic.4HT#C10000");
-    const Bytes bottom = s.dir.read("pic.4HB#C10000");
+    EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\n4HT Mode640 Greydither " +
+                              n.top_half_path + " created.\n4HB Mode640 Greydither " + n.bottom_half_path +
+                              " created.\nWindows DIB " + n.dib_path + " created.\n");
+    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000", "pic.dib"}));
+    const Bytes top = s.read("pic.4HT#C10000");
+    const Bytes bottom = s.read("pic.4HB#C10000");
     for (int k = 0; k < 200; ++k) {
         expect_dithered(top, k, k & 1, [k](int x) { return source_grey(x, k); });
         expect_dithered(bottom, k, k & 1, [k](int x) { return source_grey(x, 200 + k); });
@@ -143,7 +143,7 @@ TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     for (const Bytes* screen : {&top, &bottom})
         for (int c = 0; c < 16; ++c)
             EXPECT_EQ(color_word_at(*screen, 32256 + 2 * c), (std::array{0x333, 0x888, 0xDDD, 0xFFF})[c % 4]);
-    const Bytes dib = s.dir.read("pic.dib");
+    const Bytes dib = s.read("pic.dib");
     std::set<int> shown;
     for (std::size_t i = 54; i < dib.size(); ++i) shown.insert(dib[i]);
     EXPECT_EQ(shown, (std::set<int>{48, 128, 208, 240}));
@@ -164,26 +164,26 @@ TEST(GreyDitherStage, PicturesItDoesNotTakeKeepAnExistingPreview) {
     const Bytes old_preview = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(c.img);
         s.dir.write("pic.dib", old_preview);
         EXPECT_EQ(convert_grey_dither_640(s.run), c.result);
-        EXPECT_TRUE(s.only_files({"pic.dib"}));
-        EXPECT_EQ(s.dir.read("pic.dib"), old_preview);
-        EXPECT_EQ(s.out.str(), "");
+        EXPECT_TRUE(s.only({"pic.dib"}));
+        EXPECT_EQ(s.read("pic.dib"), old_preview);
+        EXPECT_EQ(s.output(), "");
     }
 }
 
 TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
     for (int height : {200, 400}) {
         SCOPED_TRACE(height);
-        GreyStageRun s;
+        StageRun s;
         Bytes bytes = grey_picture(height == 200 ? 320 : 640, height, 24).encode();
         bytes.resize(bytes.size() - 1);
-        s.dir.write("pic.bmp", bytes);
+        s.write_input(bytes);
         EXPECT_EQ(convert_grey_dither_640(s.run), R::result_input_error);
-        EXPECT_TRUE(s.only_files({}));
-        EXPECT_EQ(s.out.str(), "");
+        EXPECT_TRUE(s.only({}));
+        EXPECT_EQ(s.output(), "");
     }
 }
 
@@ -203,13 +203,13 @@ TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
         for (const Fault& f : faults) {
             SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(f.kind)) +
                          ", nth " + std::to_string(f.nth));
-            GreyStageRun s;
+            StageRun s;
             s.write_input(grey_picture(640, 400, 24));
             s.run.settings.split_output = split;
             arm_file_fault(f.kind, f.nth);
             EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
-            EXPECT_TRUE(s.only_files({}));
-            EXPECT_EQ(s.out.str(), "");
+            EXPECT_TRUE(s.only({}));
+            EXPECT_EQ(s.output(), "");
         }
     }
 }

@@ -1,35 +1,16 @@
-// Shared by the tests of the two grey stages: a run in a fresh folder and a
-// picture whose greys differ from line to line.
+// Pictures for the tests of the two grey stages, which run them through
+// StageRun: greys that differ from line to line, and a flat colour.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-#include <string>
+#include <cstdint>
 
-#include "driver/conversion_run.h"
 #include "image/binary_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/stage_run.h"
 
 namespace tavelin::test {
-
-struct GreyStageRun {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
-    GreyStageRun() {
-        run.names = build_file_names(dir.file("pic"));
-        EXPECT_TRUE(run.allocate_planes());
-    }
-    ~GreyStageRun() { disarm_file_faults(); }
-    void write_input(const BmpImage& img) const { dir.write("pic.bmp", img.encode()); }
-    [[nodiscard]] bool only_files(std::set<std::string> names) const {
-        names.insert("pic.bmp");
-        return dir.files() == names;
-    }
-};
 
 // The grey (0-255) of output column x (0-319) of source line y.
 inline int source_grey(int x, int y) { return (x * 7 + y * 11) & 0xFF; }

@@ -40,32 +40,32 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
     // EGA snapping would move the 8-bit grey ramp; this stage ignores it.
     for (const Case c : {Case{24, 0, 0, 0x555}, Case{8, 0, 1, 0x555}, Case{24, 'Y', 0, 0x885}}) {
         SCOPED_TRACE(c.bits);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(grey_picture(320, 200, c.bits));
         s.run.settings.grey_tint = c.tint;
         s.run.settings.ega_snap = c.ega_snap;
         s.run.settings.split_output = 1;  // cleared for a 200-line picture
         ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
         EXPECT_EQ(s.run.settings.split_output, 0);
-        EXPECT_EQ(s.out.str(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
-        EXPECT_TRUE(s.only_files({"pic.SHR#C10000"}));
-        const Bytes shr = s.dir.read("pic.SHR#C10000");
+        EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
+        EXPECT_TRUE(s.only({"pic.SHR#C10000"}));
+        const Bytes shr = s.read("pic.SHR#C10000");
         expect_plain_320_screen(shr, c.colour_5);
         for (int y = 0; y < 200; ++y) expect_levels(shr, y, [y](int x) { return level(x, y); });
     }
 }
 
 TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
-    GreyStageRun s;
+    StageRun s;
     s.write_input(grey_picture(640, 400, 8));
     ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.out.str(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
-                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
-    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000"}));
-    const Bytes shr = s.dir.read("pic.SHR#C10000");
-    const Bytes voc = s.dir.read("pic.VOC#C10000");
-    const Bytes vox = s.dir.read("pic.VOX#C10000");
+    EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
+                              " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
+    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000"}));
+    const Bytes shr = s.read("pic.SHR#C10000");
+    const Bytes voc = s.read("pic.VOC#C10000");
+    const Bytes vox = s.read("pic.VOX#C10000");
     for (const Bytes* screen : {&shr, &voc, &vox}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(voc, k, [k](int x) { return level(x, 2 * k); });
@@ -75,18 +75,18 @@ TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
 }
 
 TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
-    GreyStageRun s;
+    StageRun s;
     s.write_input(grey_picture(640, 400, 24));
     s.run.settings.split_output = 1;
     ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.out.str(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
-                               n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
-                               " created.\n" + horizontal);
-    EXPECT_TRUE(s.only_files({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000"}));
-    const Bytes top = s.dir.read("pic.4HT#C10000");
-    const Bytes bottom = s.dir.read("pic.4HB#C10000");
-    const Bytes shr = s.dir.read("pic.SHR#C10000");
+    EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
+                              n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
+                              " created.\n" + horizontal);
+    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000"}));
+    const Bytes top = s.read("pic.4HT#C10000");
+    const Bytes bottom = s.read("pic.4HB#C10000");
+    const Bytes shr = s.read("pic.SHR#C10000");
     for (const Bytes* screen : {&shr, &top, &bottom}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(top, k, [k](int x) { return level(x, k); });
@@ -117,13 +117,13 @@ TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GreyStageRun s;
+        StageRun s;
         s.write_input(c.img);
         EXPECT_EQ(convert_greyscale(s.run), c.result);
-        EXPECT_TRUE(s.only_files({}));
-        EXPECT_EQ(s.out.str(), "");
+        EXPECT_TRUE(s.only({}));
+        EXPECT_EQ(s.output(), "");
     }
-    GreyStageRun missing;
+    StageRun missing;
     EXPECT_EQ(convert_greyscale(missing.run), R::result_input_error);
 }
 
@@ -140,13 +140,13 @@ TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GreyStageRun s;
+        StageRun s;
         Bytes bytes = grey_picture(c.width, c.height, c.bits).encode();
         bytes.resize(c.keep_bytes ? c.keep_bytes : bytes.size() - 1);
-        s.dir.write("pic.bmp", bytes);
+        s.write_input(bytes);
         EXPECT_EQ(convert_greyscale(s.run), R::result_input_error);
-        EXPECT_TRUE(s.only_files({}));
-        EXPECT_EQ(s.out.str(), "");
+        EXPECT_TRUE(s.only({}));
+        EXPECT_EQ(s.output(), "");
     }
 }
 
@@ -157,14 +157,14 @@ TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
             for (int nth : {1, 2, 3}) {
                 SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
                              std::to_string(static_cast<int>(fault)) + ", nth " + std::to_string(nth));
-                GreyStageRun s;
+                StageRun s;
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.split_output = split;
                 // A screen takes 18 writes (the last palette copy fails here); the first close is the input's.
                 arm_file_fault(fault, fault == FileFault::write ? nth * 18 : fault == FileFault::close ? nth + 1 : nth);
                 EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
-                EXPECT_TRUE(s.only_files({}));
-                EXPECT_EQ(s.out.str(), "");
+                EXPECT_TRUE(s.only({}));
+                EXPECT_EQ(s.output(), "");
             }
         }
     }

@@ -42,16 +42,16 @@ TEST(Color256Stage, SixteenIndicesGetOnePaletteSeventeenDoNot) {
         for (int y = 0; y < 200; ++y) fill_line(img, y, {10 + y % c.indices, 10 + (y + 5) % c.indices});
         ASSERT_EQ(run_stage(t, img), R::result_ok);
         const Bytes shr = t.read(plain_names.shr_path);
-        EXPECT_EQ(t.files(), (std::set<std::string>{plain_names.input_path, plain_names.shr_path}));
+        EXPECT_TRUE(t.only({plain_names.shr_path}));
         if (c.single) {
-            EXPECT_EQ(t.out.str(), single_palette_created(t, 320, 200));
+            EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
             expect_screen_shows(shr, img, 0, 1);
             for (int p = 0; p < 16; ++p)
                 for (int s = 0; s < 16; ++s) ASSERT_EQ(palette_color(shr, p, s), index_rgb12(10 + s));
             continue;
         }
-        EXPECT_EQ(t.out.str(), "Multipalette mode320 in progress...\nSHR Mode320 Color MultiPalette " +
-                                   t.run.names.shr_path + " created.\n");
+        EXPECT_EQ(t.output(), "Multipalette mode320 in progress...\nSHR Mode320 Color MultiPalette " +
+                                  t.run.names.shr_path + " created.\n");
         const auto shown = [&](int i) { return index_rgb12(c.seventeenth_repeats_first && i == 26 ? 10 : i); };
         for (int y = 0; y < 200; ++y) ASSERT_NO_FATAL_FAILURE(expect_line_shows(shr, y, img, y, shown));
         if (c.seventeenth_repeats_first) {
@@ -77,7 +77,7 @@ TEST(Color256Stage, PaletteHoldsTheUsedIndicesInAscendingOrder) {
     img.palette[200] = 0xF0E0D0;
     for (int y = 0; y < 200; ++y) fill_line(img, y, y % 2 ? std::vector<int>{200, 7} : std::vector<int>{7});
     ASSERT_EQ(run_stage(t, img), R::result_ok);
-    EXPECT_EQ(t.out.str(), single_palette_created(t, 320, 200));
+    EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
     const Bytes shr = t.read(plain_names.shr_path);
     for (int p = 0; p < 16; ++p) {
         EXPECT_EQ(palette_color(shr, p, 0), 0x123);
@@ -98,7 +98,7 @@ TEST(Color256Stage, OnlyTheLeftPixelOfEachPairCountsWhenHalving) {
         for (int x = 0; x < 640; ++x)
             img.at(x, y) = x % 2 ? static_cast<std::uint32_t>(99 + x % 40) : static_cast<std::uint32_t>(y % 3 ? 200 : 7);
     ASSERT_EQ(run_stage(t, img), R::result_ok);
-    EXPECT_EQ(t.out.str(), single_palette_created(t, 640, 200));
+    EXPECT_EQ(t.output(), single_palette_created(t, 640, 200));
     const Bytes shr = t.read(plain_names.shr_path);
     expect_screen_shows(shr, img, 0, 1);
     EXPECT_EQ(palette_color(shr, 0, 0), index_rgb12(7));
@@ -114,8 +114,8 @@ TEST(Color256Stage, FieldsGetPalettesOfTheirOwn) {
             return line % 2 ? std::vector<int>{8, 7} : std::vector<int>{202, 200, 201};
         });
         ASSERT_EQ(run_stage(t, img), R::result_ok);
-        EXPECT_EQ(t.out.str(), single_palette_created(t, width, 400));
-        EXPECT_EQ(t.files(), (std::set<std::string>{plain_names.input_path, plain_names.shr_path, plain_names.vox_path}));
+        EXPECT_EQ(t.output(), single_palette_created(t, width, 400));
+        EXPECT_TRUE(t.only({plain_names.shr_path, plain_names.vox_path}));
         const Bytes shr = t.read(plain_names.shr_path);
         const Bytes vox = t.read(plain_names.vox_path);
         expect_screen_shows(shr, img, 0, 2);
@@ -139,7 +139,7 @@ TEST(Color256Stage, SeventeenIndicesInEitherFieldHandTheWholePictureOver) {
             fill_line(img, line, many ? index_run(30 + (line / 2) % 17, 1) : index_run(100 + (line / 2) % 16, 1));
         }
         ASSERT_EQ(run_stage(t, img), R::result_ok);
-        EXPECT_TRUE(starts_with(t.out.str(), "Multipalette mode320 in progress...\nSHR Mode320 Color MultiPalette "));
+        EXPECT_TRUE(starts_with(t.output(), "Multipalette mode320 in progress...\nSHR Mode320 Color MultiPalette "));
         expect_screen_shows(t.read(plain_names.shr_path), img, 0, 2);
         expect_screen_shows(t.read(plain_names.vox_path), img, 1, 2);
     }
@@ -152,7 +152,7 @@ TEST(Color256Stage, SplitOutputIsClearedForTwoHundredLines) {
     for (int y = 0; y < 200; ++y) fill_line(img, y, {y % 5});
     ASSERT_EQ(run_stage(t, img), R::result_ok);
     EXPECT_EQ(t.run.settings.split_output, 0);
-    EXPECT_EQ(t.out.str(), single_palette_created(t, 320, 200));
+    EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
 }
 
 TEST(Color256Stage, DeclinedAndUnreadablePicturesLeaveNothing) {
@@ -183,10 +183,10 @@ TEST(Color256Stage, DeclinedAndUnreadablePicturesLeaveNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StageRun t;
-        t.dir.write(plain_names.input_path, c.file);
+        t.write_input(c.file);
         EXPECT_EQ(t.call(convert_256_color), c.want);
-        EXPECT_EQ(t.out.str(), "");
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), "");
+        EXPECT_TRUE(t.only({}));
     }
     StageRun missing;
     EXPECT_EQ(missing.call(convert_256_color), R::result_input_error);
@@ -210,8 +210,8 @@ TEST(Color256Stage, OutputFailuresLeaveNoFileAndNoMessage) {
         t.write_input(img);
         arm_file_fault(c.kind, c.nth);
         EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
-        EXPECT_EQ(t.out.str(), "");
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), "");
+        EXPECT_TRUE(t.only({}));
     }
 }
 

@@ -28,8 +28,8 @@ TEST(MultipaletteStage, TwoHundredLinesGetOnePaletteChoicePerLine) {
         ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
         std::string want = std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path + " created.\n";
         if (width == 640) want += "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
-        EXPECT_EQ(t.out.str(), want);
-        EXPECT_EQ(t.files(), (std::set<std::string>{plain_names.input_path, plain_names.shr_path}));
+        EXPECT_EQ(t.output(), want);
+        EXPECT_TRUE(t.only({plain_names.shr_path}));
         const Bytes shr = t.read(plain_names.shr_path);
         expect_screen_shows(shr, img, 0, 1);
         for (int y = 0; y < 256; ++y) ASSERT_EQ(control_byte(shr, y), y < 200 ? y % 4 : 0) << y;
@@ -52,8 +52,8 @@ TEST(MultipaletteStage, FourHundredLinesGiveOneScreenPerField) {
                            " created.\nVertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
                            "VOC Mode320 Color MultiPalette " + t.run.names.vox_path + " created.\n";
         if (width == 640) want += "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
-        EXPECT_EQ(t.out.str(), want);
-        EXPECT_EQ(t.files(), (std::set<std::string>{plain_names.input_path, plain_names.shr_path, plain_names.vox_path}));
+        EXPECT_EQ(t.output(), want);
+        EXPECT_TRUE(t.only({plain_names.shr_path, plain_names.vox_path}));
 
         const Bytes shr = t.read(plain_names.shr_path);
         expect_screen_shows(shr, img, 0, 2);
@@ -102,8 +102,8 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
         });
         t.write_input(img);
         EXPECT_EQ(t.call(convert_multipalette_320), c.want);
-        EXPECT_EQ(t.out.str(), in_progress + c.lines);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), in_progress + c.lines);
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -165,8 +165,8 @@ TEST(MultipaletteStage, FailuresLeaveNoFileAndNoMessage) {
         t.write_input(img);
         arm_file_fault(c.kind, c.nth);
         EXPECT_EQ(t.call(convert_multipalette_320), c.want);
-        EXPECT_EQ(t.out.str(), in_progress);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), in_progress);
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -196,10 +196,10 @@ TEST(MultipaletteStage, ShortInputAndOtherPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StageRun t;
-        t.dir.write(plain_names.input_path, c.file);
+        t.write_input(c.file);
         EXPECT_EQ(t.call(convert_multipalette_320), c.want);
-        EXPECT_EQ(t.out.str(), c.output);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), c.output);
+        EXPECT_TRUE(t.only({}));
     }
     StageRun missing;
     EXPECT_EQ(missing.call(convert_multipalette_320), R::result_input_error);

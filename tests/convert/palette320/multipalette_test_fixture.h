@@ -1,20 +1,16 @@
-// Running the 320-mode stages for 256-colour pictures on pictures made for
-// the test, and checking what the screens they write show.
+// Pictures made for the tests of the 320-mode stages for 256-colour pictures,
+// which run them through StageRun, and checks of what their screens show.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
-#include <sstream>
-#include <string>
 #include <vector>
 
-#include "driver/conversion_run.h"
 #include "driver/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/stage_run.h"
 
 namespace tavelin::test {
 
@@ -22,29 +18,6 @@ using R = ConversionResult;
 
 // Plain names of the files a run may leave in its folder.
 inline const FileNames plain_names = build_file_names("pic");
-
-struct StageRun {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
-    StageRun() {
-        run.names = build_file_names(dir.file("pic"));
-        if (!run.allocate_planes()) throw std::bad_alloc();
-    }
-    ~StageRun() { run.free_planes(); }
-    void write_input(const BmpImage& img) const { dir.write(plain_names.input_path, img.encode()); }
-    R call(const std::function<R(ConversionRun&)>& stage) {
-        const R r = stage(run);
-        disarm_file_faults();
-        return r;
-    }
-    [[nodiscard]] Bytes read(const std::string& plain_name) const { return dir.read(plain_name); }
-    [[nodiscard]] std::set<std::string> files() const { return dir.files(); }
-    [[nodiscard]] bool only_input_left() const {
-        return dir.files() == std::set<std::string>{plain_names.input_path};
-    }
-};
 
 // Colour index i as 0xRRGGBB: red and green spell out i, so every index has a
 // 4-bit colour of its own.

@@ -2,15 +2,14 @@
 // itself so that its result, files and messages can be checked on their own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "color/ega_snap.h"
 #include "convert/palette320/sixteen_color_stage.h"
 #include "driver/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
+#include "tests/support/stage_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -46,23 +45,6 @@ BmpImage sixteen_color_picture(int width, int height) {
 Rgb12 truncated(std::uint32_t rgb) {
     return static_cast<Rgb12>((rgb >> 20 & 0xF) << 8 | (rgb >> 12 & 0xF) << 4 | (rgb >> 4 & 0xF));
 }
-
-// A fresh run whose names point into a temporary folder.
-struct StageRun {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
-    StageRun() {
-        run.names = build_file_names(dir.file("pic"));
-        EXPECT_TRUE(run.allocate_planes());
-    }
-    static std::string leaf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-    void write_input(const Bytes& bytes) const { dir.write(leaf(run.names.input_path), bytes); }
-    [[nodiscard]] Bytes read(const std::string& path) const { return dir.read(leaf(path)); }
-    [[nodiscard]] std::set<std::string> files() const { return dir.files(); }
-    [[nodiscard]] std::set<std::string> only_input() const { return {leaf(run.names.input_path)}; }
-};
 
 // The part after the pixels: 200 control bytes of 0 (320 mode, palette 0), 56
 // zero bytes and the same palette 16 times.
@@ -140,11 +122,11 @@ TEST(SixteenColorStage, EachSizeGivesItsScreens) {
             else if (line == "4HB") messages += "4HB Mode320 Color SinglePalette " + n.bottom_half_path + " created.\n";
             else messages += line;
         }
-        EXPECT_EQ(s.out.str(), messages);
+        EXPECT_EQ(s.output(), messages);
 
-        std::set<std::string> want_files = s.only_input();
-        for (const Output& o : c.outputs) want_files.insert(StageRun::leaf(n.*o.path));
-        EXPECT_EQ(s.files(), want_files);
+        std::set<std::string> want_files;
+        for (const Output& o : c.outputs) want_files.insert(n.*o.path);
+        EXPECT_TRUE(s.only(want_files));
         for (const Output& o : c.outputs) {
             SCOPED_TRACE(n.*o.path);
             const Bytes screen = s.read(n.*o.path);
@@ -278,8 +260,8 @@ TEST(SixteenColorStage, TruncatedInputIsAnInputErrorAndLeavesNoFile) {
         s.write_input(bytes);
         s.run.settings.split_output = static_cast<std::int16_t>(c.split);
         EXPECT_EQ(convert_16_color(s.run), R::result_input_error);
-        EXPECT_EQ(s.out.str(), "");
-        EXPECT_EQ(s.files(), s.only_input());
+        EXPECT_EQ(s.output(), "");
+        EXPECT_TRUE(s.only({}));
     }
 
     // The whole program names the input in its message.
@@ -320,11 +302,9 @@ TEST(SixteenColorStage, FailedOutputLeavesNoFile) {
         s.write_input(sixteen_color_picture(c.width, c.height).encode());
         s.run.settings.split_output = static_cast<std::int16_t>(c.split);
         arm_file_fault(c.kind, c.nth);
-        const R result = convert_16_color(s.run);
-        disarm_file_faults();
-        EXPECT_EQ(result, R::result_output_error);
-        EXPECT_EQ(s.out.str(), "");
-        EXPECT_EQ(s.files(), s.only_input());
+        EXPECT_EQ(s.call(convert_16_color), R::result_output_error);
+        EXPECT_EQ(s.output(), "");
+        EXPECT_TRUE(s.only({}));
     }
 }
 
@@ -369,13 +349,13 @@ TEST(SixteenColorStage, DeclinedPicturesCreateNothing) {
         s.run.settings.split_output = 1;
         EXPECT_EQ(convert_16_color(s.run), c.result);
         EXPECT_EQ(s.run.settings.split_output, c.split_after);
-        EXPECT_EQ(s.out.str(), "");
-        EXPECT_EQ(s.files(), s.only_input());
+        EXPECT_EQ(s.output(), "");
+        EXPECT_TRUE(s.only({}));
     }
 
     StageRun missing;
     EXPECT_EQ(convert_16_color(missing.run), R::result_input_error);
-    EXPECT_TRUE(missing.files().empty());
+    EXPECT_TRUE(missing.dir.files().empty());
 }
 
 }  // namespace tavelin::test

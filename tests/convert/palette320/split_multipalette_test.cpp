@@ -40,9 +40,8 @@ TEST(SplitMultipalette, HalvesGetScreensOfTheirOwn) {
         StageRun t;
         const BmpImage img = halves_picture(width);
         ASSERT_EQ(split_run(t, img), R::result_ok);
-        EXPECT_EQ(t.out.str(), created(t, width));
-        EXPECT_EQ(t.files(), (std::set<std::string>{plain_names.input_path, plain_names.top_half_path,
-                                                    plain_names.bottom_half_path}));
+        EXPECT_EQ(t.output(), created(t, width));
+        EXPECT_TRUE(t.only({plain_names.top_half_path, plain_names.bottom_half_path}));
         const Bytes top = t.read(plain_names.top_half_path);
         expect_screen_shows(top, img, 0, 1);  // line 0 is the picture's top line
         for (int y = 0; y < 200; ++y) ASSERT_EQ(control_byte(top, y), y % 3) << y;
@@ -59,7 +58,7 @@ TEST(SplitMultipalette, FewColoursStillGiveHalfScreens) {
     BmpImage img = indexed_picture(320, 400);
     for (int y = 0; y < 400; ++y) fill_line(img, y, {y < 200 ? 5 : 9});
     ASSERT_EQ(split_run(t, img), R::result_ok);
-    EXPECT_EQ(t.out.str(), created(t, 320));
+    EXPECT_EQ(t.output(), created(t, 320));
     EXPECT_EQ(palette_color(t.read(plain_names.top_half_path), 0, 0), index_rgb12(5));
     EXPECT_EQ(palette_color(t.read(plain_names.bottom_half_path), 0, 0), index_rgb12(9));
 }
@@ -98,8 +97,8 @@ TEST(SplitMultipalette, GivesUpLeavingNoFile) {
             return y == 120 ? index_run(100, 17) : std::vector<int>{3};
         });
         EXPECT_EQ(split_run(t, img), c.want);
-        EXPECT_EQ(t.out.str(), in_progress + c.lines);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), in_progress + c.lines);
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -119,16 +118,16 @@ TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
         t.write_input(halves_picture(320));
         arm_file_fault(c.kind, c.nth);
         EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
-        EXPECT_EQ(t.out.str(), in_progress);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_EQ(t.output(), in_progress);
+        EXPECT_TRUE(t.only({}));
     }
     StageRun t;
     Bytes truncated = halves_picture(640).encode();
     truncated.resize(truncated.size() - 640);  // the top line is missing
     t.run.settings.split_output = 1;
-    t.dir.write(plain_names.input_path, truncated);
+    t.write_input(truncated);
     EXPECT_EQ(t.call(convert_256_color), R::result_input_error);
-    EXPECT_TRUE(t.only_input_left());
+    EXPECT_TRUE(t.only({}));
 }
 
 }  // namespace tavelin::test

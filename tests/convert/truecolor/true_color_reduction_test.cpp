@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "convert/truecolor/reduced_palette.h"
 #include "image/binary_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/stage_run.h"
 
 namespace tavelin::test {
 
@@ -15,20 +13,10 @@ namespace {
 
 using R = ConversionResult;
 
-struct Reduction {
-    TempDir dir;
-    std::ostringstream out;
-    ConversionRun run{out};
-
-    Reduction() { run.names = build_file_names(dir.file("pic")); }
-    void write_input(const BmpImage& img) { dir.write("pic.bmp", img.encode()); }
-    R reduce() {
-        const R r = reduce_true_color(run);
-        disarm_file_faults();
-        return r;
-    }
-    Bytes temp() const { return dir.read("pic.256"); }
-    bool only_input_left() const { return dir.files() == std::set<std::string>{"pic.bmp"}; }
+struct Reduction : StageRun {
+    R reduce() { return call(reduce_true_color); }
+    // The temporary 256-colour file the reduction writes.
+    Bytes temp() const { return read(run.names.temp_256_path); }
 };
 
 // Colour n of a family of distinct colours that differ in every channel pattern.
@@ -73,7 +61,7 @@ TEST(TrueColorReduction, OneColourPictureGivesTheWholeFile) {
     t.run.settings.split_output = 1;
     ASSERT_EQ(t.reduce(), R::result_ok);
     EXPECT_EQ(t.run.settings.split_output, 1);  // left for the stages that read the file
-    EXPECT_EQ(t.out.str(), "");
+    EXPECT_EQ(t.output(), "");
 
     const Bytes f = t.temp();
     ASSERT_EQ(f.size(), 65078u);
@@ -129,7 +117,7 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
         } else {
             EXPECT_NE(t.reduce(), R::result_ok);
-            EXPECT_TRUE(t.only_input_left());
+            EXPECT_TRUE(t.only({}));
         }
     }
 }
@@ -168,7 +156,7 @@ TEST(TrueColorReduction, DeclinesOtherPictures) {
         Reduction t;
         t.write_input(c.img);
         EXPECT_EQ(t.reduce(), R::result_not_applicable);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_TRUE(t.only({}));
     }
 }
 
@@ -184,9 +172,9 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         Reduction t;
         Bytes bmp = BmpImage(320, 200, 24).encode();
         bmp.resize(bmp.size() - 1);
-        t.dir.write("pic.bmp", bmp);
+        t.write_input(bmp);
         EXPECT_EQ(t.reduce(), R::result_input_error);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_TRUE(t.only({}));
     }
     struct Fault {
         const char* what;
@@ -201,7 +189,7 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         t.write_input(BmpImage(320, 200, 24));
         arm_file_fault(f.kind, f.nth);
         EXPECT_EQ(t.reduce(), R::result_output_error);
-        EXPECT_TRUE(t.only_input_left());
+        EXPECT_TRUE(t.only({}));
     }
 }
 

@@ -1,0 +1,51 @@
+#include "tests/support/stage_run.h"
+
+#include <filesystem>
+#include <new>
+
+#include "driver/file_names.h"
+#include "image/binary_file.h"
+
+namespace tavelin::test {
+
+namespace {
+
+std::string listed(const std::set<std::string>& names) {
+    std::string text = "{";
+    for (const std::string& name : names) text += (text.size() > 1 ? ", " : "") + name;
+    return text + "}";
+}
+
+}  // namespace
+
+std::string leaf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+StageRun::StageRun() {
+    run.names = build_file_names(dir.file("pic"));
+    // Thrown rather than expected: a test must not go on with no planes.
+    if (!run.allocate_planes()) throw std::bad_alloc();
+}
+
+StageRun::~StageRun() { disarm_file_faults(); }
+
+void StageRun::write_input(const BmpImage& img) const { write_input(img.encode()); }
+
+void StageRun::write_input(const Bytes& bytes) const { dir.write(leaf(run.names.input_path), bytes); }
+
+Bytes StageRun::read(const std::string& name) const { return dir.read(leaf(name)); }
+
+testing::AssertionResult StageRun::only(const std::set<std::string>& names) const {
+    std::set<std::string> want{leaf(run.names.input_path)};
+    for (const std::string& name : names) want.insert(leaf(name));
+    const std::set<std::string> have = dir.files();
+    if (have == want) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the folder holds " << listed(have) << ", not " << listed(want);
+}
+
+ConversionResult StageRun::call(ConversionResult (*stage)(ConversionRun&)) {
+    const ConversionResult result = stage(run);
+    disarm_file_faults();
+    return result;
+}
+
+}  // namespace tavelin::test

@@ -1,0 +1,45 @@
+// One conversion run in a fresh folder, for tests that call a stage directly:
+// the run's file names point into the folder, its work planes are allocated,
+// and file faults a test armed are disarmed when the run goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "driver/conversion_run.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+// The file name part of a path ("dir/pic.SHR" gives "pic.SHR").
+std::string leaf(const std::string& path);
+
+struct StageRun {
+    TempDir dir;
+    std::ostringstream out;
+    ConversionRun run{out};
+
+    StageRun();
+    ~StageRun();
+    StageRun(const StageRun&) = delete;
+    StageRun& operator=(const StageRun&) = delete;
+
+    // Writes the picture (or raw bytes) as the run's input file.
+    void write_input(const BmpImage& img) const;
+    void write_input(const Bytes& bytes) const;
+    // A file of the folder, by name or by path.
+    [[nodiscard]] Bytes read(const std::string& name) const;
+    // What the run has printed so far.
+    [[nodiscard]] std::string output() const { return out.str(); }
+    // Holds when the folder has the input and exactly these files besides
+    // (names or paths); on failure it lists what is there.
+    [[nodiscard]] testing::AssertionResult only(const std::set<std::string>& names) const;
+    // Runs the stage on this run; faults left armed do not reach later code.
+    [[nodiscard]] ConversionResult call(ConversionResult (*stage)(ConversionRun&));
+};
+
+}  // namespace tavelin::test
