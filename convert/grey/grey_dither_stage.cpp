@@ -8,6 +8,7 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_rows.h"
 #include "image/dib_preview.h"
+#include "image/screen_output.h"
 
 namespace tavelin {
 
@@ -78,7 +79,7 @@ ConversionResult convert_grey_dither_640(ConversionRun& run) {
     if (!guard.finish(dib)) return R::result_output_error;
 
     std::vector<std::string> messages;
-    if (!write_grey_screen(guard, o.shr, run.work_screen_1, 640, run.palette_block)) return R::result_output_error;
+    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 640, run.palette_block)) return R::result_output_error;
     messages.push_back("SHR Mode640 Greydither " + run.names.shr_path + " created.");
     if (four_hundred && !write_grey_extra_screens(run, guard, o, 640, screen_labels, messages)) return R::result_output_error;
     messages.push_back("Windows DIB " + run.names.dib_path + " created.");

@@ -1,5 +1,6 @@
 #include "convert/grey/grey_files.h"
 
+#include "image/screen_output.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -39,26 +40,20 @@ bool create_grey_outputs(const ConversionRun& run, OutputGuard& guard, bool four
     return o.vox && (o.voc = guard.create(run.names.voc_path)) != nullptr;
 }
 
-bool write_grey_screen(OutputGuard& guard, BinaryFile* file, const Plane& plane, int mode_width,
-                       const PaletteBlock& palette) {
-    write_single_palette_screen(*file, plane, mode_width, palette);
-    return guard.finish(file);
-}
-
 bool write_grey_extra_screens(ConversionRun& run, OutputGuard& guard, const GreyOutputs& o, int mode_width,
                               const GreyScreenLabels& labels, std::vector<std::string>& messages) {
     const PaletteBlock& palette = run.palette_block;
     if (run.settings.split_output == 1) {
         build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 0);
-        if (!write_grey_screen(guard, o.top_half, run.work_screen_1, mode_width, palette)) return false;
+        if (!finish_single_palette_screen(guard, o.top_half, run.work_screen_1, mode_width, palette)) return false;
         messages.push_back(labels.top_half + run.names.top_half_path + " created.");
         build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 100);
-        if (!write_grey_screen(guard, o.bottom_half, run.work_screen_1, mode_width, palette)) return false;
+        if (!finish_single_palette_screen(guard, o.bottom_half, run.work_screen_1, mode_width, palette)) return false;
         messages.push_back(labels.bottom_half + run.names.bottom_half_path + " created.");
         return true;
     }
-    if (!write_grey_screen(guard, o.vox, run.work_screen_2, mode_width, palette)) return false;
-    if (!write_grey_screen(guard, o.voc, run.work_screen_3, mode_width, palette)) return false;
+    if (!finish_single_palette_screen(guard, o.vox, run.work_screen_2, mode_width, palette)) return false;
+    if (!finish_single_palette_screen(guard, o.voc, run.work_screen_3, mode_width, palette)) return false;
     messages.push_back(labels.voc + run.names.voc_path + " created.");
     messages.push_back(labels.vox + run.names.vox_path + " created.");
     messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");

@@ -35,11 +35,6 @@ struct GreyOutputs {
 [[nodiscard]] bool create_grey_outputs(const ConversionRun& run, OutputGuard& guard, bool four_hundred,
                                        GreyOutputs& outputs);
 
-// Writes a whole single-palette screen and closes the file; false when a write
-// or the close failed.
-[[nodiscard]] bool write_grey_screen(OutputGuard& guard, BinaryFile* file, const Plane& plane, int mode_width,
-                                     const PaletteBlock& palette);
-
 // How a stage names the further screens of a 400-line picture in its messages.
 struct GreyScreenLabels {
     const char* top_half;

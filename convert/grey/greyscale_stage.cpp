@@ -6,6 +6,7 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_palette.h"
 #include "convert/grey/grey_rows.h"
+#include "image/screen_output.h"
 
 namespace tavelin {
 
@@ -58,7 +59,7 @@ ConversionResult convert_greyscale(ConversionRun& run) {
     run.palette_block = build_grey_palette(run.settings.grey_tint);
 
     std::vector<std::string> messages;
-    if (!write_grey_screen(guard, o.shr, run.work_screen_1, 320, run.palette_block)) return R::result_output_error;
+    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 320, run.palette_block)) return R::result_output_error;
     messages.push_back("SHR Greyscale " + run.names.shr_path + " created.");
     if (four_hundred && !write_grey_extra_screens(run, guard, o, 320, screen_labels, messages)) return R::result_output_error;
     if (run.header.width == 640) messages.push_back(horizontal_message);

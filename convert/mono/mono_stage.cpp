@@ -5,6 +5,7 @@
 
 #include "convert/mono/mono_rows.h"
 #include "image/output_guard.h"
+#include "image/screen_output.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -59,12 +60,6 @@ bool read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool fo
     return true;
 }
 
-bool write_screen(OutputGuard& guard, BinaryFile* file, const Plane& plane, int mode_width,
-                  const PaletteBlock& palette) {
-    write_single_palette_screen(*file, plane, mode_width, palette);
-    return guard.finish(file);
-}
-
 }  // namespace
 
 ConversionResult convert_mono(ConversionRun& run) {
@@ -88,23 +83,23 @@ ConversionResult convert_mono(ConversionRun& run) {
     reader.close();
 
     std::vector<std::string> messages;
-    if (!write_screen(guard, o.shr, run.work_screen_1, mode_width, palette)) return R::result_output_error;
+    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, mode_width, palette)) return R::result_output_error;
     messages.push_back("SHR " + mode + " Mono " + run.names.shr_path + " created.");
     if (four_hundred) {
-        if (!write_screen(guard, o.sh2, run.work_screen_2, mode_width, palette)) return R::result_output_error;
+        if (!finish_single_palette_screen(guard, o.sh2, run.work_screen_2, mode_width, palette)) return R::result_output_error;
         messages.push_back("SHR " + mode + " Blended Mono " + run.names.sh2_path + " created.");
         messages.push_back("For non-interlaced display, Try Blended Mono file (2 lines blended into 1)");
         if (split) {
             build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);
-            if (!write_screen(guard, o.top_half, run.work_screen_2, mode_width, palette))
+            if (!finish_single_palette_screen(guard, o.top_half, run.work_screen_2, mode_width, palette))
                 return R::result_output_error;
             build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 100);
-            if (!write_screen(guard, o.second_field, run.work_screen_2, mode_width, palette))
+            if (!finish_single_palette_screen(guard, o.second_field, run.work_screen_2, mode_width, palette))
                 return R::result_output_error;
             messages.push_back("4HT " + mode + " Mono " + run.names.top_half_path + " created.");
             messages.push_back("4HB " + mode + " Mono " + run.names.bottom_half_path + " created.");
         } else {
-            if (!write_screen(guard, o.second_field, run.work_screen_3, mode_width, palette))
+            if (!finish_single_palette_screen(guard, o.second_field, run.work_screen_3, mode_width, palette))
                 return R::result_output_error;
             messages.push_back("VOX " + mode + " Mono " + run.names.vox_path + " created.");
             messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");

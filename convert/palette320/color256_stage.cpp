@@ -6,6 +6,7 @@
 #include "convert/palette320/multipalette_stage.h"
 #include "convert/palette320/split_multipalette.h"
 #include "image/output_guard.h"
+#include "image/screen_output.h"
 
 namespace tavelin {
 
@@ -94,12 +95,10 @@ R write_single_palette(BmpReader& reader, ConversionRun& run, const Picture& pic
     if (!reread_input(reader, run) || !read_screens(reader, run, pic, sets)) return R::result_input_error;
     reader.close();
 
-    write_single_palette_screen(*first, run.work_screen_1, 320, run.palette_block);
-    if (!guard.finish(first)) return R::result_output_error;
-    if (two_fields) {
-        write_single_palette_screen(*shr, run.work_screen_3, 320, second_palette_block);
-        if (!guard.finish(shr)) return R::result_output_error;
-    }
+    if (!finish_single_palette_screen(guard, first, run.work_screen_1, 320, run.palette_block))
+        return R::result_output_error;
+    if (two_fields && !finish_single_palette_screen(guard, shr, run.work_screen_3, 320, second_palette_block))
+        return R::result_output_error;
     guard.keep();
     run.out << "SHR Mode320 Color SinglePalette " << run.names.shr_path << " created.\n";
     if (pic.row_bytes == 640) run.out << "Horizontal Resolution reduced from 640 to 320 (lossy).\n";

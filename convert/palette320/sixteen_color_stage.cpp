@@ -11,6 +11,7 @@
 #include "color/ega_snap.h"
 #include "image/output_guard.h"
 #include "image/row_halving.h"
+#include "image/screen_output.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -64,11 +65,6 @@ bool read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
     return true;
 }
 
-bool write_screen(OutputGuard& guard, BinaryFile* file, const Plane& plane, const PaletteBlock& palette) {
-    write_single_palette_screen(*file, plane, 320, palette);
-    return guard.finish(file);
-}
-
 }  // namespace
 
 ConversionResult convert_16_color(ConversionRun& run) {
@@ -96,17 +92,17 @@ ConversionResult convert_16_color(ConversionRun& run) {
 
     const PaletteBlock& palette = run.palette_block;
     std::vector<std::string> messages;
-    if (!write_screen(guard, o.shr, run.work_screen_1, palette)) return R::result_output_error;
+    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 320, palette)) return R::result_output_error;
     messages.push_back("SHR Mode320 Color SinglePalette " + run.names.shr_path + " created.");
     if (four_hundred && split) {
         build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);
-        if (!write_screen(guard, o.top_half, run.work_screen_2, palette)) return R::result_output_error;
+        if (!finish_single_palette_screen(guard, o.top_half, run.work_screen_2, 320, palette)) return R::result_output_error;
         messages.push_back("4HT Mode320 Color SinglePalette " + run.names.top_half_path + " created.");
         build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 100);
-        if (!write_screen(guard, o.bottom_half, run.work_screen_2, palette)) return R::result_output_error;
+        if (!finish_single_palette_screen(guard, o.bottom_half, run.work_screen_2, 320, palette)) return R::result_output_error;
         messages.push_back("4HB Mode320 Color SinglePalette " + run.names.bottom_half_path + " created.");
     } else if (four_hundred) {
-        if (!write_screen(guard, o.vox, run.work_screen_3, palette)) return R::result_output_error;
+        if (!finish_single_palette_screen(guard, o.vox, run.work_screen_3, 320, palette)) return R::result_output_error;
         messages.push_back("VOX Mode320 Color SinglePalette " + run.names.vox_path + " created.");
         messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");
     }
