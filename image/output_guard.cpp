@@ -1,7 +1,5 @@
 #include "image/output_guard.h"
 
-#include <algorithm>
-
 namespace tavelin {
 
 OutputGuard::~OutputGuard() {
@@ -20,14 +18,5 @@ BinaryFile* OutputGuard::create(const std::string& path) {
 }
 
 bool OutputGuard::finish(BinaryFile* file) { return file != nullptr && file->close(); }
-
-void OutputGuard::discard(BinaryFile* file) {
-    auto it = std::find_if(outputs_.begin(), outputs_.end(),
-                           [file](const Output& o) { return o.file.get() == file; });
-    if (it == outputs_.end()) return;
-    it->file->close();
-    remove_file(it->path);
-    outputs_.erase(it);
-}
 
 }  // namespace tavelin

@@ -22,8 +22,6 @@ public:
     [[nodiscard]] BinaryFile* create(const std::string& path);
     // Closes a file made by create(); false when the close or a write failed.
     [[nodiscard]] bool finish(BinaryFile* file);
-    // Closes and deletes a file made by create() at once.
-    void discard(BinaryFile* file);
     // The stage succeeded (or hands on after writing): its files stay.
     void keep() { kept_ = true; }
 

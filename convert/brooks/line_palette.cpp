@@ -1,6 +1,7 @@
 #include "convert/brooks/line_palette.h"
 
 #include "color/quantize.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 
@@ -152,12 +153,10 @@ void use_source_colors(BrooksLineState& state) {
 }
 
 void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) {
-    for (std::size_t i = 0; i < brooks_line_palette_bytes; ++i) line_palette[i] = 0;
+    // Colour k is stored at byte 30 - 2k: the line palette runs from colour 15 down.
     for (int k = 0; k < palette_colors; ++k) {
         const BrooksColor c = state.line_colors[k];
-        std::uint8_t* word = line_palette + 30 - 2 * k;
-        word[0] = static_cast<std::uint8_t>((c[green] << 4) | c[blue]);
-        word[1] = c[red];
+        put_color_word(line_palette + 30 - 2 * k, c[red], c[green], c[blue]);
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "color/ega_snap.h"
 #include "convert/truecolor/reduced_palette.h"
+#include "image/bmp_writer.h"
 #include "image/output_guard.h"
 
 namespace tavelin {
@@ -26,56 +27,13 @@ namespace {
 
 using R = ConversionResult;
 
-constexpr std::size_t at_signature = 0;
-constexpr std::size_t at_file_size = 2;
-constexpr std::size_t at_reserved_1 = 6;
-constexpr std::size_t at_reserved_2 = 8;
-constexpr std::size_t at_pixel_offset = 10;
-constexpr std::size_t at_info_size = 14;
-constexpr std::size_t at_width = 18;
-constexpr std::size_t at_height = 22;
-constexpr std::size_t at_planes = 26;
-constexpr std::size_t at_bit_count = 28;
-constexpr std::size_t at_compression = 30;
-constexpr std::size_t at_image_size = 34;
-constexpr std::size_t at_x_resolution = 38;
-constexpr std::size_t at_y_resolution = 42;
-constexpr std::size_t at_colors_used = 46;
-constexpr std::size_t at_colors_important = 50;
-constexpr std::size_t at_color_table = 54;
+constexpr std::size_t at_color_table = bmp_written_header_bytes;
 constexpr std::size_t color_table_bytes = 256 * bmp_color_entry_size;
 constexpr std::size_t at_pixels = at_color_table + color_table_bytes;
-static_assert(at_color_table == bmp_file_header_size + bmp_info_header_size);
-static_assert(at_colors_important + 4 == at_color_table);
 static_assert(at_pixels == 1078);
 
 // A new colour after 256 others: the picture cannot be reduced without loss.
 constexpr R too_many_colors = R::result_no_brooks_size;
-
-using TempHeader = std::array<std::uint8_t, at_color_table>;
-
-TempHeader build_temp_header(std::int32_t width, std::int32_t height) {
-    const auto pixel_bytes = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
-    TempHeader h{};
-    h[at_signature] = 'B';
-    h[at_signature + 1] = 'M';
-    put_le32(&h[at_file_size], pixel_bytes + static_cast<std::uint32_t>(at_pixels));
-    put_le16(&h[at_reserved_1], 0);
-    put_le16(&h[at_reserved_2], 0);
-    put_le32(&h[at_pixel_offset], static_cast<std::uint32_t>(at_pixels));
-    put_le32(&h[at_info_size], static_cast<std::uint32_t>(bmp_info_header_size));
-    put_le32(&h[at_width], static_cast<std::uint32_t>(width));
-    put_le32(&h[at_height], static_cast<std::uint32_t>(height));
-    put_le16(&h[at_planes], 1);
-    put_le16(&h[at_bit_count], 8);
-    put_le32(&h[at_compression], 0);
-    put_le32(&h[at_image_size], pixel_bytes);
-    put_le32(&h[at_x_resolution], 0);
-    put_le32(&h[at_y_resolution], 0);
-    put_le32(&h[at_colors_used], 0);
-    put_le32(&h[at_colors_important], 0);
-    return h;
-}
 
 // Replaces the blue, green, red pixels at the front of row by their palette
 // indices, one byte each; false on the first colour that does not fit.
@@ -101,7 +59,8 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     if (!h.is_plain_bmp_of_depth(24) || !h.has_screen_size()) return R::result_not_applicable;
     if (!reader.skip_color_table(h, 0)) return R::result_input_error;
 
-    const TempHeader header = build_temp_header(h.width, h.height);
+    const BmpWrittenHeader header = build_bmp_header(static_cast<std::uint32_t>(h.width),
+                                                     static_cast<std::uint32_t>(h.height), 8, color_table_bytes);
     ReducedPalette palette;
 
     OutputGuard guard;

@@ -76,6 +76,30 @@ TEST(DriverCli, ExitStatusFollowsTheLastResult) {
     EXPECT_EQ(grey.output, "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
 }
 
+// The size message lists the sizes of the stage that rejected the picture: all
+// four for the palette stages, two once the 3200-colour stage has rejected it.
+TEST(DriverCli, SizeMessageFollowsTheStageThatRejected) {
+    const struct {
+        int bits;
+        const char* message;
+    } cases[] = {
+        {1, "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n"},
+        {8, "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n"},
+        {24, "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        TempDir dir;
+        BmpImage img(800, 600, c.bits);
+        img.palette = {0x000000, 0xFFFFFF};
+        dir.write(build_file_names("pic").input_path, img.encode());
+        const ProgramRun r = run_in(dir, {"pic.bmp"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, c.message);
+        EXPECT_EQ(dir.files().size(), 1u);
+    }
+}
+
 TEST(DriverCli, DepthsNoStageTakesAreUnsupported) {
     for (int bits : {32, 16}) {
         SCOPED_TRACE(bits);

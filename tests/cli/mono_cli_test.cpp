@@ -159,25 +159,32 @@ TEST(MonoCli, MissingInputOrDirectoryIsAnInputError) {
 
 // Each output that cannot be created, written or closed: the output-error
 // message and no file of the stage left, finished ones included. (The input is
-// closed first, so closes 2 to 5 are those of the four outputs.)
+// closed first, so closes 2 to 5 are those of the outputs.)
 TEST(MonoCli, FailedOutputLeavesNoFile) {
     const struct {
         FileFault kind;
         int nth;
     } faults[] = {
         {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::create, 4},
-        {FileFault::write, 1},  {FileFault::write, 40}, {FileFault::close, 2},  {FileFault::close, 5},
+        {FileFault::write, 1},  {FileFault::write, 40}, {FileFault::close, 2},  {FileFault::close, 4},
+        {FileFault::close, 5},
     };
     for (const auto& f : faults) {
-        SCOPED_TRACE(testing::Message() << "fault kind " << static_cast<int>(f.kind) << " n " << f.nth);
-        TempDir dir;
-        dir.write(names.input_path, mono_picture(320, 400).encode());
-        arm_file_fault(f.kind, f.nth);
-        const ProgramRun r = run_in(dir, {"pic.bmp", "S"});
-        disarm_file_faults();
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, names.input_path + " Output File error!\n");
-        EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
+        for (const bool split : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "fault kind " << static_cast<int>(f.kind) << " n " << f.nth
+                                            << (split ? " split" : ""));
+            // Without split output there are three outputs: SHR, VOX and SH2.
+            if (!split && f.nth == (f.kind == FileFault::close ? 5 : 4)) continue;
+            TempDir dir;
+            dir.write(names.input_path, mono_picture(320, 400).encode());
+            arm_file_fault(f.kind, f.nth);
+            const ProgramRun r = run_in(dir, split ? std::vector<std::string>{"pic.bmp", "S"}
+                                                   : std::vector<std::string>{"pic.bmp"});
+            disarm_file_faults();
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, names.input_path + " Output File error!\n");
+            EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
+        }
     }
 }
 

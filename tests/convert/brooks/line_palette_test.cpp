@@ -373,6 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the first mixed test (blue at the current level) joins 6 and 8
         // in blue with 5 and 6 in red and green.
         MatchCase{"levels, first mixed comparison only", 2, 3, {5, 5, 7}, {{0, 0, 0}, {6, 6, 8}}, 1},
+        // Nothing agrees under code 3, not even with every channel mix at
+        // code 4; under code 2 candidate 0 does. Without the descent the shift
+        // fallback would take candidate 1, equal once one bit is dropped.
+        MatchCase{"levels, descent to a coarser ladder", 2, 3, {10, 10, 10}, {{15, 15, 15}, {11, 11, 11}}, 0},
         MatchCase{"method 0", 0, 6, {2, 2, 0}, sum_ladder(), 0},
         MatchCase{"method 3 on its own", 3, 6, {2, 2, 0}, sum_ladder(), 0}),
     [](const testing::TestParamInfo<MatchCase>& info) {
