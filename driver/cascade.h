@@ -1,7 +1,7 @@
 // The conversion cascade: stages tried in a fixed order until one ends it.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

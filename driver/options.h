@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

@@ -1,8 +1,9 @@
 #include "driver/tavelin_main.h"
 
 #include "driver/cascade.h"
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "driver/options.h"
+#include "image/binary_file.h"
 
 namespace tavelin {
 

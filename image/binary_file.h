@@ -1,4 +1,4 @@
-// A checked binary file over the C stream library, and little-endian byte helpers.
+// A checked binary file over the C stream library.
 //
 // Every read and write reports whether it moved all its bytes; a failed write
 // also leaves the file marked as failed, so that close() can tell the caller the
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "core/byte_order.h"
 
 namespace tavelin {
 
@@ -51,20 +53,5 @@ void disarm_file_faults();
 
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
-
-inline std::uint16_t get_le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t get_le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void put_le16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put_le32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 }  // namespace tavelin

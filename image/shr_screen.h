@@ -1,42 +1,11 @@
-// The Super Hi-Res screen file: an exact copy of the 32768 bytes of SHR memory.
-//
-//   offset 0      32000  pixels: 200 lines of 160 bytes, top line first
-//   offset 32000    200  scan-line control bytes, line 0 first
-//   offset 32200     56  zero
-//   offset 32256    512  16 palettes of 16 colour words, palette 0 first
-//
-// Scan-line control byte:  bit 7 = 640 mode | bits 6-4 = 0 | bits 3-0 = palette number
-// Colour word (stored low byte first):  byte 0 = green<<4 | blue, byte 1 = 0000 red
-// 320-mode pixel byte:  left pixel in bits 7-4, right pixel in bits 3-0
-// 640-mode pixel byte:  four 2-bit pixels, leftmost in bits 7-6
+// Screen files: building lines, half screens and single-palette screens.
+// The byte layout is in core/screen_layout.h.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
+#include "core/screen_layout.h"
 #include "image/binary_file.h"
 
 namespace tavelin {
-
-inline constexpr std::size_t screen_line_bytes = 160;
-inline constexpr std::size_t screen_lines = 200;
-inline constexpr std::size_t screen_pixel_bytes = screen_line_bytes * screen_lines;
-inline constexpr std::size_t scb_offset = screen_pixel_bytes;
-inline constexpr std::size_t scb_table_bytes = 256;  // 200 control bytes and 56 zero bytes
-inline constexpr std::size_t palettes_offset = scb_offset + scb_table_bytes;
-inline constexpr std::size_t palette_bytes = 32;
-inline constexpr std::size_t palette_count_in_file = 16;
-inline constexpr std::size_t screen_file_bytes = palettes_offset + palette_bytes * palette_count_in_file;
-static_assert(screen_file_bytes == 32768);
-
-inline constexpr std::uint8_t scb_640_mode = 0x80;
-
-// A working plane: the pixel part of a screen.
-using Plane = std::vector<std::uint8_t>;
-using PaletteBlock = std::array<std::uint8_t, palette_bytes>;
-using ScbTable = std::array<std::uint8_t, scb_table_bytes>;
 
 // Copies 160 bytes from source into line 0-199 of the plane.
 void put_screen_line(const std::uint8_t* source, Plane& plane, int line);
@@ -52,18 +21,5 @@ void build_half_screen(const Plane& a, const Plane& b, Plane& destination, int h
 // Writes a whole single-palette screen (pixels then tail) to a file.
 void write_single_palette_screen(BinaryFile& file, const Plane& plane, int mode_width,
                                  const PaletteBlock& palette);
-
-// Stores a colour word made of three 4-bit levels at word[0], word[1].
-inline void put_color_word(std::uint8_t* word, std::uint8_t red4, std::uint8_t green4,
-                           std::uint8_t blue4) {
-    word[0] = static_cast<std::uint8_t>((green4 << 4) | (blue4 & 0x0F));
-    word[1] = static_cast<std::uint8_t>(red4 & 0x0F);
-}
-
-// Colour word of a BMP colour-table entry (blue, green, red, reserved), each
-// channel truncated to its top four bits.
-inline void put_truncated_color(std::uint8_t* word, const std::uint8_t* bgr) {
-    put_color_word(word, bgr[2] >> 4, bgr[1] >> 4, bgr[0] >> 4);
-}
 
 }  // namespace tavelin

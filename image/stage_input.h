@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/conversion_types.h"
+#include "core/conversion_types.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {

@@ -1,7 +1,7 @@
 // 3200-colour pictures with a palette for every line, and their preview.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

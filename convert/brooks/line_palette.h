@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/conversion_types.h"
+#include "core/conversion_types.h"
 
 namespace tavelin {
 

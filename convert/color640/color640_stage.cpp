@@ -8,7 +8,7 @@
 #include "convert/color640/mode640_lines.h"
 #include "convert/color640/palette_packing_640.h"
 #include "convert/color640/split_640.h"
-#include "convert/palette320/quantized_palette.h"
+#include "convert/common/quantized_palette.h"
 #include "image/output_guard.h"
 #include "image/stage_input.h"
 

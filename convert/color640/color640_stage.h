@@ -1,7 +1,7 @@
 // 640-mode multipalette colour screens of 16- and 256-colour pictures.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

@@ -4,6 +4,7 @@
 
 #include "color/ega_snap.h"
 #include "convert/color640/palette_packing_640.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 

@@ -16,7 +16,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {

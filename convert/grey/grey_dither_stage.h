@@ -1,7 +1,7 @@
 // 7-step dithered grey screens in 640 mode.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "image/bmp_reader.h"
 #include "image/output_guard.h"
 

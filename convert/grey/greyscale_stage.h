@@ -1,7 +1,7 @@
 // 16-level greyscale screens in 320 mode.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

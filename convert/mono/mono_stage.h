@@ -1,7 +1,7 @@
 // Stage 0: 2-colour pictures as black-and-white screens.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

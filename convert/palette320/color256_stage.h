@@ -1,7 +1,7 @@
 // 256-colour pictures in 320 mode: one palette when the picture allows it, else multipalette.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

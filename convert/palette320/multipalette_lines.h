@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

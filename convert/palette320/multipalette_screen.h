@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "image/binary_file.h"
 
 namespace tavelin {

@@ -5,7 +5,8 @@
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_lines.h"
 #include "convert/palette320/multipalette_screen.h"
-#include "convert/palette320/quantized_palette.h"
+#include "convert/common/quantized_palette.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 

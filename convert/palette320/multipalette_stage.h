@@ -2,7 +2,7 @@
 // to 16 palettes; 400-line pictures become one such screen per field.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

@@ -1,7 +1,7 @@
 // 16-colour pictures as one-palette 320-mode screens.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {

@@ -1,7 +1,7 @@
 // A 24-bit picture of at most 256 colours rewritten as a temporary 256-colour BMP.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

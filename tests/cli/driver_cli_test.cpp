@@ -2,7 +2,7 @@
 // and exit statuses, through the built program.
 #include <gtest/gtest.h>
 
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

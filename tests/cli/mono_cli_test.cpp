@@ -1,7 +1,7 @@
 // Whole-program runs on 2-colour pictures.
 #include <gtest/gtest.h>
 
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/temp_dir.h"

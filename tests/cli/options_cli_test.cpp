@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "driver/cascade.h"
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "driver/options.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 // way of the temporary 256-colour BMP, many colours straight to 3200 colours.
 #include <gtest/gtest.h>
 
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <new>
 
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "image/binary_file.h"
 
 namespace tavelin::test {

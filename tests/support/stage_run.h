@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/stage_run.h"

@@ -6,7 +6,7 @@
 
 #include "color/ega_snap.h"
 #include "convert/palette320/sixteen_color_stage.h"
-#include "driver/file_names.h"
+#include "core/file_names.h"
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/stage_run.h"

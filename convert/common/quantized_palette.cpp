@@ -1,4 +1,4 @@
-#include "convert/palette320/quantized_palette.h"
+#include "convert/common/quantized_palette.h"
 
 #include "color/quantize.h"
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "driver/conversion_types.h"
-#include "driver/file_names.h"
-#include "image/bmp_reader.h"
-#include "image/shr_screen.h"
+#include "core/conversion_types.h"
+#include "core/file_names.h"
+#include "core/bmp_header.h"
+#include "core/screen_layout.h"
 
 namespace tavelin {
 

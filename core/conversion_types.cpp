@@ -1,4 +1,4 @@
-#include "driver/conversion_types.h"
+#include "core/conversion_types.h"
 
 namespace tavelin {
 

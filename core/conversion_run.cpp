@@ -1,4 +1,4 @@
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // shared by the multipalette stages of both modes.
 #pragma once
 
-#include "driver/conversion_run.h"
+#include "core/conversion_run.h"
 
 namespace tavelin {
 

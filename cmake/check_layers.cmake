@@ -1,0 +1,51 @@
+# Fails the build when a source includes a header of a layer above its own.
+#
+# Layers, bottom first: core, color, image, convert, driver. A layer may include
+# its own headers and those of the layers below it. Inside convert/, a family
+# folder may include only itself and convert/common/. The programs on top
+# (driver/, view/, bench/, quality/ and the tests) are never included by a layer.
+#
+# Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
+set(layers core color image convert driver)
+set(problems "")
+
+foreach(index RANGE 0 4)
+  list(GET layers ${index} layer)
+  math(EXPR allowed_last "${index}")
+  set(allowed "")
+  foreach(below RANGE 0 ${allowed_last})
+    list(GET layers ${below} name)
+    list(APPEND allowed ${name})
+  endforeach()
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+    file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+      string(REGEX MATCH "^[^/]+" top "${target}")
+      if(top STREQUAL target)
+        continue()  # a header beside the source, or a library's
+      endif()
+      list(FIND layers "${top}" top_index)
+      if(top_index EQUAL -1)
+        list(APPEND problems "${relative} includes ${target}: not a layer of the program")
+      elseif(top_index GREATER index)
+        list(APPEND problems "${relative} includes ${target}: ${top} is above ${layer}")
+      elseif(layer STREQUAL "convert" AND top STREQUAL "convert")
+        string(REGEX MATCH "^convert/([^/]+)" own "${relative}")
+        set(own_family "${CMAKE_MATCH_1}")
+        string(REGEX MATCH "^convert/([^/]+)" theirs "${target}")
+        set(their_family "${CMAKE_MATCH_1}")
+        if(NOT their_family STREQUAL own_family AND NOT their_family STREQUAL "common")
+          list(APPEND problems "${relative} includes ${target}: families share code only through convert/common")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Layering broken:\n  ${text}")
+endif()
