@@ -1,6 +1,7 @@
 #include "driver/tavelin_main.h"
 
 #include "driver/cascade.h"
+#include "driver/long_options.h"
 #include "core/conversion_run.h"
 #include "driver/options.h"
 #include "image/binary_file.h"
@@ -47,13 +48,19 @@ void remove_temporary_bmp(ConversionRun& run) {
 
 }  // namespace
 
-int tavelin_main(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out) {
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {
     print_banner(out);
-    if (arguments.size() == 1 && arguments[0] == "--version") return 0;
-    if (arguments.size() == 1 && arguments[0] == "--help") {
+    const LongOptionSplit split = split_long_options(command_line);
+    if (!split.error.empty()) {
+        out << split.error;
+        return 1;
+    }
+    if (split.options.version) return 0;
+    if (split.options.help) {
         print_usage(out);
         return 0;
     }
+    const std::vector<std::string>& arguments = split.grammar_arguments;
 
     ConversionRun run(out);
     std::string name;

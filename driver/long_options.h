@@ -1,0 +1,22 @@
+// Takes the long "--" options out of a command line before the option letters
+// are read, so the letters' grammar sees exactly what it always saw.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/tool_options.h"
+
+namespace tavelin {
+
+struct LongOptionSplit {
+    std::vector<std::string> grammar_arguments;  // the input name and option letters, in order
+    ToolOptions options;
+    std::string error;  // a whole message line when an option was refused; empty otherwise
+};
+
+// Every argument that starts with "--" is a long option ("--name" or
+// "--name=value"); everything else is handed on untouched.
+LongOptionSplit split_long_options(const std::vector<std::string>& arguments);
+
+}  // namespace tavelin
