@@ -8,6 +8,7 @@
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/picture_bytes.h"
 #include "core/bmp_header.h"
 #include "core/screen_layout.h"
 
@@ -26,6 +27,13 @@ struct ConversionRun {
     std::int16_t remove_temp_file = 1;
     std::int16_t using_temp_256 = 0;
     FileNames names;
+
+    // The input picture, read once by the driver, and the temporary 256-colour
+    // picture made from a 24-bit one; the stages read whichever input() names.
+    PictureBytes source;
+    PictureBytes temp_256;
+    bool reading_temp_256 = false;
+    [[nodiscard]] const PictureBytes& input() const { return reading_temp_256 ? temp_256 : source; }
 
     BmpHeader header;
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};

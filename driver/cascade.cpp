@@ -28,7 +28,7 @@ int stage_after_mono(ConversionRun& run) {
     if (h.bit_count != 24) return unsupported_stage;
     if (reduce_true_color(run) != R::result_ok) return 3;
     run.using_temp_256 = 1;
-    run.names.input_path = run.names.temp_256_path;
+    run.reading_temp_256 = true;
     return 1;
 }
 
@@ -45,7 +45,7 @@ R run_stage(ConversionRun& run, int stage, R previous) {
         return colour_stages ? convert_256_color(run) : previous;
     case 3:
         if (!colour_stages) return previous;
-        if (run.using_temp_256 == 1) run.names.input_path = run.names.saved_input_path;
+        run.reading_temp_256 = false;
         return convert_brooks(run);
     case 4:
         return run.settings.greyscale_mode == 4 ? convert_grey_dither_640(run) : convert_greyscale(run);
@@ -63,8 +63,7 @@ bool report(ConversionRun& run, int stage, R result) {
             out << "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!";
         return false;
     case R::result_ok:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " successfully processed.\n";
+        out << run.names.saved_input_path << " successfully processed.\n";
         return true;
     case R::result_bad_size:
         if (stage <= 2)
@@ -76,18 +75,24 @@ bool report(ConversionRun& run, int stage, R result) {
         out << "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
         return true;
     case R::result_input_error:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Input File error! (or BMP does not exist)\n";
+        out << run.names.saved_input_path << " Input File error! (or BMP does not exist)\n";
         return true;
     case R::result_output_error:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Output File error!\n";
+        out << run.names.saved_input_path << " Output File error!\n";
         return true;
     }
     return false;
 }
 
 }  // namespace
+
+ConversionResult run_cascade_on_bytes(ConversionRun& run, std::vector<std::uint8_t> bmp_bytes,
+                                      const std::string& shown_name) {
+    run.source = PictureBytes::from_bytes(std::move(bmp_bytes));
+    run.reading_temp_256 = false;
+    run.names.saved_input_path = shown_name;
+    return run_cascade(run);
+}
 
 ConversionResult run_cascade(ConversionRun& run) {
     if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) run.first_stage = 4;

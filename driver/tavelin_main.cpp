@@ -5,6 +5,7 @@
 #include "core/conversion_run.h"
 #include "driver/options.h"
 #include "image/binary_file.h"
+#include "image/picture_file.h"
 
 namespace tavelin {
 
@@ -78,6 +79,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         out << "Not enough memory!\n";
         return 1;
     }
+    run.source = load_picture_file(run.names.input_path);
     const ConversionResult result = run_cascade(run);
     run.free_planes();
     const int status = result == ConversionResult::result_ok ? 0 : 1;

@@ -8,18 +8,25 @@ namespace {
 
 struct FaultPlan {
     FileFault kind = FileFault::create;
-    int remaining = 0;  // 0: nothing armed
+    std::string name;  // empty: nothing armed
 };
 FaultPlan fault_plan;
 
-bool fault_fires(FileFault kind) {
-    if (fault_plan.remaining == 0 || fault_plan.kind != kind) return false;
-    return --fault_plan.remaining == 0;
+bool names_file(const std::string& path, const std::string& name) {
+    if (name.empty() || path.size() < name.size()) return false;
+    if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
+    if (path.size() == name.size()) return true;
+    const char before = path[path.size() - name.size() - 1];
+    return before == '/' || before == '\\';
+}
+
+bool fault_fires(FileFault kind, const std::string& path) {
+    return fault_plan.kind == kind && names_file(path, fault_plan.name);
 }
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, int nth) { fault_plan = FaultPlan{kind, nth > 0 ? nth : 0}; }
+void arm_file_fault(FileFault kind, const std::string& name) { fault_plan = FaultPlan{kind, name}; }
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
@@ -29,24 +36,25 @@ BinaryFile::~BinaryFile() {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), failed_(other.failed_) {}
+    : stream_(std::exchange(other.stream_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (stream_) std::fclose(stream_);
         stream_ = std::exchange(other.stream_, nullptr);
+        path_ = std::move(other.path_);
         failed_ = other.failed_;
     }
     return *this;
 }
 
 BinaryFile BinaryFile::open_read(const std::string& path) {
-    return BinaryFile(std::fopen(path.c_str(), "rb"));
+    return BinaryFile(std::fopen(path.c_str(), "rb"), path);
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {
-    if (fault_fires(FileFault::create)) return BinaryFile();
-    return BinaryFile(std::fopen(path.c_str(), "wb"));
+    if (fault_fires(FileFault::create, path)) return BinaryFile();
+    return BinaryFile(std::fopen(path.c_str(), "wb"), path);
 }
 
 bool BinaryFile::read_exact(void* data, std::size_t size) {
@@ -58,7 +66,7 @@ bool BinaryFile::read_exact(void* data, std::size_t size) {
 bool BinaryFile::write_all(const void* data, std::size_t size) {
     if (!stream_ || failed_) return failed_ = true, false;
     if (size == 0) return true;
-    if (fault_fires(FileFault::write) || std::fwrite(data, 1, size, stream_) != size) {
+    if (fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
         failed_ = true;
         return false;
     }
@@ -86,7 +94,7 @@ bool BinaryFile::close() {
     if (std::fflush(stream_) != 0) ok = false;
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
-    if (fault_fires(FileFault::close)) ok = false;
+    if (fault_fires(FileFault::close, path_)) ok = false;
     failed_ = !ok;
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/byte_order.h"
 
@@ -40,15 +41,18 @@ public:
     bool close();
 
 private:
-    explicit BinaryFile(std::FILE* stream) : stream_(stream) {}
+    BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
     std::FILE* stream_ = nullptr;
+    std::string path_;
     bool failed_ = false;
 };
 
-// Test seam: makes the n-th create, write or close from now on fail (n counts
-// from 1; 0 disarms). Counting restarts whenever a fault is armed.
+// Test seam: makes every create, write or close (as armed) of the file named
+// `name` fail, until disarmed. The name is the file's whole path or its last
+// part ("pic.SHR#C10000"), so a test names the file and not how many calls
+// come before the one that fails.
 enum class FileFault { create, write, close };
-void arm_file_fault(FileFault kind, int nth);
+void arm_file_fault(FileFault kind, const std::string& name);
 void disarm_file_faults();
 
 // Removes a file by name; a missing file is not an error.

@@ -2,9 +2,9 @@
 
 namespace tavelin {
 
-std::optional<ConversionResult> open_stage_input(BmpReader& reader, const std::string& path,
+std::optional<ConversionResult> open_stage_input(BmpReader& reader, const PictureBytes& picture,
                                                  BmpHeader& header, std::int16_t& split_output) {
-    if (!reader.open(path)) return ConversionResult::result_input_error;
+    if (!reader.open(picture)) return ConversionResult::result_input_error;
     if (!reader.read_header(header)) {
         reader.close();
         return ConversionResult::result_input_error;

@@ -3,18 +3,17 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "core/conversion_types.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {
 
-// Opens path and reads its headers into header. A picture that is not 400 lines
+// Opens the picture and reads its headers into header. A picture that is not 400 lines
 // high clears split_output. Returns the stage's result when it cannot go on:
-// result_input_error when the file cannot be opened or its header read whole.
+// result_input_error when there is no picture or its header read whole.
 [[nodiscard]] std::optional<ConversionResult> open_stage_input(BmpReader& reader,
-                                                               const std::string& path,
+                                                               const PictureBytes& picture,
                                                                BmpHeader& header,
                                                                std::int16_t& split_output);
 

@@ -157,7 +157,7 @@ bool write_brooks_file(OutputGuard& guard, BinaryFile* file, const Plane& plane,
 
 ConversionResult convert_brooks(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return *r;
     const BmpHeader& h = run.header;
     std::int16_t row_size = 0;
     if (auto r = check_header(h, run.settings.brooks_merge, row_size)) return *r;

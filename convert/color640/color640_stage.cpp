@@ -38,7 +38,7 @@ std::optional<R> write_screen(ConversionRun& run, BmpReader& reader, OutputGuard
 
 ConversionResult convert_color_640(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return *r;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;
     // 320 x 200 is left to the 320-mode stages, which show it without loss.

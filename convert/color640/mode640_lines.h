@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/conversion_run.h"
+#include "image/binary_file.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {

@@ -18,7 +18,7 @@ std::optional<R> size_result(const BmpHeader& h) {
 }  // namespace
 
 std::optional<ConversionResult> open_grey_input(ConversionRun& run, BmpReader& reader) {
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return r;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;
     if (auto r = size_result(h)) return r;

@@ -64,7 +64,7 @@ bool read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool fo
 
 ConversionResult convert_mono(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return *r;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(1)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;

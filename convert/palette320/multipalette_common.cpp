@@ -17,7 +17,7 @@ void snap_if_asked(ConversionRun& run) {
 }  // namespace
 
 std::optional<ConversionResult> open_256_color_input(BmpReader& reader, ConversionRun& run) {
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return r;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
     if (!h.has_screen_size()) return ConversionResult::result_bad_size;

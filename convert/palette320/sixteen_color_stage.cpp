@@ -69,7 +69,7 @@ bool read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
 
 ConversionResult convert_16_color(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (auto r = open_stage_input(reader, run.input(), run.header, run.settings.split_output)) return *r;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(4)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;

@@ -14,7 +14,9 @@
 //   offset 1078 pixels               one index per pixel, rows in the input's order, no padding
 #include "convert/truecolor/true_color_reduction.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "color/ega_snap.h"
 #include "convert/truecolor/reduced_palette.h"
@@ -53,7 +55,7 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     // Unlike the conversion stages this one leaves split_output alone: the
     // stages that read its file decide that by the same height.
     BmpReader reader;
-    if (!reader.open(run.names.input_path)) return R::result_input_error;
+    if (!reader.open(run.input())) return R::result_input_error;
     BmpHeader& h = run.header;
     if (!reader.read_header(h)) return R::result_input_error;
     if (!h.is_plain_bmp_of_depth(24) || !h.has_screen_size()) return R::result_not_applicable;
@@ -66,25 +68,26 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     OutputGuard guard;
     BinaryFile* temp = guard.create(run.names.temp_256_path);
     if (!temp) return R::result_output_error;
-    temp->write_all(header.data(), header.size());
-    temp->write_all(palette.reduced_palette.data(), color_table_bytes);  // filled in at the end
 
-    std::uint8_t* row = run.row_buffer.data();
     const std::size_t width = static_cast<std::size_t>(h.width);
+    std::vector<std::uint8_t> bytes(at_pixels + width * static_cast<std::size_t>(h.height));
+    std::copy(header.begin(), header.end(), bytes.begin());
+    std::uint8_t* row = run.row_buffer.data();
     for (std::int32_t y = 0; y < h.height; ++y) {
         if (!reader.read_row(row, h.row_bytes())) return R::result_input_error;
         if (!index_row(row, h.width, palette)) return too_many_colors;
-        temp->write_all(row, width);
+        std::copy_n(row, width, bytes.begin() + static_cast<std::ptrdiff_t>(at_pixels + width * static_cast<std::size_t>(y)));
     }
     reader.close();
 
     // The pixels keep their indices, so a snap may leave several equal entries.
     if (run.settings.ega_snap == 1)
         snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
-    if (!temp->seek(static_cast<long>(at_color_table))) return R::result_output_error;
-    temp->write_all(palette.reduced_palette.data(), color_table_bytes);
+    std::copy_n(palette.reduced_palette.begin(), color_table_bytes, bytes.begin() + at_color_table);
+    temp->write_all(bytes.data(), bytes.size());
     if (!guard.finish(temp)) return R::result_output_error;
     guard.keep();
+    run.temp_256 = PictureBytes::from_bytes(std::move(bytes));
     return R::result_ok;
 }
 

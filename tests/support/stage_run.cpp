@@ -5,6 +5,7 @@
 
 #include "core/file_names.h"
 #include "image/binary_file.h"
+#include "image/picture_file.h"
 
 namespace tavelin::test {
 
@@ -28,9 +29,12 @@ StageRun::StageRun() {
 
 StageRun::~StageRun() { disarm_file_faults(); }
 
-void StageRun::write_input(const BmpImage& img) const { write_input(img.encode()); }
+void StageRun::write_input(const BmpImage& img) { write_input(img.encode()); }
 
-void StageRun::write_input(const Bytes& bytes) const { dir.write(leaf(run.names.input_path), bytes); }
+void StageRun::write_input(const Bytes& bytes) {
+    dir.write(leaf(run.names.input_path), bytes);
+    run.source = load_picture_file(run.names.input_path);
+}
 
 Bytes StageRun::read(const std::string& name) const { return dir.read(leaf(name)); }
 

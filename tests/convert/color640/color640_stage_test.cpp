@@ -316,24 +316,27 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         const char* what;
         std::int16_t split;
         FileFault kind;
-        int nth;
+        const std::string FileNames::*file;
     };
-    // Interlaced: VOX then SHR, each closed once written, then the input.
-    // Split: 4HB, 4HT; the input is closed before 4HT and 4HB are.
     const std::vector<Fault> faults = {
-        {"VOX cannot be created", 0, FileFault::create, 1},   {"SHR cannot be created", 0, FileFault::create, 2},
-        {"VOX write", 0, FileFault::write, 5},                {"SHR write", 0, FileFault::write, 20},
-        {"VOX close", 0, FileFault::close, 1},                {"SHR close", 0, FileFault::close, 2},
-        {"4HB cannot be created", 1, FileFault::create, 1},   {"4HT cannot be created", 1, FileFault::create, 2},
-        {"4HB write", 1, FileFault::write, 1},                {"4HT close", 1, FileFault::close, 2},
-        {"4HB close", 1, FileFault::close, 3},
+        {"VOX cannot be created", 0, FileFault::create, &FileNames::vox_path},
+        {"SHR cannot be created", 0, FileFault::create, &FileNames::shr_path},
+        {"VOX write", 0, FileFault::write, &FileNames::vox_path},
+        {"SHR write", 0, FileFault::write, &FileNames::shr_path},
+        {"VOX close", 0, FileFault::close, &FileNames::vox_path},
+        {"SHR close", 0, FileFault::close, &FileNames::shr_path},
+        {"4HB cannot be created", 1, FileFault::create, &FileNames::bottom_half_path},
+        {"4HT cannot be created", 1, FileFault::create, &FileNames::top_half_path},
+        {"4HB write", 1, FileFault::write, &FileNames::bottom_half_path},
+        {"4HT close", 1, FileFault::close, &FileNames::top_half_path},
+        {"4HB close", 1, FileFault::close, &FileNames::bottom_half_path},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         Stage t;
         t.run.settings.split_output = f.split;
         t.write_input(picture(640, 400, 8, rotating_sets(640)));
-        arm_file_fault(f.kind, f.nth);
+        arm_file_fault(f.kind, t.run.names.*f.file);
         EXPECT_EQ(t.convert(), R::result_output_error);
         EXPECT_EQ(t.output(), progress);
         EXPECT_TRUE(t.only({}));

@@ -188,28 +188,26 @@ TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
 }
 
 TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
-    // Preview, SHR and two further screens. The preview takes its header and 400
-    // rows, each screen 18 writes; the first close is the input's.
-    struct Fault {
-        FileFault kind;
-        int nth;
-    };
-    const Fault faults[] = {
-        {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::create, 4},
-        {FileFault::write, 1},  {FileFault::write, 250}, {FileFault::write, 419}, {FileFault::write, 455},
-        {FileFault::close, 2},  {FileFault::close, 3},   {FileFault::close, 5},
-    };
+    // Preview, SHR and two further screens: the fields, or the halves with split output.
+    const std::string FileNames::*files[] = {&FileNames::dib_path, &FileNames::shr_path, &FileNames::vox_path,
+                                             &FileNames::voc_path, &FileNames::top_half_path,
+                                             &FileNames::bottom_half_path};
     for (std::int16_t split : {0, 1}) {
-        for (const Fault& f : faults) {
-            SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(f.kind)) +
-                         ", nth " + std::to_string(f.nth));
-            StageRun s;
-            s.write_input(grey_picture(640, 400, 24));
-            s.run.settings.split_output = split;
-            arm_file_fault(f.kind, f.nth);
-            EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
-            EXPECT_TRUE(s.only({}));
-            EXPECT_EQ(s.output(), "");
+        for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+            for (const std::string FileNames::*file : files) {
+                const bool half = file == &FileNames::top_half_path || file == &FileNames::bottom_half_path;
+                const bool field = file == &FileNames::vox_path || file == &FileNames::voc_path;
+                if ((split == 1 && field) || (split == 0 && half)) continue;
+                StageRun s;
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(kind)) +
+                             ", " + leaf(s.run.names.*file));
+                s.write_input(grey_picture(640, 400, 24));
+                s.run.settings.split_output = split;
+                arm_file_fault(kind, s.run.names.*file);
+                EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
+                EXPECT_TRUE(s.only({}));
+                EXPECT_EQ(s.output(), "");
+            }
         }
     }
 }

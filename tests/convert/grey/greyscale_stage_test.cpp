@@ -152,16 +152,18 @@ TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
 
 TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
     // A 400-line picture has three screens, with or without split output.
+    const std::string FileNames::*interlaced[] = {&FileNames::shr_path, &FileNames::vox_path, &FileNames::voc_path};
+    const std::string FileNames::*halves[] = {&FileNames::shr_path, &FileNames::top_half_path,
+                                              &FileNames::bottom_half_path};
     for (std::int16_t split : {0, 1}) {
         for (FileFault fault : {FileFault::create, FileFault::write, FileFault::close}) {
-            for (int nth : {1, 2, 3}) {
-                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
-                             std::to_string(static_cast<int>(fault)) + ", nth " + std::to_string(nth));
+            for (const std::string FileNames::*file : split == 1 ? halves : interlaced) {
                 StageRun s;
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
+                             std::to_string(static_cast<int>(fault)) + ", " + leaf(s.run.names.*file));
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.split_output = split;
-                // A screen takes 18 writes (the last palette copy fails here); the first close is the input's.
-                arm_file_fault(fault, fault == FileFault::write ? nth * 18 : fault == FileFault::close ? nth + 1 : nth);
+                arm_file_fault(fault, s.run.names.*file);
                 EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");

@@ -176,18 +176,11 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         EXPECT_EQ(t.reduce(), R::result_input_error);
         EXPECT_TRUE(t.only({}));
     }
-    struct Fault {
-        const char* what;
-        FileFault kind;
-        int nth;
-    };
-    // Writes: header, placeholder table, 200 rows, final table. Closes: the input, then the file.
-    for (const Fault& f : {Fault{"create", FileFault::create, 1}, Fault{"row write", FileFault::write, 50},
-                           Fault{"table write", FileFault::write, 203}, Fault{"close", FileFault::close, 2}}) {
-        SCOPED_TRACE(f.what);
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         Reduction t;
         t.write_input(BmpImage(320, 200, 24));
-        arm_file_fault(f.kind, f.nth);
+        arm_file_fault(kind, t.run.names.temp_256_path);
         EXPECT_EQ(t.reduce(), R::result_output_error);
         EXPECT_TRUE(t.only({}));
     }
