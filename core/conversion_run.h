@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
@@ -49,6 +51,10 @@ struct ConversionRun {
     std::array<std::uint8_t, 256> canonical_color{};
     std::array<PaletteSlots, 16> palette_table{};
     std::uint16_t palette_count = 0;
+
+    // Every output file the run created and kept, in the order it made them
+    // (the writer in image/output_writer.h adds them).
+    std::vector<std::string> created_outputs;
 
     std::ostream& out;  // every message of the run goes here
 

@@ -8,6 +8,7 @@
 #include "convert/palette320/color256_stage.h"
 #include "convert/palette320/sixteen_color_stage.h"
 #include "convert/truecolor/true_color_reduction.h"
+#include "core/messages.h"
 
 namespace tavelin {
 
@@ -60,25 +61,25 @@ bool report(ConversionRun& run, int stage, R result) {
     switch (result) {
     case R::result_not_applicable:
         if (stage == unsupported_stage)
-            out << "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!";
+            out << msg::unsupported_format;
         return false;
     case R::result_ok:
-        out << run.names.saved_input_path << " successfully processed.\n";
+        out << format_message(msg::processed, run.names.saved_input_path);
         return true;
     case R::result_bad_size:
         if (stage <= 2)
-            out << "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
+            out << msg::unsupported_size_any;
         else
-            out << "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
+            out << msg::unsupported_size_brooks;
         return true;
     case R::result_no_brooks_size:
-        out << "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
+        out << msg::no_brooks_size;
         return true;
     case R::result_input_error:
-        out << run.names.saved_input_path << " Input File error! (or BMP does not exist)\n";
+        out << format_message(msg::input_error, run.names.saved_input_path);
         return true;
     case R::result_output_error:
-        out << run.names.saved_input_path << " Output File error!\n";
+        out << format_message(msg::output_error, run.names.saved_input_path);
         return true;
     }
     return false;

@@ -21,7 +21,7 @@
 #include "color/ega_snap.h"
 #include "convert/truecolor/reduced_palette.h"
 #include "image/bmp_writer.h"
-#include "image/output_guard.h"
+#include "image/output_writer.h"
 
 namespace tavelin {
 
@@ -33,9 +33,6 @@ constexpr std::size_t at_color_table = bmp_written_header_bytes;
 constexpr std::size_t color_table_bytes = 256 * bmp_color_entry_size;
 constexpr std::size_t at_pixels = at_color_table + color_table_bytes;
 static_assert(at_pixels == 1078);
-
-// A new colour after 256 others: the picture cannot be reduced without loss.
-constexpr R too_many_colors = R::result_no_brooks_size;
 
 // Replaces the blue, green, red pixels at the front of row by their palette
 // indices, one byte each; false on the first colour that does not fit.
@@ -51,9 +48,9 @@ bool index_row(std::uint8_t* row, int width, ReducedPalette& palette) {
 
 }  // namespace
 
-ConversionResult reduce_true_color(ConversionRun& run) {
+StageWork true_color_work(ConversionRun& run) {
     // Unlike the conversion stages this one leaves split_output alone: the
-    // stages that read its file decide that by the same height.
+    // stages that read its picture decide that by the same height.
     BmpReader reader;
     if (!reader.open(run.input())) return R::result_input_error;
     BmpHeader& h = run.header;
@@ -64,30 +61,33 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     const BmpWrittenHeader header = build_bmp_header(static_cast<std::uint32_t>(h.width),
                                                      static_cast<std::uint32_t>(h.height), 8, color_table_bytes);
     ReducedPalette palette;
-
-    OutputGuard guard;
-    BinaryFile* temp = guard.create(run.names.temp_256_path);
-    if (!temp) return R::result_output_error;
-
     const std::size_t width = static_cast<std::size_t>(h.width);
-    std::vector<std::uint8_t> bytes(at_pixels + width * static_cast<std::size_t>(h.height));
-    std::copy(header.begin(), header.end(), bytes.begin());
+    IndexedBmpFile temp;
+    temp.bytes.assign(at_pixels + width * static_cast<std::size_t>(h.height), 0);
+    std::copy(header.begin(), header.end(), temp.bytes.begin());
     std::uint8_t* row = run.row_buffer.data();
     for (std::int32_t y = 0; y < h.height; ++y) {
-        if (!reader.read_row(row, h.row_bytes())) return R::result_input_error;
-        if (!index_row(row, h.width, palette)) return too_many_colors;
-        std::copy_n(row, width, bytes.begin() + static_cast<std::ptrdiff_t>(at_pixels + width * static_cast<std::size_t>(y)));
+        // The temporary file exists before the first row is read.
+        if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
+        // A new colour after 256 others: the picture cannot be reduced without loss.
+        if (!index_row(row, h.width, palette)) return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});
+        const auto at = static_cast<std::ptrdiff_t>(at_pixels + width * static_cast<std::size_t>(y));
+        std::copy_n(row, width, temp.bytes.begin() + at);
     }
-    reader.close();
 
     // The pixels keep their indices, so a snap may leave several equal entries.
     if (run.settings.ega_snap == 1)
         snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
-    std::copy_n(palette.reduced_palette.begin(), color_table_bytes, bytes.begin() + at_color_table);
-    temp->write_all(bytes.data(), bytes.size());
-    if (!guard.finish(temp)) return R::result_output_error;
-    guard.keep();
-    run.temp_256 = PictureBytes::from_bytes(std::move(bytes));
+    std::copy_n(palette.reduced_palette.begin(), color_table_bytes, temp.bytes.begin() + at_color_table);
+    StageWork work;
+    work.add(FileKind::temp_256, std::move(temp));
+    return work;
+}
+
+ConversionResult reduce_true_color(ConversionRun& run) {
+    StageWork work = true_color_work(run);
+    if (const Outcome o = write_stage_files(run, work); !o.ok()) return o.result;
+    run.temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
     return R::result_ok;
 }
 

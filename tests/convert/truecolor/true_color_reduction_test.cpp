@@ -113,10 +113,11 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
         if (colours == 256) {
             ASSERT_EQ(t.reduce(), R::result_ok);
             const Bytes f = t.temp();
+            EXPECT_EQ(t.run.temp_256.head, f);  // the next stage reads what was written
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
         } else {
-            EXPECT_NE(t.reduce(), R::result_ok);
+            EXPECT_EQ(t.reduce(), R::result_not_applicable);
             EXPECT_TRUE(t.only({}));
         }
     }
