@@ -4,6 +4,8 @@
 #include "driver/long_options.h"
 #include "core/conversion_run.h"
 #include "driver/options.h"
+#include "driver/run_outputs.h"
+#include "driver/run_preview.h"
 #include "image/binary_file.h"
 
 namespace tavelin {
@@ -78,10 +80,14 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         out << "Not enough memory!\n";
         return 1;
     }
+    const OutputSnapshot before = split.options.preview ? snapshot_outputs(run.names) : OutputSnapshot{};
     const ConversionResult result = run_cascade(run);
     run.free_planes();
     const int status = result == ConversionResult::result_ok ? 0 : 1;
     remove_temporary_bmp(run);
+    if (status == 0 && split.options.preview &&
+        !write_run_preview(files_created_since(before), run.names.base_name + ".png", out))
+        return 1;
     return status;
 }
 

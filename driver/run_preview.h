@@ -1,0 +1,16 @@
+// The --preview of a conversion: one PNG showing what the run wrote, as
+// tavelin-view shows it (a captioned sheet when the run wrote several pictures).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavelin {
+
+// Writes the PNG at png_path from the files the run created and prints its
+// "created" line; on failure prints why and leaves no PNG. False on failure.
+[[nodiscard]] bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path,
+                                     std::ostream& out);
+
+}  // namespace tavelin
