@@ -11,6 +11,7 @@ namespace tavelin {
 struct ToolOptions {
     bool help = false;     // --help, -h
     bool version = false;  // --version
+    bool preview = false;  // --preview: a PNG of the outputs after a successful conversion
 
     bool operator==(const ToolOptions&) const = default;
 };

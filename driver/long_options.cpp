@@ -25,6 +25,7 @@ struct LongOption {
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; }},
     LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; }},
+    LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; }},
 };
 
 const LongOption* find_option(std::string_view name) {

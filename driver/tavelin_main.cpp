@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "image/output_writer.h"
 #include "image/picture_file.h"
+#include "driver/run_preview.h"
+#include "image/binary_file.h"
 
 namespace tavelin {
 
@@ -70,6 +72,9 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     run.free_planes();
     const int status = result == ConversionResult::result_ok ? 0 : 1;
     remove_temporary_bmp(run);
+    if (status == 0 && split.options.preview &&
+        !write_run_preview(in_display_order(run.names, run.created_outputs), run.names.base_name + ".png", out))
+        return 1;
     return status;
 }
 

@@ -12,7 +12,20 @@ struct FaultPlan {
 };
 FaultPlan fault_plan;
 
-bool names_file(const std::string& path, const std::string& name) {
+// The name a temporary file stands in for: "x.png.<tag>.tmp" or "x.png.tmp-<tag>"
+// is written on its way to "x.png", and a fault armed for the one hits the other.
+std::string final_name_of(const std::string& path) {
+    if (const auto at = path.rfind(".tmp-"); at != std::string::npos) return path.substr(0, at);
+    const std::string tail = ".tmp";
+    if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
+        const std::string rest = path.substr(0, path.size() - tail.size());
+        if (const auto dot = rest.rfind('.'); dot != std::string::npos) return rest.substr(0, dot);
+    }
+    return path;
+}
+
+bool names_file(const std::string& written_path, const std::string& name) {
+    const std::string path = final_name_of(written_path);
     if (name.empty() || path.size() < name.size()) return false;
     if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
     if (path.size() == name.size()) return true;
