@@ -64,7 +64,7 @@ bool report(ConversionRun& run, int stage, R result) {
         return false;
     case R::result_ok:
         run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " successfully processed.\n";
+        out << run.names.input_shown() << " successfully processed.\n";
         return true;
     case R::result_bad_size:
         if (stage <= 2)
@@ -77,11 +77,11 @@ bool report(ConversionRun& run, int stage, R result) {
         return true;
     case R::result_input_error:
         run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Input File error! (or BMP does not exist)\n";
+        out << run.names.input_shown() << " Input File error! (or BMP does not exist)\n";
         return true;
     case R::result_output_error:
         run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Output File error!\n";
+        out << run.names.input_shown() << " Output File error!\n";
         return true;
     }
     return false;

@@ -1,10 +1,14 @@
 #include "driver/tavelin_main.h"
 
-#include "driver/cascade.h"
-#include "driver/long_options.h"
+#include <algorithm>
+#include <optional>
+
 #include "core/conversion_run.h"
+#include "core/messages.h"
+#include "driver/batch_run.h"
+#include "driver/convert_input.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
-#include "image/binary_file.h"
 
 namespace tavelin {
 
@@ -40,10 +44,16 @@ std::string prompt_for_name(std::istream& in, std::ostream& out) {
     return answer;
 }
 
-void remove_temporary_bmp(ConversionRun& run) {
-    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
-    run.out << "Removing temporary file " << run.names.temp_256_path << '\n';
-    remove_file(run.names.temp_256_path);
+// A bare "--" followed by names makes a batch: the arguments before it are
+// the option letters of every picture.
+struct BatchSplit {
+    std::vector<std::string> letters, names;
+};
+
+std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments) {
+    const auto separator = std::find(arguments.begin(), arguments.end(), batch_separator);
+    if (separator == arguments.end() || separator + 1 == arguments.end()) return std::nullopt;
+    return BatchSplit{{arguments.begin(), separator}, {separator + 1, arguments.end()}};
 }
 
 }  // namespace
@@ -58,9 +68,11 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     if (split.options.version) return 0;
     if (split.options.help) {
         print_usage(out);
+        out << msg::any_picture_help;
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
+    if (const auto batch = split_batch(arguments)) return run_batch(batch->letters, batch->names, split.options, out);
 
     ConversionRun run(out);
     std::string name;
@@ -72,17 +84,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
     }
-    run.names = build_file_names(cut_bmp_extension(name));
-
-    if (!run.allocate_planes()) {
-        out << "Not enough memory!\n";
-        return 1;
-    }
-    const ConversionResult result = run_cascade(run);
-    run.free_planes();
-    const int status = result == ConversionResult::result_ok ? 0 : 1;
-    remove_temporary_bmp(run);
-    return status;
+    return convert_input(run, name, split.options);
 }
 
 }  // namespace tavelin

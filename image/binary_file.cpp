@@ -10,7 +10,9 @@ struct FaultPlan {
     FileFault kind = FileFault::create;
     int remaining = 0;  // 0: nothing armed
 };
-FaultPlan fault_plan;
+// Per thread, so that the runs of a batch on other threads never see a fault
+// armed by a test.
+thread_local FaultPlan fault_plan;
 
 bool fault_fires(FileFault kind) {
     if (fault_plan.remaining == 0 || fault_plan.kind != kind) return false;
