@@ -1,14 +1,14 @@
 #include "driver/tavelin_main.h"
 
-#include "driver/cascade.h"
-#include "driver/long_options.h"
+#include <algorithm>
+#include <optional>
+
 #include "core/conversion_run.h"
-#include "driver/options.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/picture_file.h"
-#include "driver/run_preview.h"
-#include "image/binary_file.h"
+#include "driver/batch_run.h"
+#include "driver/convert_input.h"
+#include "driver/long_options.h"
+#include "driver/options.h"
 
 namespace tavelin {
 
@@ -29,10 +29,16 @@ std::string prompt_for_name(std::istream& in, std::ostream& out) {
     return answer;
 }
 
-void remove_temporary_bmp(ConversionRun& run) {
-    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
-    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
-    remove_created_output(run, run.names.temp_256_path);
+// A bare "--" followed by names makes a batch: the arguments before it are
+// the option letters of every picture.
+struct BatchSplit {
+    std::vector<std::string> letters, names;
+};
+
+std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments) {
+    const auto separator = std::find(arguments.begin(), arguments.end(), batch_separator);
+    if (separator == arguments.end() || separator + 1 == arguments.end()) return std::nullopt;
+    return BatchSplit{{arguments.begin(), separator}, {separator + 1, arguments.end()}};
 }
 
 }  // namespace
@@ -47,9 +53,11 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     if (split.options.version) return 0;
     if (split.options.help) {
         print_usage(out);
+        out << msg::any_picture_help;
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
+    if (const auto batch = split_batch(arguments)) return run_batch(batch->letters, batch->names, split.options, out);
 
     ConversionRun run(out);
     std::string name;
@@ -61,21 +69,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
     }
-    run.names = build_file_names(cut_bmp_extension(name));
-
-    if (!run.allocate_planes()) {
-        out << msg::not_enough_memory;
-        return 1;
-    }
-    run.source = load_picture_file(run.names.input_path);
-    const ConversionResult result = run_cascade(run);
-    run.free_planes();
-    const int status = result == ConversionResult::result_ok ? 0 : 1;
-    remove_temporary_bmp(run);
-    if (status == 0 && split.options.preview &&
-        !write_run_preview(in_display_order(run.names, run.created_outputs), run.names.base_name + ".png", out))
-        return 1;
-    return status;
+    return convert_input(run, name, split.options);
 }
 
 }  // namespace tavelin

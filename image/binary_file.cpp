@@ -10,7 +10,9 @@ struct FaultPlan {
     FileFault kind = FileFault::create;
     std::string name;  // empty: nothing armed
 };
-FaultPlan fault_plan;
+// Per thread, so that the runs of a batch on other threads never see a fault
+// armed by a test.
+thread_local FaultPlan fault_plan;
 
 // The name a temporary file stands in for: "x.png.<tag>.tmp" or "x.png.tmp-<tag>"
 // is written on its way to "x.png", and a fault armed for the one hits the other.

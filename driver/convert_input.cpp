@@ -1,0 +1,73 @@
+#include "driver/convert_input.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/messages.h"
+#include "driver/cascade.h"
+#include "driver/input_route.h"
+#include "driver/picture_handover.h"
+#include "driver/run_preview.h"
+#include "image/output_writer.h"
+#include "image/picture_file.h"
+#include "image/load_picture.h"
+
+namespace tavelin {
+
+namespace {
+
+void remove_temporary_bmp(ConversionRun& run) {
+    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
+    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
+    remove_created_output(run, run.names.temp_256_path);
+}
+
+ConversionResult convert_bmp(ConversionRun& run) {
+    if (!run.allocate_planes()) {
+        run.out << msg::not_enough_memory;
+        return ConversionResult::result_output_error;
+    }
+    run.source = load_picture_file(run.names.input_path);
+    const ConversionResult result = run_cascade(run);
+    run.free_planes();
+    return result;
+}
+
+ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit);
+    if (!fitted.ok()) {
+        run.out << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
+        return ConversionResult::result_input_error;
+    }
+    return run_cascade_on_picture(run, fitted.picture, route.input_path);
+}
+
+// name.png beside the outputs, unless that is the input itself (a PNG picture
+// converted in its own folder): then name.preview.png, so the input is never
+// overwritten.
+std::string preview_path(const ConversionRun& run, const std::string& input_path) {
+    const std::string plain = run.names.base_name + ".png";
+    std::error_code error;
+    if (std::filesystem::equivalent(plain, input_path, error)) return run.names.base_name + ".preview.png";
+    return plain;
+}
+
+}  // namespace
+
+int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options) {
+    if (!options.output_dir.empty() && !output_folder_usable(options.output_dir)) {
+        run.out << format_message(msg::output_folder_error, options.output_dir);
+        return 1;
+    }
+    const InputRoute route = choose_input_route(name, options);
+    run.names = names_for_route(route);
+    const ConversionResult result = route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
+    remove_temporary_bmp(run);
+    if (result != ConversionResult::result_ok) return 1;
+    if (options.preview &&
+        !write_run_preview(in_display_order(run.names, run.created_outputs), preview_path(run, route.input_path), run.out))
+        return 1;
+    return 0;
+}
+
+}  // namespace tavelin
