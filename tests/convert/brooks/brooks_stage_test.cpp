@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "image/binary_file.h"
-#include "image/output_writer.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/stage_run.h"
 
@@ -336,7 +335,8 @@ TEST(BrooksStage, WorkOnAPictureInMemory) {
     EXPECT_EQ(preview.width, 640u);
     EXPECT_EQ(preview.height, 400u);
     EXPECT_EQ(preview.rows.size(), 400u * 1920u);
-    EXPECT_EQ(file_bytes(*work.files[2].content).size(), 38400u);
+    const auto& sh3 = std::get<BrooksFile>(*work.files[2].content);
+    EXPECT_EQ(sh3.pixels.size() + sh3.line_palettes.size(), 38400u);
     EXPECT_EQ(work.lines.back(), "Windows DIB " + run.names.dib_path + " created.\n");
     EXPECT_EQ(out.str(), "");
 }
