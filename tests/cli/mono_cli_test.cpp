@@ -147,14 +147,15 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
 
 TEST(MonoCli, MissingInputOrDirectoryIsAnInputError) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "folder.bmp");
-    for (const char* name : {"nothere.bmp", "folder.bmp"}) {
+    const std::string folder = build_file_names("folder").input_path;
+    std::filesystem::create_directory(dir.path() / folder);
+    for (const std::string& name : {build_file_names("nothere").input_path, folder}) {
         SCOPED_TRACE(name);
         const ProgramRun r = run_in(dir, {name});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, std::string(name) + " Input File error! (or BMP does not exist)\n");
+        EXPECT_EQ(r.output, name + " Input File error! (or BMP does not exist)\n");
     }
-    EXPECT_EQ(dir.files(), std::set<std::string>{"folder.bmp"});
+    EXPECT_EQ(dir.files(), std::set<std::string>{folder});
 }
 
 // Each output that cannot be created, written or closed: the output-error

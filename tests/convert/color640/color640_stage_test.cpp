@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_names.h"
+
 #include <functional>
 #include <set>
 
@@ -14,6 +16,9 @@ namespace tavelin::test {
 
 namespace {
 
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
 using R = ConversionResult;
 using IndexAt = std::function<std::uint32_t(int x, int y)>;
 
@@ -24,8 +29,8 @@ struct Stage : StageRun {
     R convert() { return call(convert_color_640); }
 };
 
-const std::string shr = "pic.SHR#C10000", vox = "pic.VOX#C10000", top = "pic.4HT#C10000",
-                  bottom = "pic.4HB#C10000";
+const std::string shr = pic.shr_path, vox = pic.vox_path, top = pic.top_half_path,
+                  bottom = pic.bottom_half_path;
 
 // Entry i shows the 4-bit levels red = i / 16, green = i % 16, blue = 3, so
 // every entry is a colour of its own on the screen.

@@ -8,6 +8,9 @@ namespace tavelin::test {
 
 namespace {
 
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
 using R = ConversionResult;
 
 int level(int x, int y) { return source_grey(x, y) >> 4; }
@@ -48,8 +51,8 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
         ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
         EXPECT_EQ(s.run.settings.split_output, 0);
         EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
-        EXPECT_TRUE(s.only({"pic.SHR#C10000"}));
-        const Bytes shr = s.read("pic.SHR#C10000");
+        EXPECT_TRUE(s.only({pic.shr_path}));
+        const Bytes shr = s.read(pic.shr_path);
         expect_plain_320_screen(shr, c.colour_5);
         for (int y = 0; y < 200; ++y) expect_levels(shr, y, [y](int x) { return level(x, y); });
     }
@@ -62,10 +65,10 @@ TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000"}));
-    const Bytes shr = s.read("pic.SHR#C10000");
-    const Bytes voc = s.read("pic.VOC#C10000");
-    const Bytes vox = s.read("pic.VOX#C10000");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.voc_path, pic.vox_path}));
+    const Bytes shr = s.read(pic.shr_path);
+    const Bytes voc = s.read(pic.voc_path);
+    const Bytes vox = s.read(pic.vox_path);
     for (const Bytes* screen : {&shr, &voc, &vox}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(voc, k, [k](int x) { return level(x, 2 * k); });
@@ -83,10 +86,10 @@ TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
                               n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
                               " created.\n" + horizontal);
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000"}));
-    const Bytes top = s.read("pic.4HT#C10000");
-    const Bytes bottom = s.read("pic.4HB#C10000");
-    const Bytes shr = s.read("pic.SHR#C10000");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.top_half_path, pic.bottom_half_path}));
+    const Bytes top = s.read(pic.top_half_path);
+    const Bytes bottom = s.read(pic.bottom_half_path);
+    const Bytes shr = s.read(pic.shr_path);
     for (const Bytes* screen : {&shr, &top, &bottom}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(top, k, [k](int x) { return level(x, k); });

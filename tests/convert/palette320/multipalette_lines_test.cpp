@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
-
 #include <numeric>
 #include <sstream>
 #include <vector>
 
+#include "core/messages.h"
 #include "convert/palette320/multipalette_screen.h"
 
 namespace tavelin::test {
