@@ -1,9 +1,19 @@
 #include "driver/run_preview.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/messages.h"
 #include "image/picture_view.h"
 
 namespace tavelin {
+
+std::string preview_name(const std::string& base_name, const std::string& input_path) {
+    const std::string plain = base_name + ".png";
+    std::error_code error;
+    const bool is_input = plain == input_path || std::filesystem::equivalent(plain, input_path, error);
+    return is_input ? base_name + ".preview.png" : plain;
+}
 
 bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path, std::ostream& out) {
     const std::string problem = render_png(group_picture_files(created), ViewLayout{}, png_path);

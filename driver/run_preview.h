@@ -8,6 +8,10 @@
 
 namespace tavelin {
 
+// The preview's name: name.png, or name.preview.png when name.png is the run's
+// own input picture, which a preview must never replace.
+[[nodiscard]] std::string preview_name(const std::string& base_name, const std::string& input_path);
+
 // Writes the PNG at png_path from the files the run created and prints its
 // "created" line; on failure prints why and leaves no PNG. False on failure.
 [[nodiscard]] bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path,

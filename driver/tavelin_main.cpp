@@ -86,7 +86,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     const int status = result == ConversionResult::result_ok ? 0 : 1;
     remove_temporary_bmp(run);
     if (status == 0 && split.options.preview &&
-        !write_run_preview(files_created_since(before), run.names.base_name + ".png", out))
+        !write_run_preview(files_created_since(before), preview_name(run.names.base_name, run.names.input_path), out))
         return 1;
     return status;
 }
