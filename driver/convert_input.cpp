@@ -1,8 +1,5 @@
 #include "driver/convert_input.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/messages.h"
 #include "driver/cascade.h"
 #include "driver/input_route.h"
@@ -42,16 +39,6 @@ ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, con
     return run_cascade_on_picture(run, fitted.picture, route.input_path);
 }
 
-// name.png beside the outputs, unless that is the input itself (a PNG picture
-// converted in its own folder): then name.preview.png, so the input is never
-// overwritten.
-std::string preview_path(const ConversionRun& run, const std::string& input_path) {
-    const std::string plain = run.names.base_name + ".png";
-    std::error_code error;
-    if (std::filesystem::equivalent(plain, input_path, error)) return run.names.base_name + ".preview.png";
-    return plain;
-}
-
 }  // namespace
 
 int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options) {
@@ -65,7 +52,7 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
     if (options.preview &&
-        !write_run_preview(in_display_order(run.names, run.created_outputs), preview_path(run, route.input_path), run.out))
+        !write_run_preview(in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name, route.input_path), run.out))
         return 1;
     return 0;
 }

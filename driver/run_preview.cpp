@@ -1,6 +1,8 @@
 #include "driver/run_preview.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/messages.h"
 #include "image/picture_view.h"
@@ -15,6 +17,13 @@ std::vector<std::string> in_display_order(const FileNames& names, const std::vec
     for (const std::string* path : order)
         if (std::find(created.begin(), created.end(), *path) != created.end()) shown.push_back(*path);
     return shown;
+}
+
+std::string preview_name(const std::string& base_name, const std::string& input_path) {
+    const std::string plain = base_name + ".png";
+    std::error_code error;
+    const bool is_input = plain == input_path || std::filesystem::equivalent(plain, input_path, error);
+    return is_input ? base_name + ".preview.png" : plain;
 }
 
 bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path, std::ostream& out) {

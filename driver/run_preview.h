@@ -15,6 +15,9 @@ namespace tavelin {
 // picture, whatever order the stages wrote them in.
 [[nodiscard]] std::vector<std::string> in_display_order(const FileNames& names,
                                                         const std::vector<std::string>& created);
+// The preview's name: name.png, or name.preview.png when name.png is the run's
+// own input picture, which a preview must never replace.
+[[nodiscard]] std::string preview_name(const std::string& base_name, const std::string& input_path);
 
 // Writes the PNG at png_path from the files the run created and prints its
 // "created" line; on failure prints why and leaves no PNG. False on failure.

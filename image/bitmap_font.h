@@ -1,6 +1,6 @@
 // A tiny 5 x 7 bitmap font drawn in code, for the captions of picture sheets.
-// It holds digits, letters (lower case shown as capitals) and the punctuation of
-// file names; any other character shows as a hollow box.
+// It holds digits, both cases of letters and the punctuation of file names;
+// any other character shows as a hollow box.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t block_length_bytes = 4;
 constexpr std::size_t longest_kind_name = 15;
-constexpr std::size_t directory_entry_bytes = 4;
 // Bounds that no picture of the machine comes near; they keep a damaged file
 // from asking for a huge picture.
 constexpr int widest_line_pixels = 2048;

@@ -36,7 +36,7 @@ ViewSize view_size(int w, int h, const ViewLayout& layout) {
     if (layout.aspect) {
         // height = h / display_lines * (3/4 * w), rounded to the nearest pixel.
         const long lines = display_lines(h);
-        height = (static_cast<long>(h) * 3 * width * 2 + 4 * lines) / (4 * lines * 2);
+        height = std::max(1L, (static_cast<long>(h) * 3 * width * 2 + 4 * lines) / (4 * lines * 2));
     }
     return {width, height};
 }

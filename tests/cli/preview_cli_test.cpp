@@ -6,6 +6,7 @@
 
 #include "core/file_names.h"
 #include "core/messages.h"
+#include "driver/run_preview.h"
 #include "image/shr_picture_file.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
@@ -134,6 +135,13 @@ TEST(PreviewCli, NoPreviewAfterAFailedRunOrWithoutTheOption) {
     const ProgramRun plain = run_in(dir, {"pic.bmp"});
     EXPECT_EQ(plain.status, 0);
     EXPECT_FALSE(dir.exists("pic.png"));
+}
+
+TEST(PreviewCli, ThePreviewNeverReplacesTheInput) {
+    TempDir dir;
+    dir.write("pic.png", Bytes{1, 2, 3});
+    EXPECT_EQ(preview_name(dir.file("pic"), dir.file("pic.png")), dir.file("pic.preview.png"));
+    EXPECT_EQ(preview_name(dir.file("pic"), dir.file("pic.bmp")), dir.file("pic.png"));
 }
 
 TEST(PreviewCli, APreviewThatCannotBeWrittenIsAnError) {
