@@ -74,23 +74,23 @@ RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_siz
 
 std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path) {
     std::vector<SheetEntry> entries;
-    long sheet_width = 0;
     for (const PictureGroup& group : groups) {
         PictureFile file = decode_picture_group(group);
         if (!file.picture) return file.message;
-        if (!fits(view_size(file.picture->width, file.picture->height, layout)))
-            return format_message(msg::view_picture_too_large, png_path);
-        entries.push_back({group.caption, enlarge_picture(*file.picture, layout)});
-        sheet_width += entries.back().picture.width;
+        entries.push_back({group.caption, std::move(*file.picture)});
     }
     if (entries.empty()) return format_message(msg::preview_nothing_to_show, png_path);
-    RgbPicture shown;
-    if (layout.sheet || entries.size() > 1) {
-        if (sheet_width > largest_view_side) return format_message(msg::view_picture_too_large, png_path);
-        shown = compose_sheet(entries, std::max(2, layout.scale));
-    } else {
-        shown = std::move(entries.front().picture);
+    const bool sheet = layout.sheet || entries.size() > 1;
+    // Sizes are checked before any picture is enlarged.
+    long sheet_width = 0;
+    for (const SheetEntry& e : entries) {
+        const ViewSize size = view_size(e.picture.width, e.picture.height, layout);
+        if (!fits(size)) return format_message(msg::view_picture_too_large, png_path);
+        sheet_width += size.width;
     }
+    if (sheet && sheet_width > largest_view_side) return format_message(msg::view_picture_too_large, png_path);
+    for (SheetEntry& e : entries) e.picture = enlarge_picture(e.picture, layout);
+    const RgbPicture shown = sheet ? compose_sheet(entries, std::max(2, layout.scale)) : std::move(entries.front().picture);
     if (!write_png(png_path, shown)) return format_message(msg::png_write_failed, png_path);
     return {};
 }

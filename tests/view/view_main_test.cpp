@@ -149,6 +149,18 @@ TEST(ViewMain, BadInputNamesTheFileAndLeavesNoPng) {
     }
 }
 
+TEST(ViewMain, APictureTooLargeToWriteIsRefused) {
+    TempDir dir;
+    dir.write("a.SHR", colourful_screen(true));
+    dir.write("b.SHR", colourful_screen(true));
+    // Two 640-wide pictures at 16 times are wider than any PNG the viewer writes.
+    const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR"), "--sheet", "--scale=16",
+                              "--output=" + dir.file("huge.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, format_message(msg::view_picture_too_large, dir.file("huge.png")));
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR", "b.SHR"}));
+}
+
 TEST(ViewMain, OptionsAreCheckedBeforeAnyFile) {
     const struct {
         std::vector<std::string> arguments;
