@@ -196,6 +196,10 @@ DecodedPicture read_rle(const FileBytes& f, const Layout& l) {
         const std::uint8_t count = *f.at(at), value = *f.at(at + 1);
         at += 2;
         if (count > 0) {
+            if (x >= l.width) {  // off the row: nothing to draw
+                x += count;
+                continue;
+            }
             for (int i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             continue;
         }

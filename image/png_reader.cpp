@@ -70,8 +70,8 @@ struct PngHeader {
 bool read_header_stage(PngState& s, MemorySource& source, PngHeader& header) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &source, read_from_memory);
-    png_set_user_limits(s.png, static_cast<png_uint_32>(max_picture_side) * 8,
-                        static_cast<png_uint_32>(max_picture_side) * 8);
+    // The size check below is the program's own, so libpng's is moved out of its way.
+    png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(s.png, s.info);
     header.width = png_get_image_width(s.png, s.info);
     header.height = png_get_image_height(s.png, s.info);

@@ -146,31 +146,56 @@ TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
     }
 }
 
+// A 320 x 200 RLE8 picture: each row a run of 160 red, 160 green.
+Bytes rle8_bmp() {
+    BmpImage img(320, 200, 8);
+    img.palette = {0xFF0000, 0x00FF00};
+    Bytes file = img.encode();
+    file.resize(get_le32(&file[10]));
+    for (int y = 0; y < 200; ++y) file.insert(file.end(), {160, 0, 160, 1, 0, 0});
+    file.insert(file.end(), {0, 1});
+    put_le32(&file[30], 1);
+    put_le32(&file[2], static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
 TEST(AnyPictureCli, DeclinedBmpKeepsItsMessageUnlessSizeOrFitIsGiven) {
     BmpImage big(400, 300, 24);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) big.at(x, y) = x < 200 ? 0xFF0000 : 0x00FF00;
     const std::string input = build_file_names("pic").input_path;
-    {
-        TempDir dir;
-        dir.write(input, big.encode());
-        const ProgramRun r = run_in(dir, {"pic.bmp"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n");
-        EXPECT_EQ(dir.files(), std::set<std::string>{input});
-    }
-    for (const char* option : {"--size=320x200", "--fit=contain"}) {
-        SCOPED_TRACE(option);
-        TempDir dir;
-        dir.write(input, big.encode());
-        const ProgramRun r = run_in(dir, {"pic", option});
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find(input + " successfully processed.\n"), std::string::npos) << r.output;
-        const Bytes screen = dir.read(build_file_names("pic").shr_path);
-        ASSERT_EQ(screen.size(), 32768u);
-        EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
-        EXPECT_EQ(screen_pixel(screen, 310, 100), green12);
-        EXPECT_FALSE(has_handover_file(dir));
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* message;  // of the run without --size or --fit
+    };
+    const std::vector<Case> cases = {
+        {"400 x 300", big.encode(), "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n"},
+        {"RLE8", rle8_bmp(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TempDir dir;
+            dir.write(input, c.file);
+            const ProgramRun r = run_in(dir, {"pic.bmp", "--background=FFFFFF"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, c.message);
+            EXPECT_EQ(dir.files(), std::set<std::string>{input});
+        }
+        for (const char* option : {"--size=320x200", "--fit=contain"}) {
+            SCOPED_TRACE(option);
+            TempDir dir;
+            dir.write(input, c.file);
+            const ProgramRun r = run_in(dir, {"pic", option});
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(input + " successfully processed.\n"), std::string::npos) << r.output;
+            const Bytes screen = dir.read(build_file_names("pic").shr_path);
+            ASSERT_EQ(screen.size(), 32768u);
+            EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
+            EXPECT_EQ(screen_pixel(screen, 310, 100), green12);
+            EXPECT_FALSE(has_handover_file(dir));
+        }
     }
 }
 
