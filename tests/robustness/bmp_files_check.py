@@ -14,7 +14,8 @@ import sys
 import tempfile
 
 SIZES = [(320, 200), (320, 400), (640, 200), (640, 400)]
-OPTIONS = [[], ["S"], ["G"], ["G4"], ["3200"], ["E", "256"]]
+OPTIONS = [[], ["S"], ["G"], ["G4"], ["3200"], ["E", "256"],
+           ["--size=320x200"], ["--fit=cover", "--size=640x400", "--background=808080"]]
 
 
 def variants(data):
