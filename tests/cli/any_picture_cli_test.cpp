@@ -224,7 +224,8 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
     };
     const std::vector<Case> cases = {
         {"truncated", Bytes(good.begin(), good.end() - 40), "bad.png cannot be read: damaged or truncated PNG ("},
-        {"no picture at all", Bytes{0x89, 'P', 'N', 'G'}, "bad.png.bmp Input File error! (or BMP does not exist)\n"},
+        {"no picture at all", Bytes{0x89, 'P', 'N', 'G'},
+         build_file_names("bad.png").input_path + " Input File error! (or BMP does not exist)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,10 +290,13 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
 TEST(AnyPictureCli, NamesThatAreNotOtherPicturesKeepTheCommandLineRule) {
     TempDir dir;
     dir.write("notes.txt", Bytes{'h', 'i', '\n'});
-    EXPECT_EQ(run_in(dir, {"notes.txt"}).output, "notes.txt.bmp Input File error! (or BMP does not exist)\n");
-    EXPECT_EQ(run_in(dir, {"photo.png"}).output, "photo.png.bmp Input File error! (or BMP does not exist)\n");
+    const auto missing = [](const std::string& base) {
+        return build_file_names(base).input_path + " Input File error! (or BMP does not exist)\n";
+    };
+    EXPECT_EQ(run_in(dir, {"notes.txt"}).output, missing("notes.txt"));
+    EXPECT_EQ(run_in(dir, {"photo.png"}).output, missing("photo.png"));
     // A bare -- with nothing after it is not a batch.
-    EXPECT_EQ(run_in(dir, {"nothere", "--"}).output, "nothere.bmp Input File error! (or BMP does not exist)\n");
+    EXPECT_EQ(run_in(dir, {"nothere", "--"}).output, missing("nothere"));
 }
 
 }  // namespace tavelin::test
