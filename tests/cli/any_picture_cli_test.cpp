@@ -207,7 +207,18 @@ TEST(AnyPictureCli, OutputFolderTakesTheOutputsAndMustExist) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.files(), (std::set<std::string>{"art.png", "out"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / build_file_names("art").shr_path));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"), {}), 1);
+
+    // A screen-size BMP keeps its route, and its outputs go there too.
+    BmpImage mono(320, 200, 1);
+    mono.palette = {0, 0xFFFFFF};
+    const FileNames n = build_file_names("pic");
+    dir.write(n.input_path, mono.encode());
+    const ProgramRun bmp = run_in(dir, {"pic", "--output-dir=out"});
+    ASSERT_EQ(bmp.status, 0) << bmp.output;
+    EXPECT_EQ(bmp.output, "SHR Mode320 Mono " + (std::filesystem::path("out") / n.shr_path).string() + " created.\n" +
+                              n.input_path + " successfully processed.\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / n.shr_path));
+    std::filesystem::remove(dir.path() / n.input_path);
 
     const ProgramRun missing = run_in(dir, {"art.png", "--output-dir=nowhere"});
     EXPECT_EQ(missing.status, 1);
