@@ -19,31 +19,31 @@ namespace {
 
 // A picture of w x h with few colours: the left half red, the right half green.
 Bytes two_colour_png(int w, int h) {
-    PngSpec spec = png_spec(w, h, 2, 8, {});
+    PngLayout layout = png_layout(w, h, 2, 8, {});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (const std::uint16_t s : x < w / 2 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 255, 0})
-                spec.samples.push_back(s);
-    return write_png(spec);
+                layout.samples.push_back(s);
+    return write_png(layout);
 }
 
 // Many colours, so the picture takes the 3200-colour route.
 Bytes photo_jpeg(int w, int h) {
-    JpegSpec spec;
-    spec.width = w;
-    spec.height = h;
+    JpegLayout layout;
+    layout.width = w;
+    layout.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            spec.samples.insert(spec.samples.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+            layout.samples.insert(layout.samples.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
                                                      static_cast<std::uint8_t>((x * y) % 256)});
-    return write_jpeg(spec);
+    return write_jpeg(layout);
 }
 
 Bytes striped_gif(int w, int h) {
     std::vector<std::uint8_t> indices;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) indices.push_back(static_cast<std::uint8_t>(y * 4 / h));
-    return write_gif(gif_spec(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
+    return write_gif(gif_layout(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
 }
 
 bool has_handover_file(const TempDir& dir) {
@@ -114,7 +114,7 @@ TEST(AnyPictureCli, CoverCutsTheTopAndBottomOfATallPicture) {
 
 TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
     BmpImage bmp(320, 200, 24);
-    PngSpec png = png_spec(320, 200, 2, 8, {});
+    PngLayout png = png_layout(320, 200, 2, 8, {});
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const std::uint32_t rgb = static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x ^ y) & 0xFF));
@@ -252,7 +252,7 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
 
 TEST(AnyPictureCli, BombIsRefusedBeforeAnyLargeAllocation) {
     // A PNG of a few bytes whose header declares 100000 x 100000 pixels.
-    Bytes bomb = write_png(png_spec(1, 1, 0, 8, {0}));
+    Bytes bomb = write_png(png_layout(1, 1, 0, 8, {0}));
     for (int i = 0; i < 4; ++i) bomb[16 + i] = bomb[20 + i] = static_cast<std::uint8_t>(100000u >> (24 - 8 * i));
     const auto crc = static_cast<std::uint32_t>(crc32(0, bomb.data() + 12, 17));
     for (int i = 0; i < 4; ++i) bomb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
