@@ -46,7 +46,7 @@ ConversionResult run_cascade_on_picture(ConversionRun& run, const RgbPicture& pi
     run.names.saved_input_path = temp;
     run.names.shown_input_path = shown_input;
     if (!run.allocate_planes()) {
-        run.out << "Not enough memory!\n";
+        run.out << msg::not_enough_memory;
         return ConversionResult::result_output_error;
     }
     const ConversionResult result = run_cascade(run);
