@@ -126,6 +126,17 @@ TEST(PngReader, DamagedFilesAreRefusedWithTheReason) {
     }
 }
 
+TEST(PngReader, SizeThatItsDataCannotFillIsRefusedBeforeReading) {
+    // 4000 x 4000 grey pixels need at least 16 MB / 1032 of compressed data.
+    Bytes file = write_png(png_layout(1, 1, 0, 8, {0}));
+    for (int i = 0; i < 4; ++i) file[16 + i] = file[20 + i] = static_cast<std::uint8_t>(4000u >> (24 - 8 * i));
+    const auto crc = static_cast<std::uint32_t>(crc32(0, file.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    const DecodedPicture d = decode(file);
+    ASSERT_FALSE(d.ok());
+    EXPECT_EQ(d.error, "damaged or truncated PNG (too little image data for its size)");
+}
+
 TEST(PngReader, DeclaredSizeOverTheLimitIsRefusedBeforeReading) {
     PngLayout layout = png_layout(1, 1, 0, 8, {0});
     Bytes bomb = write_png(layout);
