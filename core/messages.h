@@ -163,7 +163,6 @@ inline constexpr std::string_view batch_progress_done = "%s converted.\n";
 inline constexpr std::string_view batch_progress_failed = "%s failed.\n";
 inline constexpr std::string_view batch_same_outputs =
     "%s would write the same files as an earlier picture of the batch; skipped.\n";
-inline constexpr std::string_view batch_no_memory = "Not enough memory!\n";
 inline constexpr std::string_view any_picture_help =
     "\n"
     "Any picture:  TAVELIN photo.jpg [options]... [--long options]...\n"

@@ -54,7 +54,7 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         parse_options(run, arguments);
         return convert_input(run, picture.name, options);
     } catch (const std::bad_alloc&) {
-        text << msg::batch_no_memory;
+        text << msg::not_enough_memory;
         return 1;
     }
 }

@@ -54,65 +54,66 @@ void set_default_masks(Layout& l) {
     if (l.bits == 32) l.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 }
 
+// Reads the colour table at table_at of up to `wanted` entries; a table that
+// would reach into the pixels is as long as fits before them.
+std::optional<DecodedPicture> read_palette(const FileBytes& f, Layout& l, std::size_t table_at, std::size_t entry_bytes,
+                                           std::size_t wanted) {
+    std::size_t entries = wanted;
+    if (l.pixel_offset > table_at) entries = std::min(entries, (l.pixel_offset - table_at) / entry_bytes);
+    if (!f.has(table_at, entries * entry_bytes)) return damaged("the colour table is cut short");
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::uint8_t* c = f.at(table_at + e * entry_bytes);
+        l.palette.push_back({c[2], c[1], c[0]});
+    }
+    return std::nullopt;
+}
+
+// The 12-byte header of OS/2: sizes of 16 bits, 3-byte table entries.
+std::optional<DecodedPicture> read_os2_layout(const FileBytes& f, Layout& l) {
+    constexpr std::size_t at = file_header_bytes;
+    if (!f.has(at, os2_info_bytes)) return damaged("the header is cut short");
+    l.width = f.u16(at + 4);
+    l.height = f.u16(at + 6);
+    l.bits = f.u16(at + 10);
+    if (l.bits > 8) return std::nullopt;
+    return read_palette(f, l, at + os2_info_bytes, 3, std::size_t{1} << l.bits);
+}
+
+// Windows headers of 40 bytes and more; the masks of bit fields follow a
+// 40-byte header and lie inside longer ones.
+std::optional<DecodedPicture> read_windows_layout(const FileBytes& f, Layout& l, std::size_t info) {
+    constexpr std::size_t at = file_header_bytes;
+    if (!f.has(at, info)) return damaged("the header is cut short");
+    l.width = static_cast<std::int32_t>(f.u32(at + 4));
+    const std::int32_t height = static_cast<std::int32_t>(f.u32(at + 8));
+    l.top_down = height < 0;
+    l.height = l.top_down ? -std::int64_t{height} : height;
+    l.bits = f.u16(at + 14);
+    l.compression = f.u32(at + 16);
+    set_default_masks(l);
+    const bool fields = l.compression == bit_fields || l.compression == alpha_bit_fields;
+    std::size_t masks = info >= 56 ? 4 : info >= 52 ? 3 : 0;
+    std::size_t masks_after_header = 0;
+    if (info == windows_info_bytes && fields) masks = masks_after_header = l.compression == bit_fields ? 3 : 4;
+    if (fields) {
+        if (!f.has(at + windows_info_bytes, masks * 4)) return damaged("the colour masks are cut short");
+        l.masks = {};
+        for (std::size_t m = 0; m < masks; ++m) l.masks[m] = f.u32(at + windows_info_bytes + 4 * m);
+    }
+    if (l.bits > 8) return std::nullopt;
+    const std::size_t full = std::size_t{1} << l.bits;
+    const std::size_t used = f.u32(at + 32);
+    return read_palette(f, l, at + info + masks_after_header * 4, 4, used == 0 || used > full ? full : used);
+}
+
 // Reads the headers, masks and colour table; the failure reason otherwise.
 std::optional<DecodedPicture> read_layout(const FileBytes& f, Layout& l) {
     if (!f.has(0, file_header_bytes + 4)) return damaged("the header is cut short");
-    const std::size_t info = f.u32(file_header_bytes);
-    const std::size_t info_at = file_header_bytes;
-    std::size_t entry_bytes = 4;
-    if (info == os2_info_bytes) {
-        if (!f.has(info_at, os2_info_bytes)) return damaged("the header is cut short");
-        l.width = f.u16(info_at + 4);
-        l.height = f.u16(info_at + 6);
-        l.bits = f.u16(info_at + 10);
-        entry_bytes = 3;
-    } else if (info >= windows_info_bytes && info <= 1024) {
-        if (!f.has(info_at, info)) return damaged("the header is cut short");
-        l.width = static_cast<std::int32_t>(f.u32(info_at + 4));
-        const std::int32_t height = static_cast<std::int32_t>(f.u32(info_at + 8));
-        l.top_down = height < 0;
-        l.height = l.top_down ? -std::int64_t{height} : height;
-        l.bits = f.u16(info_at + 14);
-        l.compression = f.u32(info_at + 16);
-        set_default_masks(l);
-        std::size_t masks_at = info_at + 40;
-        std::size_t mask_count = info >= 56 ? 4 : info >= 52 ? 3 : 0;
-        if (info == windows_info_bytes) mask_count = l.compression == bit_fields ? 3 : l.compression == alpha_bit_fields ? 4 : 0;
-        if (l.compression == bit_fields || l.compression == alpha_bit_fields || info >= 56) {
-            if (!f.has(masks_at, mask_count * 4)) return damaged("the colour masks are cut short");
-            l.masks = {};
-            for (std::size_t m = 0; m < mask_count; ++m) l.masks[m] = f.u32(masks_at + 4 * m);
-            if (l.compression == plain) set_default_masks(l);  // masks of a long header apply to bit fields only
-        }
-        const std::size_t used = f.u32(info_at + 32);
-        if (l.bits <= 8) {
-            const std::size_t table_at = info_at + info + (info == windows_info_bytes ? mask_count * 4 : 0);
-            std::size_t entries = used == 0 || used > (std::size_t{1} << l.bits) ? std::size_t{1} << l.bits : used;
-            // A table that would reach into the pixels is as long as fits.
-            const std::size_t pixels_at = f.u32(10);
-            if (pixels_at > table_at) entries = std::min(entries, (pixels_at - table_at) / entry_bytes);
-            if (!f.has(table_at, entries * entry_bytes)) return damaged("the colour table is cut short");
-            for (std::size_t e = 0; e < entries; ++e) {
-                const std::uint8_t* c = f.at(table_at + e * entry_bytes);
-                l.palette.push_back({c[2], c[1], c[0]});
-            }
-        }
-    } else {
-        return unsupported("an info header of " + std::to_string(info) + " bytes");
-    }
-    if (info == os2_info_bytes && l.bits <= 8) {
-        const std::size_t table_at = info_at + os2_info_bytes;
-        std::size_t entries = std::size_t{1} << std::min(l.bits, 8);
-        const std::size_t pixels_at = f.u32(10);
-        if (pixels_at > table_at) entries = std::min(entries, (pixels_at - table_at) / entry_bytes);
-        if (!f.has(table_at, entries * entry_bytes)) return damaged("the colour table is cut short");
-        for (std::size_t e = 0; e < entries; ++e) {
-            const std::uint8_t* c = f.at(table_at + e * entry_bytes);
-            l.palette.push_back({c[2], c[1], c[0]});
-        }
-    }
     l.pixel_offset = f.u32(10);
-    return std::nullopt;
+    const std::size_t info = f.u32(file_header_bytes);
+    if (info == os2_info_bytes) return read_os2_layout(f, l);
+    if (info >= windows_info_bytes && info <= 1024) return read_windows_layout(f, l, info);
+    return unsupported("an info header of " + std::to_string(info) + " bytes");
 }
 
 // Checks what the layout asks for against what this reader takes.
@@ -196,6 +197,10 @@ DecodedPicture read_rle(const FileBytes& f, const Layout& l) {
         const std::uint8_t count = *f.at(at), value = *f.at(at + 1);
         at += 2;
         if (count > 0) {
+            if (x >= l.width) {  // off the row: nothing to draw
+                x += count;
+                continue;
+            }
             for (int i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             continue;
         }

@@ -60,15 +60,18 @@ void resample(const RgbPicture& picture, const FitPlan& plan, RgbPicture& screen
 
     const std::size_t out_row = static_cast<std::size_t>(plan.width) * 3;
     std::vector<float> sums(out_row * static_cast<std::size_t>(plan.height), 0.0f);
+    std::vector<float> source(static_cast<std::size_t>(picture.width) * 3);
     std::vector<float> line(out_row);
     for (int sy = 0; sy < picture.height; ++sy) {
         const auto& rows = feeds[static_cast<std::size_t>(sy)];
         if (rows.empty()) continue;
+        const std::uint8_t* samples = picture.at(0, sy);
+        for (std::size_t i = 0; i < source.size(); ++i) source[i] = srgb_to_linear(samples[i]);
         for (int x = 0; x < plan.width; ++x) {
             float light[3] = {0, 0, 0};
             for (const Tap& tap : across[static_cast<std::size_t>(x)]) {
-                const std::uint8_t* px = picture.at(tap.index, sy);
-                for (int c = 0; c < 3; ++c) light[c] += tap.weight * srgb_to_linear(px[c]);
+                const float* px = source.data() + static_cast<std::size_t>(tap.index) * 3;
+                for (int c = 0; c < 3; ++c) light[c] += tap.weight * px[c];
             }
             for (int c = 0; c < 3; ++c) line[static_cast<std::size_t>(x) * 3 + c] = light[c];
         }

@@ -58,6 +58,7 @@ struct PngState {
 // What the header stage learnt: plain values only.
 struct PngHeader {
     png_uint_32 width = 0, height = 0;
+    std::uint64_t stored_bytes = 0;  // the pixels as stored, before compression
     bool grey = false;
     bool too_large = false;
     bool srgb_chunk = false;
@@ -70,8 +71,8 @@ struct PngHeader {
 bool read_header_stage(PngState& s, MemorySource& source, PngHeader& header) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_read_fn(s.png, &source, read_from_memory);
-    png_set_user_limits(s.png, static_cast<png_uint_32>(max_picture_side) * 8,
-                        static_cast<png_uint_32>(max_picture_side) * 8);
+    // The size check below is the program's own, so libpng's is moved out of its way.
+    png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(s.png, s.info);
     header.width = png_get_image_width(s.png, s.info);
     header.height = png_get_image_height(s.png, s.info);
@@ -79,6 +80,8 @@ bool read_header_stage(PngState& s, MemorySource& source, PngHeader& header) {
         header.too_large = true;
         return true;
     }
+    header.stored_bytes = (std::uint64_t{header.width} * png_get_channels(s.png, s.info) *
+                               png_get_bit_depth(s.png, s.info) + 7) / 8 * header.height;
     const int colour = png_get_color_type(s.png, s.info);
     header.grey = (colour & PNG_COLOR_MASK_COLOR) == 0;
     int intent = 0;
@@ -99,6 +102,21 @@ bool read_header_stage(PngState& s, MemorySource& source, PngHeader& header) {
         png_error(s.png, "unexpected row layout");
     return true;
 }
+
+// The bytes of all IDAT chunks. Deflate packs at most 1032 bytes into one, so a
+// file with less compressed data than its size needs is cut short: it is
+// refused before its pixels are allocated.
+std::uint64_t compressed_bytes(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t total = 0;
+    for (std::size_t at = 8; at + 8 <= size;) {
+        const std::uint64_t length = std::uint64_t{data[at]} << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) total += length;
+        if (length > size) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return total;
+}
+constexpr std::uint64_t most_deflate_ratio = 1032;
 
 bool read_rows_stage(PngState& s, png_bytepp rows) {
     if (setjmp(png_jmpbuf(s.png))) return false;
@@ -132,6 +150,8 @@ DecodedPicture decode_png(const std::uint8_t* data, std::size_t size) {
     PngHeader header;
     if (!read_header_stage(s, source, header)) return decode_failure(format_message(msg::reason_damaged_png, failure.text));
     if (header.too_large) return decode_failure(too_large_reason(header.width, header.height));
+    if (compressed_bytes(data, size) * most_deflate_ratio < header.stored_bytes)
+        return decode_failure(format_message(msg::reason_damaged_png, "too little image data for its size"));
     std::vector<std::uint8_t> profile;
     if (header.profile) profile.assign(header.profile, header.profile + header.profile_size);
 

@@ -19,31 +19,31 @@ namespace {
 
 // A picture of w x h with few colours: the left half red, the right half green.
 Bytes two_colour_png(int w, int h) {
-    PngSpec spec = png_spec(w, h, 2, 8, {});
+    PngLayout layout = png_layout(w, h, 2, 8, {});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (const std::uint16_t s : x < w / 2 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 255, 0})
-                spec.samples.push_back(s);
-    return write_png(spec);
+                layout.samples.push_back(s);
+    return write_png(layout);
 }
 
 // Many colours, so the picture takes the 3200-colour route.
 Bytes photo_jpeg(int w, int h) {
-    JpegSpec spec;
-    spec.width = w;
-    spec.height = h;
+    JpegLayout layout;
+    layout.width = w;
+    layout.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            spec.samples.insert(spec.samples.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+            layout.samples.insert(layout.samples.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
                                                      static_cast<std::uint8_t>((x * y) % 256)});
-    return write_jpeg(spec);
+    return write_jpeg(layout);
 }
 
 Bytes striped_gif(int w, int h) {
     std::vector<std::uint8_t> indices;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) indices.push_back(static_cast<std::uint8_t>(y * 4 / h));
-    return write_gif(gif_spec(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
+    return write_gif(gif_layout(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
 }
 
 bool has_handover_file(const TempDir& dir) {
@@ -114,7 +114,7 @@ TEST(AnyPictureCli, CoverCutsTheTopAndBottomOfATallPicture) {
 
 TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
     BmpImage bmp(320, 200, 24);
-    PngSpec png = png_spec(320, 200, 2, 8, {});
+    PngLayout png = png_layout(320, 200, 2, 8, {});
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const std::uint32_t rgb = static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x ^ y) & 0xFF));
@@ -146,31 +146,56 @@ TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
     }
 }
 
+// A 320 x 200 RLE8 picture: each row a run of 160 red, 160 green.
+Bytes rle8_bmp() {
+    BmpImage img(320, 200, 8);
+    img.palette = {0xFF0000, 0x00FF00};
+    Bytes file = img.encode();
+    file.resize(get_le32(&file[10]));
+    for (int y = 0; y < 200; ++y) file.insert(file.end(), {160, 0, 160, 1, 0, 0});
+    file.insert(file.end(), {0, 1});
+    put_le32(&file[30], 1);
+    put_le32(&file[2], static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
 TEST(AnyPictureCli, DeclinedBmpKeepsItsMessageUnlessSizeOrFitIsGiven) {
     BmpImage big(400, 300, 24);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) big.at(x, y) = x < 200 ? 0xFF0000 : 0x00FF00;
     const std::string input = build_file_names("pic").input_path;
-    {
-        TempDir dir;
-        dir.write(input, big.encode());
-        const ProgramRun r = run_in(dir, {"pic.bmp"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n");
-        EXPECT_EQ(dir.files(), std::set<std::string>{input});
-    }
-    for (const char* option : {"--size=320x200", "--fit=contain"}) {
-        SCOPED_TRACE(option);
-        TempDir dir;
-        dir.write(input, big.encode());
-        const ProgramRun r = run_in(dir, {"pic", option});
-        EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find(input + " successfully processed.\n"), std::string::npos) << r.output;
-        const Bytes screen = dir.read(build_file_names("pic").shr_path);
-        ASSERT_EQ(screen.size(), 32768u);
-        EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
-        EXPECT_EQ(screen_pixel(screen, 310, 100), green12);
-        EXPECT_FALSE(has_handover_file(dir));
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* message;  // of the run without --size or --fit
+    };
+    const std::vector<Case> cases = {
+        {"400 x 300", big.encode(), "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n"},
+        {"RLE8", rle8_bmp(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TempDir dir;
+            dir.write(input, c.file);
+            const ProgramRun r = run_in(dir, {"pic.bmp", "--background=FFFFFF"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, c.message);
+            EXPECT_EQ(dir.files(), std::set<std::string>{input});
+        }
+        for (const char* option : {"--size=320x200", "--fit=contain"}) {
+            SCOPED_TRACE(option);
+            TempDir dir;
+            dir.write(input, c.file);
+            const ProgramRun r = run_in(dir, {"pic", option});
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find(input + " successfully processed.\n"), std::string::npos) << r.output;
+            const Bytes screen = dir.read(build_file_names("pic").shr_path);
+            ASSERT_EQ(screen.size(), 32768u);
+            EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
+            EXPECT_EQ(screen_pixel(screen, 310, 100), green12);
+            EXPECT_FALSE(has_handover_file(dir));
+        }
     }
 }
 
@@ -182,7 +207,18 @@ TEST(AnyPictureCli, OutputFolderTakesTheOutputsAndMustExist) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.files(), (std::set<std::string>{"art.png", "out"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / build_file_names("art").shr_path));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"), {}), 1);
+
+    // A screen-size BMP keeps its route, and its outputs go there too.
+    BmpImage mono(320, 200, 1);
+    mono.palette = {0, 0xFFFFFF};
+    const FileNames n = build_file_names("pic");
+    dir.write(n.input_path, mono.encode());
+    const ProgramRun bmp = run_in(dir, {"pic", "--output-dir=out"});
+    ASSERT_EQ(bmp.status, 0) << bmp.output;
+    EXPECT_EQ(bmp.output, "SHR Mode320 Mono " + (std::filesystem::path("out") / n.shr_path).string() + " created.\n" +
+                              n.input_path + " successfully processed.\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / n.shr_path));
+    std::filesystem::remove(dir.path() / n.input_path);
 
     const ProgramRun missing = run_in(dir, {"art.png", "--output-dir=nowhere"});
     EXPECT_EQ(missing.status, 1);
@@ -199,7 +235,8 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
     };
     const std::vector<Case> cases = {
         {"truncated", Bytes(good.begin(), good.end() - 40), "bad.png cannot be read: damaged or truncated PNG ("},
-        {"no picture at all", Bytes{0x89, 'P', 'N', 'G'}, "bad.png.bmp Input File error! (or BMP does not exist)\n"},
+        {"no picture at all", Bytes{0x89, 'P', 'N', 'G'},
+         build_file_names("bad.png").input_path + " Input File error! (or BMP does not exist)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +252,7 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
 
 TEST(AnyPictureCli, BombIsRefusedBeforeAnyLargeAllocation) {
     // A PNG of a few bytes whose header declares 100000 x 100000 pixels.
-    Bytes bomb = write_png(png_spec(1, 1, 0, 8, {0}));
+    Bytes bomb = write_png(png_layout(1, 1, 0, 8, {0}));
     for (int i = 0; i < 4; ++i) bomb[16 + i] = bomb[20 + i] = static_cast<std::uint8_t>(100000u >> (24 - 8 * i));
     const auto crc = static_cast<std::uint32_t>(crc32(0, bomb.data() + 12, 17));
     for (int i = 0; i < 4; ++i) bomb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
@@ -264,10 +301,13 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
 TEST(AnyPictureCli, NamesThatAreNotOtherPicturesKeepTheCommandLineRule) {
     TempDir dir;
     dir.write("notes.txt", Bytes{'h', 'i', '\n'});
-    EXPECT_EQ(run_in(dir, {"notes.txt"}).output, "notes.txt.bmp Input File error! (or BMP does not exist)\n");
-    EXPECT_EQ(run_in(dir, {"photo.png"}).output, "photo.png.bmp Input File error! (or BMP does not exist)\n");
+    const auto missing = [](const std::string& base) {
+        return build_file_names(base).input_path + " Input File error! (or BMP does not exist)\n";
+    };
+    EXPECT_EQ(run_in(dir, {"notes.txt"}).output, missing("notes.txt"));
+    EXPECT_EQ(run_in(dir, {"photo.png"}).output, missing("photo.png"));
     // A bare -- with nothing after it is not a batch.
-    EXPECT_EQ(run_in(dir, {"nothere", "--"}).output, "nothere.bmp Input File error! (or BMP does not exist)\n");
+    EXPECT_EQ(run_in(dir, {"nothere", "--"}).output, missing("nothere"));
 }
 
 }  // namespace tavelin::test

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::vector<std::string>> option_sets = {
     {}, {"S"}, {"G"}, {"G4"}, {"3200"}, {"E"}, {"256"}, {"M4", "S"}, {"Q0"}, {"A7", "O"},
+    // Declined BMPs fitted to a screen; the handed-over picture must not stay behind.
+    {"--size=320x200"}, {"--fit=cover", "--size=640x400", "--background=FFFFFF"},
 };
 
 const fs::path& work_folder() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the saved inputs of the cascade fuzz target into corpus/: BMP headers of
 every depth and screen size with whole, cut-short and damaged pixel data. The first
-byte of each file picks the option set of the run."""
+byte of each file picks the option set of the run; the fit- seeds take the sets of
+the long options that fit declined BMPs to a screen."""
 import os
 import random
 import struct
+import zlib
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 os.makedirs(here, exist_ok=True)
@@ -42,4 +44,27 @@ seeds.append(("header-only", bmp(320, 200, 8, rows=0)[:30]))
 for i, (name, data) in enumerate(seeds):
     with open(os.path.join(here, name), "wb") as f:
         f.write(bytes([i % 10]) + data)
-print(f"{len(seeds)} seeds written to {here}")
+# Runs with --size or --fit (option sets 10 and 11), where a BMP the screen-size
+# reader declines is read by the reader of any BMP and fitted.
+fitted = [("fit-d8-rle", 10, bmp(400, 300, 8, rows=2, compression=1)),
+          ("fit-d24-400x300", 11, bmp(400, 300, 24)),
+          ("fit-d16-cut", 10, bmp(64, 48, 16, rows=20)),
+          ("fit-d32", 11, bmp(50, 40, 32))]
+
+
+def png(width, height):
+    """A small RGB PNG: a picture of another format named in.bmp is read and fitted."""
+    raw = b"".join(b"\0" + bytes(rng.randrange(256) for _ in range(width * 3)) for _ in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+picture = png(40, 30)
+fitted += [("fit-png", 0, picture), ("fit-png-cut", 2, picture[:len(picture) // 2])]
+for name, options, data in fitted:
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(bytes([options]) + data)
+print(f"{len(seeds) + len(fitted)} seeds written to {here}")

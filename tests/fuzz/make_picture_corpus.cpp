@@ -40,29 +40,29 @@ std::vector<std::uint16_t> ramp(std::size_t n, unsigned top) {
 }
 
 void png_corpus(const std::string& folder) {
-    using tavelin::test::png_spec;
+    using tavelin::test::png_layout;
     struct Kind {
         const char* name;
         int type, depth, channels;
     };
     for (const Kind& k : {Kind{"grey1", 0, 1, 1}, Kind{"grey4", 0, 4, 1}, Kind{"grey16", 0, 16, 1}, Kind{"ga8", 4, 8, 2},
                           Kind{"rgb8", 2, 8, 3}, Kind{"rgb16", 2, 16, 3}, Kind{"rgba8", 6, 8, 4}, Kind{"pal2", 3, 2, 1}}) {
-        auto spec = png_spec(9, 7, k.type, k.depth, ramp(9 * 7 * static_cast<std::size_t>(k.channels), (1u << k.depth) - 1));
+        auto layout = png_layout(9, 7, k.type, k.depth, ramp(9 * 7 * static_cast<std::size_t>(k.channels), (1u << k.depth) - 1));
         if (k.type == 3) {
-            spec.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-            spec.palette_alpha = {0, 128};
+            layout.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+            layout.palette_alpha = {0, 128};
         }
-        save_with_damage(folder, k.name, tavelin::test::write_png(spec));
+        save_with_damage(folder, k.name, tavelin::test::write_png(layout));
     }
-    auto interlaced = png_spec(11, 9, 2, 8, ramp(11 * 9 * 3, 255));
+    auto interlaced = png_layout(11, 9, 2, 8, ramp(11 * 9 * 3, 255));
     interlaced.interlaced = true;
     interlaced.gamma = 1.0;
     save_with_damage(folder, "interlaced-gamma", tavelin::test::write_png(interlaced));
-    auto tagged = png_spec(4, 4, 2, 8, ramp(48, 255));
+    auto tagged = png_layout(4, 4, 2, 8, ramp(48, 255));
     tagged.icc_profile = tavelin::test::linear_rgb_profile();
     save_with_damage(folder, "icc", tavelin::test::write_png(tagged));
     // A header of 100000 x 100000 pixels with a right checksum.
-    Bytes bomb = tavelin::test::write_png(png_spec(1, 1, 0, 8, {0}));
+    Bytes bomb = tavelin::test::write_png(png_layout(1, 1, 0, 8, {0}));
     for (int i = 0; i < 4; ++i) bomb[16 + i] = bomb[20 + i] = static_cast<std::uint8_t>(100000u >> (24 - 8 * i));
     const auto crc = static_cast<std::uint32_t>(crc32(0, bomb.data() + 12, 17));
     for (int i = 0; i < 4; ++i) bomb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
@@ -71,18 +71,18 @@ void png_corpus(const std::string& folder) {
 
 void jpeg_corpus(const std::string& folder) {
     for (const int components : {1, 3, 4}) {
-        tavelin::test::JpegSpec spec;
-        spec.width = 16;
-        spec.height = 8;
-        spec.components = components;
-        for (int i = 0; i < 16 * 8 * components; ++i) spec.samples.push_back(static_cast<std::uint8_t>(i * 13));
-        spec.orientation = 6;
-        save_with_damage(folder, "c" + std::to_string(components), tavelin::test::write_jpeg(spec));
-        spec.progressive = true;
-        save_with_damage(folder, "c" + std::to_string(components) + "-progressive", tavelin::test::write_jpeg(spec));
+        tavelin::test::JpegLayout layout;
+        layout.width = 16;
+        layout.height = 8;
+        layout.components = components;
+        for (int i = 0; i < 16 * 8 * components; ++i) layout.samples.push_back(static_cast<std::uint8_t>(i * 13));
+        layout.orientation = 6;
+        save_with_damage(folder, "c" + std::to_string(components), tavelin::test::write_jpeg(layout));
+        layout.progressive = true;
+        save_with_damage(folder, "c" + std::to_string(components) + "-progressive", tavelin::test::write_jpeg(layout));
     }
     // A frame header of 60000 x 60000 pixels.
-    tavelin::test::JpegSpec small;
+    tavelin::test::JpegLayout small;
     small.samples.assign(8 * 8 * 3, 99);
     Bytes bomb = tavelin::test::write_jpeg(small);
     for (std::size_t at = 2; at + 9 < bomb.size(); ++at)
@@ -98,11 +98,11 @@ void gif_corpus(const std::string& folder) {
     std::vector<std::uint8_t> indices;
     for (int i = 0; i < 12 * 10; ++i) indices.push_back(static_cast<std::uint8_t>(i % 4));
     auto frame = tavelin::test::gif_frame(2, 1, 12, 10, indices, 3);
-    auto spec = tavelin::test::gif_spec(16, 12, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, frame});
-    save_with_damage(folder, "frames", tavelin::test::write_gif(spec));
-    spec.frames[0].interlaced = true;
-    save_with_damage(folder, "interlaced", tavelin::test::write_gif(spec));
-    Bytes bomb = tavelin::test::write_gif(spec);
+    auto layout = tavelin::test::gif_layout(16, 12, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, frame});
+    save_with_damage(folder, "frames", tavelin::test::write_gif(layout));
+    layout.frames[0].interlaced = true;
+    save_with_damage(folder, "interlaced", tavelin::test::write_gif(layout));
+    Bytes bomb = tavelin::test::write_gif(layout);
     bomb[6] = bomb[7] = bomb[8] = bomb[9] = 0xFF;  // a logical screen of 65535 x 65535
     save(folder, "bomb", bomb);
 }

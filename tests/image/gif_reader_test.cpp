@@ -32,7 +32,7 @@ GifFrame striped_frame(int width, int height) {
 TEST(GifReader, FirstFrameWithItsColoursAndTransparency) {
     const GifFrame first = gif_frame(0, 0, 2, 2, {1, 2, 3, 0}, 0);
     const GifFrame second = gif_frame(0, 0, 2, 2, {3, 3, 3, 3});
-    const DecodedPicture d = decode(write_gif(gif_spec(2, 2, four_colours, {first, second})));
+    const DecodedPicture d = decode(write_gif(gif_layout(2, 2, four_colours, {first, second})));
     ASSERT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(pixel(d.picture, 0, 0), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(pixel(d.picture, 1, 0), (Rgba{0, 255, 0, 255}));
@@ -44,8 +44,8 @@ TEST(GifReader, InterlacedRowsComeBackInPlace) {
     GifFrame plain = striped_frame(3, 19);
     GifFrame interlaced = plain;
     interlaced.interlaced = true;
-    const DecodedPicture a = decode(write_gif(gif_spec(3, 19, four_colours, {plain})));
-    const DecodedPicture b = decode(write_gif(gif_spec(3, 19, four_colours, {interlaced})));
+    const DecodedPicture a = decode(write_gif(gif_layout(3, 19, four_colours, {plain})));
+    const DecodedPicture b = decode(write_gif(gif_layout(3, 19, four_colours, {interlaced})));
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(b.picture.rgba, a.picture.rgba);
     EXPECT_EQ(pixel(b.picture, 0, 5), (Rgba{255, 0, 0, 255}));  // row 5: index 1
@@ -53,7 +53,7 @@ TEST(GifReader, InterlacedRowsComeBackInPlace) {
 
 TEST(GifReader, ScreenOutsideTheFrameIsTransparent) {
     const GifFrame frame = gif_frame(2, 1, 1, 1, {2});
-    const DecodedPicture d = decode(write_gif(gif_spec(4, 3, four_colours, {frame})));
+    const DecodedPicture d = decode(write_gif(gif_layout(4, 3, four_colours, {frame})));
     ASSERT_TRUE(d.ok()) << d.error;
     ASSERT_EQ(d.picture.width, 4);
     ASSERT_EQ(d.picture.height, 3);
@@ -63,7 +63,7 @@ TEST(GifReader, ScreenOutsideTheFrameIsTransparent) {
 }
 
 TEST(GifReader, DamagedAndOversizedFilesAreRefused) {
-    const Bytes good = write_gif(gif_spec(8, 8, four_colours, {striped_frame(8, 8)}));
+    const Bytes good = write_gif(gif_layout(8, 8, four_colours, {striped_frame(8, 8)}));
     for (const std::size_t keep : {std::size_t{4}, std::size_t{13}, good.size() - 8}) {
         const DecodedPicture d = decode(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep)));
         ASSERT_FALSE(d.ok());

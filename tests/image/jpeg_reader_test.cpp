@@ -16,16 +16,16 @@ using Rgb = std::array<int, 3>;
 
 // A picture of 8 x 8 blocks, one colour each, so that compression keeps the
 // colours: blocks[by][bx] for a picture of bx_count x by_count blocks.
-JpegSpec block_picture(const std::vector<std::vector<std::vector<std::uint8_t>>>& blocks, int components) {
-    JpegSpec spec;
-    spec.components = components;
-    spec.height = static_cast<int>(blocks.size()) * 8;
-    spec.width = static_cast<int>(blocks[0].size()) * 8;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+JpegLayout block_picture(const std::vector<std::vector<std::vector<std::uint8_t>>>& blocks, int components) {
+    JpegLayout layout;
+    layout.components = components;
+    layout.height = static_cast<int>(blocks.size()) * 8;
+    layout.width = static_cast<int>(blocks[0].size()) * 8;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
             for (const std::uint8_t s : blocks[static_cast<std::size_t>(y / 8)][static_cast<std::size_t>(x / 8)])
-                spec.samples.push_back(s);
-    return spec;
+                layout.samples.push_back(s);
+    return layout;
 }
 
 DecodedPicture decode(const Bytes& file) { return decode_jpeg(file.data(), file.size()); }
@@ -38,16 +38,16 @@ void expect_colour(const RgbaPicture& p, int x, int y, Rgb expected, int toleran
 }  // namespace
 
 TEST(JpegReader, ColourGreyAndProgressivePictures) {
-    JpegSpec colour = block_picture({{{200, 30, 40}, {10, 220, 90}}}, 3);
-    JpegSpec grey = block_picture({{{60}, {190}}}, 1);
-    JpegSpec progressive = colour;
+    JpegLayout colour = block_picture({{{200, 30, 40}, {10, 220, 90}}}, 3);
+    JpegLayout grey = block_picture({{{60}, {190}}}, 1);
+    JpegLayout progressive = colour;
     progressive.progressive = true;
-    for (const auto& [what, spec, left, right] :
+    for (const auto& [what, layout, left, right] :
          {std::tuple{"baseline", colour, Rgb{200, 30, 40}, Rgb{10, 220, 90}},
           std::tuple{"progressive", progressive, Rgb{200, 30, 40}, Rgb{10, 220, 90}},
           std::tuple{"grey", grey, Rgb{60, 60, 60}, Rgb{190, 190, 190}}}) {
         SCOPED_TRACE(what);
-        const DecodedPicture d = decode(write_jpeg(spec));
+        const DecodedPicture d = decode(write_jpeg(layout));
         ASSERT_TRUE(d.ok()) << d.error;
         ASSERT_EQ(d.picture.width, 16);
         ASSERT_EQ(d.picture.height, 8);
@@ -58,12 +58,12 @@ TEST(JpegReader, ColourGreyAndProgressivePictures) {
 
 TEST(JpegReader, CmykPlainAndAdobeInverted) {
     // Full cyan, then half black: (0, 255, 255) and (128, 128, 128) on screen.
-    JpegSpec plain = block_picture({{{255, 0, 0, 0}, {0, 0, 0, 127}}}, 4);
+    JpegLayout plain = block_picture({{{255, 0, 0, 0}, {0, 0, 0, 127}}}, 4);
     plain.adobe_marker = false;
-    JpegSpec adobe = block_picture({{{0, 255, 255, 255}, {255, 255, 255, 128}}}, 4);
-    for (const auto& [what, spec] : {std::pair{"plain inks", plain}, std::pair{"Adobe inverted inks", adobe}}) {
+    JpegLayout adobe = block_picture({{{0, 255, 255, 255}, {255, 255, 255, 128}}}, 4);
+    for (const auto& [what, layout] : {std::pair{"plain inks", plain}, std::pair{"Adobe inverted inks", adobe}}) {
         SCOPED_TRACE(what);
-        const DecodedPicture d = decode(write_jpeg(spec));
+        const DecodedPicture d = decode(write_jpeg(layout));
         ASSERT_TRUE(d.ok()) << d.error;
         expect_colour(d.picture, 4, 4, {0, 255, 255});
         expect_colour(d.picture, 12, 4, {128, 128, 128});
@@ -77,7 +77,7 @@ TEST(JpegReader, ExifOrientationTurnsThePicture) {
     const auto colour = [](const std::vector<std::vector<std::uint8_t>>& block) {
         return Rgb{block[0][0], block[0][1], block[0][2]};
     };
-    JpegSpec spec = block_picture({{a[0], b[0], c[0]}, {d[0], e[0], f[0]}}, 3);
+    JpegLayout layout = block_picture({{a[0], b[0], c[0]}, {d[0], e[0], f[0]}}, 3);
     struct Case {
         int orientation;
         int width, height;     // shown, in blocks
@@ -90,8 +90,8 @@ TEST(JpegReader, ExifOrientationTurnsThePicture) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.orientation);
-        spec.orientation = k.orientation;
-        const DecodedPicture shown = decode(write_jpeg(spec));
+        layout.orientation = k.orientation;
+        const DecodedPicture shown = decode(write_jpeg(layout));
         ASSERT_TRUE(shown.ok()) << shown.error;
         ASSERT_EQ(shown.picture.width, k.width * 8);
         ASSERT_EQ(shown.picture.height, k.height * 8);
@@ -101,16 +101,16 @@ TEST(JpegReader, ExifOrientationTurnsThePicture) {
 }
 
 TEST(JpegReader, EmbeddedProfileGivesSrgb) {
-    JpegSpec spec = block_picture({{{128, 128, 128}}}, 3);
-    spec.icc_profile = linear_rgb_profile();
-    const DecodedPicture d = decode(write_jpeg(spec));
+    JpegLayout layout = block_picture({{{128, 128, 128}}}, 3);
+    layout.icc_profile = linear_rgb_profile();
+    const DecodedPicture d = decode(write_jpeg(layout));
     ASSERT_TRUE(d.ok()) << d.error;
     expect_colour(d.picture, 4, 4, {188, 188, 188});
 }
 
 TEST(JpegReader, DamagedFilesAreRefusedWithTheReason) {
-    JpegSpec spec = block_picture({{{10, 20, 30}, {40, 50, 60}}, {{70, 80, 90}, {1, 2, 3}}}, 3);
-    const Bytes good = write_jpeg(spec);
+    JpegLayout layout = block_picture({{{10, 20, 30}, {40, 50, 60}}, {{70, 80, 90}, {1, 2, 3}}}, 3);
+    const Bytes good = write_jpeg(layout);
     Bytes scrambled = good;
     for (std::size_t i = scrambled.size() / 2; i < scrambled.size() - 2; i += 7) scrambled[i] = 0xFF;
     for (const Bytes& file : {Bytes(good.begin(), good.begin() + 3), Bytes(good.begin(), good.begin() + good.size() / 2),

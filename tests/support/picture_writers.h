@@ -10,7 +10,7 @@
 
 namespace tavelin::test {
 
-struct PngSpec {
+struct PngLayout {
     int width = 1, height = 1;
     int color_type = 2;  // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
     int bit_depth = 8;
@@ -22,10 +22,10 @@ struct PngSpec {
     bool srgb_chunk = false;
     Bytes icc_profile;
 };
-[[nodiscard]] Bytes write_png(const PngSpec& spec);
-[[nodiscard]] PngSpec png_spec(int width, int height, int color_type, int bit_depth, std::vector<std::uint16_t> samples);
+[[nodiscard]] Bytes write_png(const PngLayout& layout);
+[[nodiscard]] PngLayout png_layout(int width, int height, int color_type, int bit_depth, std::vector<std::uint16_t> samples);
 
-struct JpegSpec {
+struct JpegLayout {
     int width = 8, height = 8;
     int components = 3;                // 1 grey, 3 RGB, 4 CMYK
     std::vector<std::uint8_t> samples;  // top row first
@@ -34,7 +34,7 @@ struct JpegSpec {
     int orientation = 0;       // EXIF orientation; 0 writes no EXIF block
     Bytes icc_profile;
 };
-[[nodiscard]] Bytes write_jpeg(const JpegSpec& spec);
+[[nodiscard]] Bytes write_jpeg(const JpegLayout& layout);
 
 struct GifFrame {
     int left = 0, top = 0, width = 1, height = 1;
@@ -42,15 +42,15 @@ struct GifFrame {
     int transparent = -1;
     bool interlaced = false;
 };
-struct GifSpec {
+struct GifLayout {
     int width = 1, height = 1;
     std::vector<std::array<std::uint8_t, 3>> palette;  // 2, 4, 8, ... 256 entries
     std::vector<GifFrame> frames;
 };
-[[nodiscard]] Bytes write_gif(const GifSpec& spec);
+[[nodiscard]] Bytes write_gif(const GifLayout& layout);
 [[nodiscard]] GifFrame gif_frame(int left, int top, int width, int height, std::vector<std::uint8_t> indices,
                                  int transparent = -1);
-[[nodiscard]] GifSpec gif_spec(int width, int height, std::vector<std::array<std::uint8_t, 3>> palette,
+[[nodiscard]] GifLayout gif_layout(int width, int height, std::vector<std::array<std::uint8_t, 3>> palette,
                                std::vector<GifFrame> frames);
 
 // An RGB profile with sRGB's primaries but linear light (gamma 1.0), and the
