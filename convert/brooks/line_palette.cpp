@@ -1,5 +1,7 @@
 #include "convert/brooks/line_palette.h"
 
+#include <bit>
+
 #include "color/quantize.h"
 #include "image/shr_screen.h"
 
@@ -35,70 +37,130 @@ void clear_line_lists(BrooksLineState& state) {
     state.line_colors.fill({});
     state.source_line_colors.fill({});
     state.line_color_count = 0;
-}
-
-// Channel-wise comparison where each channel is taken at its own level: for
-// channel i, the previous level when prev_side[i] is set, else the current one.
-bool mixed_levels_equal(BrooksColor candidate, BrooksColor entry, const std::array<bool, 3>& prev_side,
-                        int previous_level, int level) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto code = static_cast<std::int16_t>(prev_side[i] ? previous_level : level);
-        if (quantize_channel(candidate[i], code) != quantize_channel(entry[i], code)) return false;
+    if (++state.slot_generation == 0) {
+        // Slots of generation 0 are never taken for valid.
+        state.entry_slots.fill(0);
+        state.slot_generation = 1;
     }
-    return true;
 }
 
-// Closest levels: an exact match, then ever coarser ladders from
-// brooks_threshold_all down to 0 (with the six ways of taking some channels at
-// the previous, finer level), then ever shorter channel values.
-std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSettings& settings,
-                             BrooksColor entry) {
-    for (int j = 0; j < palette_colors; ++j)
-        if (state.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
+std::size_t slot_of(BrooksColor c) {
+    return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
+}
 
-    if (settings.brooks_threshold_all != 0) {
-        // Which channels (red, green, blue) are taken at the previous level.
-        static constexpr std::array<std::array<bool, 3>, 6> mixes = {{
-            {true, true, false},
-            {true, false, true},
-            {true, false, false},
-            {false, true, true},
-            {false, true, false},
-            {false, false, true},
-        }};
-        const BrooksColor entry_8bit = {static_cast<std::uint8_t>(entry[red] * 16),
-                                        static_cast<std::uint8_t>(entry[green] * 16),
-                                        static_cast<std::uint8_t>(entry[blue] * 16)};
-        const int top = settings.brooks_threshold_all;
-        int previous = top + 1;
-        for (int level = top; level >= 0; --level) {
-            const std::array<bool, 3> none = {false, false, false};
-            for (int j = 0; j < palette_colors; ++j)
-                if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, none, previous, level))
-                    return static_cast<std::uint8_t>(j);
-            for (int j = 0; j < palette_colors; ++j)
-                for (const auto& mix : mixes)
-                    if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, mix, previous, level))
-                        return static_cast<std::uint8_t>(j);
-            previous = level;
+// Codes outside 1-11 leave a channel as it is, as code 0 does.
+std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
+
+// Sets of chosen colours (bit j for chosen colour j) as 16-bit masks.
+using ChosenSet = std::uint16_t;
+
+// Matches line entries against the 16 chosen colours of one line.
+//
+// The level search compares channels after the quantizer. An entry channel is
+// a 4-bit level taken times 16, so under each code there are only 16 entry
+// values to ask about: for every code, channel and value the set of chosen
+// colours that land on the same level is worked out once per line. Each level
+// of the search then takes a few ANDs of those sets, and the lowest colour of
+// the result is the first one the search would have met.
+class ChosenMatcher {
+public:
+    ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
+        : state_(state), settings_(settings) {
+        if (settings.brooks_match_method == 2 && settings.brooks_threshold_all != 0) build_level_sets();
+    }
+
+    [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
+        switch (settings_.brooks_match_method) {
+        case 1:
+            return match_by_brightness(entry);
+        case 2:
+            return match_by_levels(entry);
+        default:
+            return 0;
         }
     }
 
-    for (int shift = 1; shift <= 3; ++shift)
-        for (int j = 0; j < palette_colors; ++j)
-            if (shifted(state.chosen_colors[j], shift) == shifted(entry, shift))
-                return static_cast<std::uint8_t>(j);
-    return 0;
-}
+private:
+    void build_level_sets() {
+        for (std::size_t row = 0; row < level_sets_.size(); ++row) {
+            const auto code = static_cast<std::int16_t>(row);
+            std::array<std::uint8_t, 16> entry_levels{};
+            for (std::size_t v = 0; v < 16; ++v) entry_levels[v] = quantize_channel(static_cast<std::uint8_t>(v * 16), code);
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                auto& sets = level_sets_[row][ch];
+                sets.fill(0);
+                for (std::size_t j = 0; j < palette_colors; ++j) {
+                    const std::uint8_t level = quantize_channel(state_.chosen_colors_8bit[j][ch], code);
+                    for (std::size_t v = 0; v < 16; ++v)
+                        if (entry_levels[v] == level) sets[v] = static_cast<ChosenSet>(sets[v] | (1u << j));
+                }
+            }
+        }
+    }
 
-// Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
-std::uint8_t match_by_brightness(const BrooksLineState& state, BrooksColor entry) {
-    for (int divisor = 1; divisor <= 4; ++divisor)
+    // Lowest chosen colour in a non-empty set.
+    static std::uint8_t first_of(ChosenSet set) { return static_cast<std::uint8_t>(std::countr_zero(set)); }
+
+    // Closest levels: an exact match, then ever coarser ladders from
+    // brooks_threshold_all down to 0 (with the six ways of taking some
+    // channels at the previous, finer level), then ever shorter channel values.
+    [[nodiscard]] std::uint8_t match_by_levels(BrooksColor entry) const {
         for (int j = 0; j < palette_colors; ++j)
-            if (channel_sum(state.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
-                return static_cast<std::uint8_t>(j);
-    return 0;
-}
+            if (state_.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
+
+        if (settings_.brooks_threshold_all != 0) {
+            // Which channels (red, green, blue) are taken at the previous level.
+            static constexpr std::array<std::array<bool, 3>, 6> mixes = {{
+                {true, true, false},
+                {true, false, true},
+                {true, false, false},
+                {false, true, true},
+                {false, true, false},
+                {false, false, true},
+            }};
+            // The entry is compared as its channels times 16, as the chosen colours are.
+            std::array<std::size_t, 3> value{};
+            for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
+            const int top = settings_.brooks_threshold_all;
+            int previous = top + 1;
+            for (int level = top; level >= 0; --level) {
+                std::array<ChosenSet, 3> now{}, before{};
+                for (std::size_t ch = 0; ch < 3; ++ch) {
+                    now[ch] = level_sets_[code_row(level)][ch][value[ch]];
+                    before[ch] = level_sets_[code_row(previous)][ch][value[ch]];
+                }
+                if (const ChosenSet plain = now[red] & now[green] & now[blue]) return first_of(plain);
+                // Colour by colour, any mix: the lowest colour that one of the mixes joins.
+                ChosenSet mixed = 0;
+                for (const auto& mix : mixes)
+                    mixed |= (mix[red] ? before[red] : now[red]) & (mix[green] ? before[green] : now[green]) &
+                             (mix[blue] ? before[blue] : now[blue]);
+                if (mixed != 0) return first_of(mixed);
+                previous = level;
+            }
+        }
+
+        for (int shift = 1; shift <= 3; ++shift)
+            for (int j = 0; j < palette_colors; ++j)
+                if (shifted(state_.chosen_colors[j], shift) == shifted(entry, shift))
+                    return static_cast<std::uint8_t>(j);
+        return 0;
+    }
+
+    // Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
+    [[nodiscard]] std::uint8_t match_by_brightness(BrooksColor entry) const {
+        for (int divisor = 1; divisor <= 4; ++divisor)
+            for (int j = 0; j < palette_colors; ++j)
+                if (channel_sum(state_.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
+                    return static_cast<std::uint8_t>(j);
+        return 0;
+    }
+
+    const BrooksLineState& state_;
+    const ConversionSettings& settings_;
+    // [code row][channel][entry channel value 0-15]
+    std::array<std::array<std::array<ChosenSet, 16>, 3>, 12> level_sets_{};
+};
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
 void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
@@ -124,22 +186,27 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
     }
 }
 
-int chosen_index_of(const BrooksLineState& state, std::uint16_t entry) {
-    for (int k = 0; k < palette_colors; ++k)
-        if (state.chosen_entries[k] == entry) return k;
-    return -1;
-}
-
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
+    constexpr std::uint8_t none = 0xFF;
+    // Palette index of every chosen entry; on a repeated entry the lowest index.
+    std::array<std::uint8_t, brooks_line_pixels> chosen_of_entry;
+    chosen_of_entry.fill(none);
+    for (int k = palette_colors - 1; k >= 0; --k) chosen_of_entry[state.chosen_entries[k]] = static_cast<std::uint8_t>(k);
+    // Pixels of one colour share an entry and so its match: each entry is matched once a line.
+    std::array<std::uint8_t, brooks_line_pixels> match_of_entry;
+    match_of_entry.fill(none);
+    const ChosenMatcher matcher(state, settings);
     for (int x = 0; x < brooks_line_pixels; ++x) {
         const std::uint16_t entry = state.pixel_colors[x];
-        const int k = chosen_index_of(state, entry);
-        if (k >= 0)
-            state.pixel_indices[x] = static_cast<std::uint8_t>(k);
-        else if (settings.brooks_match_method == 3 && x > 0)
+        if (chosen_of_entry[entry] != none) {
+            state.pixel_indices[x] = chosen_of_entry[entry];
+        } else if (settings.brooks_match_method == 3 && x > 0) {
             state.pixel_indices[x] = state.pixel_indices[x - 1];
-        else
-            state.pixel_indices[x] = brooks_match_color(state, settings, entry);
+        } else {
+            std::uint8_t& match = match_of_entry[entry];
+            if (match == none) match = matcher.match(state.line_colors[entry]);
+            state.pixel_indices[x] = match;
+        }
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
@@ -198,9 +265,11 @@ std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSett
         if (settings.brooks_black_clamp == 1 && channel < black_clamp_below) channel = 0;
         if (settings.brooks_white_clamp == 1 && channel > white_clamp_above) channel = 15;
     }
-    for (std::uint16_t e = 0; e < state.line_color_count; ++e)
-        if (state.line_colors[e] == color) return e;
+    // Channels are 4-bit levels here, so the colour names its slot.
+    std::uint32_t& slot = state.entry_slots[slot_of(color)];
+    if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
     const std::uint16_t e = state.line_color_count++;
+    slot = std::uint32_t{state.slot_generation} << 16 | e;
     state.line_colors[e] = color;
     if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
     return e;
@@ -208,15 +277,7 @@ std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSett
 
 std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings,
                                 std::uint16_t entry) {
-    const BrooksColor c = state.line_colors[entry];
-    switch (settings.brooks_match_method) {
-    case 1:
-        return match_by_brightness(state, c);
-    case 2:
-        return match_by_levels(state, settings, c);
-    default:
-        return 0;
-    }
+    return ChosenMatcher(state, settings).match(state.line_colors[entry]);
 }
 
 void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings,
