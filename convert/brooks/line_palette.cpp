@@ -54,14 +54,37 @@ std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<st
 // Sets of chosen colours (bit j for chosen colour j) as 16-bit masks.
 using ChosenSet = std::uint16_t;
 
+// For every code row and 4-bit value v: the lowest value that lands on the
+// same level as v (times 16) under that code. Two channels agree under a code
+// exactly when their classes are equal.
+using LevelClasses = std::array<std::array<std::uint8_t, 16>, 12>;
+
+const LevelClasses& level_classes() {
+    static const LevelClasses classes = [] {
+        LevelClasses c{};
+        for (std::size_t row = 0; row < c.size(); ++row) {
+            const auto code = static_cast<std::int16_t>(row);
+            for (std::size_t v = 0; v < 16; ++v) {
+                const std::uint8_t level = quantize_channel(static_cast<std::uint8_t>(v * 16), code);
+                std::size_t first = 0;
+                while (quantize_channel(static_cast<std::uint8_t>(first * 16), code) != level) ++first;
+                c[row][v] = static_cast<std::uint8_t>(first);
+            }
+        }
+        return c;
+    }();
+    return classes;
+}
+
 // Matches line entries against the 16 chosen colours of one line.
 //
-// The level search compares channels after the quantizer. An entry channel is
-// a 4-bit level taken times 16, so under each code there are only 16 entry
-// values to ask about: for every code, channel and value the set of chosen
-// colours that land on the same level is worked out once per line. Each level
-// of the search then takes a few ANDs of those sets, and the lowest colour of
-// the result is the first one the search would have met.
+// The level search compares channels after the quantizer. Entry and chosen
+// channels are 4-bit levels taken times 16 (chosen_colors_8bit holds the
+// chosen colours times 16), so under each code there are only 16 values to
+// ask about: for every code, channel and value the set of chosen colours that
+// land on the same level is worked out once per line. Each level of the
+// search then takes a few ANDs of those sets, and the lowest colour of the
+// result is the first one the search would have met.
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
@@ -82,18 +105,15 @@ public:
 
 private:
     void build_level_sets() {
+        const LevelClasses& classes = level_classes();
         for (std::size_t row = 0; row < level_sets_.size(); ++row) {
-            const auto code = static_cast<std::int16_t>(row);
-            std::array<std::uint8_t, 16> entry_levels{};
-            for (std::size_t v = 0; v < 16; ++v) entry_levels[v] = quantize_channel(static_cast<std::uint8_t>(v * 16), code);
             for (std::size_t ch = 0; ch < 3; ++ch) {
-                auto& sets = level_sets_[row][ch];
-                sets.fill(0);
+                std::array<ChosenSet, 16> of_class{};
                 for (std::size_t j = 0; j < palette_colors; ++j) {
-                    const std::uint8_t level = quantize_channel(state_.chosen_colors_8bit[j][ch], code);
-                    for (std::size_t v = 0; v < 16; ++v)
-                        if (entry_levels[v] == level) sets[v] = static_cast<ChosenSet>(sets[v] | (1u << j));
+                    const std::uint8_t cls = classes[row][state_.chosen_colors_8bit[j][ch] >> 4];
+                    of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
                 }
+                for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[row][v]];
             }
         }
     }
@@ -109,15 +129,6 @@ private:
             if (state_.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
 
         if (settings_.brooks_threshold_all != 0) {
-            // Which channels (red, green, blue) are taken at the previous level.
-            static constexpr std::array<std::array<bool, 3>, 6> mixes = {{
-                {true, true, false},
-                {true, false, true},
-                {true, false, false},
-                {false, true, true},
-                {false, true, false},
-                {false, false, true},
-            }};
             // The entry is compared as its channels times 16, as the chosen colours are.
             std::array<std::size_t, 3> value{};
             for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
@@ -130,11 +141,13 @@ private:
                     before[ch] = level_sets_[code_row(previous)][ch][value[ch]];
                 }
                 if (const ChosenSet plain = now[red] & now[green] & now[blue]) return first_of(plain);
-                // Colour by colour, any mix: the lowest colour that one of the mixes joins.
-                ChosenSet mixed = 0;
-                for (const auto& mix : mixes)
-                    mixed |= (mix[red] ? before[red] : now[red]) & (mix[green] ? before[green] : now[green]) &
-                             (mix[blue] ? before[blue] : now[blue]);
+                // Then colour by colour, the six ways of taking one or two
+                // channels at the previous level: a colour passes one of them
+                // when each channel agrees at one of the two levels and at
+                // least one agrees at this level (all three at the previous
+                // level is not among the six).
+                const ChosenSet mixed = (now[red] | before[red]) & (now[green] | before[green]) &
+                                        (now[blue] | before[blue]) & (now[red] | now[green] | now[blue]);
                 if (mixed != 0) return first_of(mixed);
                 previous = level;
             }
