@@ -172,9 +172,9 @@ Picture photo_picture(int width, int height) {
     Noise noise;
     draw(p, [&](int x, int y) {
         const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
-        const double r = 128 + 100 * std::sin(6.0 * u + 2.0 * v) + noise.next(24);
-        const double g = 110 + 90 * std::cos(4.0 * v - 3.0 * u) + noise.next(24);
-        const double b = 60 + 180 * u * v + noise.next(24);
+        const double r = 100 + 60 * std::sin(6.0 * u + 2.0 * v) + noise.next(112);
+        const double g = 90 + 60 * std::cos(4.0 * v - 3.0 * u) + noise.next(112);
+        const double b = 40 + 120 * u * v + noise.next(112);
         return rgb(clamp_channel(r), clamp_channel(g), clamp_channel(b));
     });
     return p;

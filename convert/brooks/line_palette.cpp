@@ -48,6 +48,31 @@ std::size_t slot_of(BrooksColor c) {
     return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
 }
 
+// Every pixel of every line passes through these two: kept here, where the
+// reductions can have them inline.
+BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
+    const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
+    const std::uint8_t* bgr =
+        (row_size == 960 || row_size == 1920) ? row + 3 * pixel : bmp_palette + 4 * std::size_t{row[pixel]};
+    return {bgr[2], bgr[1], bgr[0]};
+}
+
+std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                             BrooksColor source) {
+    for (auto& channel : color) {
+        if (settings.brooks_black_clamp == 1 && channel < black_clamp_below) channel = 0;
+        if (settings.brooks_white_clamp == 1 && channel > white_clamp_above) channel = 15;
+    }
+    // Channels are 4-bit levels here, so the colour names its slot.
+    std::uint32_t& slot = state.entry_slots[slot_of(color)];
+    if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
+    const std::uint16_t e = state.line_color_count++;
+    slot = std::uint32_t{state.slot_generation} << 16 | e;
+    state.line_colors[e] = color;
+    if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
+    return e;
+}
+
 // Codes outside 1-11 leave a channel as it is, as code 0 does.
 std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
 
@@ -176,27 +201,31 @@ private:
 };
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
+// One pass keeps the best 16 so far in order (most uses first, earlier first on
+// a tie), which is the order in which repeated picks of the most used would
+// take them.
 void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
+    std::array<std::uint16_t, palette_colors> best{};
+    int kept = 0;
+    for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
+        const std::uint16_t uses = state.color_uses[e];
+        if (uses == brooks_chosen_mark) continue;
+        if (kept == palette_colors && uses <= state.color_uses[best[palette_colors - 1]]) continue;
+        int at = kept < palette_colors ? kept++ : palette_colors - 1;
+        for (; at > 0 && state.color_uses[best[at - 1]] < uses; --at) best[at] = best[at - 1];
+        best[at] = e;
+    }
     for (int k = 0; k < palette_colors; ++k) {
-        std::uint16_t best = 0;
-        int best_uses = -1;
-        for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
-            const std::uint16_t uses = state.color_uses[e];
-            if (uses == brooks_chosen_mark) continue;
-            if (uses > best_uses) {
-                best_uses = uses;
-                best = e;
-            }
-        }
-        state.color_uses[best] = brooks_chosen_mark;
-        state.chosen_entries[k] = best;
-        const BrooksColor c = state.line_colors[best];
+        const std::uint16_t e = best[k];
+        state.chosen_entries[k] = e;
+        const BrooksColor c = state.line_colors[e];
         state.chosen_colors[k] = c;
         state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16),
                                        static_cast<std::uint8_t>(c[green] * 16),
                                        static_cast<std::uint8_t>(c[blue] * 16)};
-        if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[best];
+        if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
+    for (int k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
 }
 
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
@@ -266,26 +295,12 @@ std::size_t brooks_preview_row_bytes(std::int16_t row_size) { return brooks_row_
 
 BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
                                int x) {
-    const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
-    const std::uint8_t* bgr =
-        (row_size == 960 || row_size == 1920) ? row + 3 * pixel : bmp_palette + 4 * std::size_t{row[pixel]};
-    return {bgr[2], bgr[1], bgr[0]};
+    return fetch_pixel(row, row_size, bmp_palette, x);
 }
 
 std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
                                     BrooksColor source) {
-    for (auto& channel : color) {
-        if (settings.brooks_black_clamp == 1 && channel < black_clamp_below) channel = 0;
-        if (settings.brooks_white_clamp == 1 && channel > white_clamp_above) channel = 15;
-    }
-    // Channels are 4-bit levels here, so the colour names its slot.
-    std::uint32_t& slot = state.entry_slots[slot_of(color)];
-    if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
-    const std::uint16_t e = state.line_color_count++;
-    slot = std::uint32_t{state.slot_generation} << 16 | e;
-    state.line_colors[e] = color;
-    if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
-    return e;
+    return add_line_color(state, settings, color, source);
 }
 
 std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings,
@@ -303,9 +318,9 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     std::uint16_t darkest = 0, brightest = 0;
 
     for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = brooks_fetch_pixel(row, row_size, bmp_palette, x);
+        const BrooksColor source = fetch_pixel(row, row_size, bmp_palette, x);
         const BrooksColor color = top_nibbles(quantized(source, settings.brooks_threshold));
-        const std::uint16_t entry = brooks_add_line_color(state, settings, color, top_nibbles(source));
+        const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
         state.pixel_colors[x] = entry;
         ++state.color_uses[entry];
         if (!clamping) continue;
@@ -341,11 +356,11 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
         clear_line_lists(state);
         bool fits = true;
         for (int x = 0; x < brooks_line_pixels && fits; ++x) {
-            const BrooksColor source = brooks_fetch_pixel(row, row_size, bmp_palette, x);
+            const BrooksColor source = fetch_pixel(row, row_size, bmp_palette, x);
             const BrooksColor q = quantized(source, settings.brooks_threshold);
             BrooksColor color{};
             for (std::size_t i = 0; i < 3; ++i) color[i] = static_cast<std::uint8_t>(((q[i] >> shift) << back) & 15);
-            const std::uint16_t entry = brooks_add_line_color(state, settings, color, top_nibbles(source));
+            const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
             if (state.line_color_count > palette_colors)
                 fits = false;
             else
