@@ -57,12 +57,40 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
     return {bgr[2], bgr[1], bgr[0]};
 }
 
-std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
-                             BrooksColor source) {
-    for (auto& channel : color) {
-        if (settings.brooks_black_clamp == 1 && channel < black_clamp_below) channel = 0;
-        if (settings.brooks_white_clamp == 1 && channel > white_clamp_above) channel = 15;
+// Calls body(x, colour) for the 320 output pixels of a row, with the row's
+// layout settled once rather than for every pixel.
+template <typename Body>
+void for_each_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, Body body) {
+    const bool wide = brooks_row_is_wide(row_size);
+    if (row_size == 960 || row_size == 1920) {
+        const std::size_t step = wide ? 6 : 3;
+        for (int x = 0; x < brooks_line_pixels; ++x, row += step) body(x, BrooksColor{row[2], row[1], row[0]});
+    } else {
+        const std::size_t step = wide ? 2 : 1;
+        for (int x = 0; x < brooks_line_pixels; ++x, row += step) {
+            const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
+            body(x, BrooksColor{bgr[2], bgr[1], bgr[0]});
+        }
     }
+}
+
+// The near-black and near-white clamps as set, as a table of the 16 levels.
+using ClampTable = std::array<std::uint8_t, 16>;
+
+ClampTable clamp_table(const ConversionSettings& settings) {
+    ClampTable t{};
+    for (std::size_t n = 0; n < t.size(); ++n) {
+        auto v = static_cast<std::uint8_t>(n);
+        if (settings.brooks_black_clamp == 1 && v < black_clamp_below) v = 0;
+        if (settings.brooks_white_clamp == 1 && v > white_clamp_above) v = 15;
+        t[n] = v;
+    }
+    return t;
+}
+
+// Finds an already clamped colour in the line's list or appends it.
+std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                                BrooksColor source) {
     // Channels are 4-bit levels here, so the colour names its slot.
     std::uint32_t& slot = state.entry_slots[slot_of(color)];
     if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
@@ -72,6 +100,25 @@ std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& s
     if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
     return e;
 }
+
+std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                             BrooksColor source) {
+    const ClampTable clamp = clamp_table(settings);
+    for (auto& channel : color) channel = clamp[channel & 15];
+    return add_clamped_color(state, settings, color, source);
+}
+
+// The quantizer rows of the three channel codes, looked up once a line.
+struct ChannelLevels {
+    explicit ChannelLevels(const ChannelCodes& codes) {
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            const std::int16_t code = codes[ch];
+            rows[ch] = quantize_table[code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0].data();
+        }
+    }
+    [[nodiscard]] BrooksColor of(BrooksColor c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
+    std::array<const std::uint8_t*, 3> rows{};
+};
 
 // Codes outside 1-11 leave a channel as it is, as code 0 does.
 std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
@@ -317,13 +364,15 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     int darkest_sum = 999, brightest_sum = -1;
     std::uint16_t darkest = 0, brightest = 0;
 
-    for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = fetch_pixel(row, row_size, bmp_palette, x);
-        const BrooksColor color = top_nibbles(quantized(source, settings.brooks_threshold));
-        const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
+    const ChannelLevels levels(settings.brooks_threshold);
+    const ClampTable clamp = clamp_table(settings);
+    for_each_pixel(row, row_size, bmp_palette, [&](int x, BrooksColor source) {
+        const BrooksColor color = top_nibbles(levels.of(source));
+        const BrooksColor kept = {clamp[color[red]], clamp[color[green]], clamp[color[blue]]};
+        const std::uint16_t entry = add_clamped_color(state, settings, kept, top_nibbles(source));
         state.pixel_colors[x] = entry;
         ++state.color_uses[entry];
-        if (!clamping) continue;
+        if (!clamping) return;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
         const int sum = channel_sum(color);
         if (sum < darkest_sum) {
@@ -334,7 +383,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
             brightest_sum = sum;
             brightest = entry;
         }
-    }
+    });
     if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
     if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;
 
