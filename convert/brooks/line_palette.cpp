@@ -160,9 +160,7 @@ const LevelClasses& level_classes() {
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
-        : state_(state), settings_(settings) {
-        if (settings.brooks_match_method == 2 && settings.brooks_threshold_all != 0) build_level_sets();
-    }
+        : state_(state), settings_(settings) {}
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
         switch (settings_.brooks_match_method) {
@@ -176,18 +174,27 @@ public:
     }
 
 private:
-    void build_level_sets() {
-        const LevelClasses& classes = level_classes();
-        for (std::size_t row = 0; row < level_sets_.size(); ++row) {
+    // The sets of one code row, worked out the first time the search needs
+    // them: most entries are settled within the first few levels.
+    const std::array<std::array<ChosenSet, 16>, 3>& level_sets(std::size_t row) const {
+        if ((built_rows_ >> row & 1u) == 0) {
+            const auto& classes = level_classes()[row];
             for (std::size_t ch = 0; ch < 3; ++ch) {
                 std::array<ChosenSet, 16> of_class{};
                 for (std::size_t j = 0; j < palette_colors; ++j) {
-                    const std::uint8_t cls = classes[row][state_.chosen_colors_8bit[j][ch] >> 4];
+                    const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
                     of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
                 }
-                for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[row][v]];
+                for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
             }
+            built_rows_ |= 1u << row;
         }
+        return level_sets_[row];
+    }
+
+    // Chosen colours that agree with the entry's values under a code row.
+    ChosenSet agreeing(std::size_t row, const std::array<std::size_t, 3>& value, std::size_t ch) const {
+        return level_sets(row)[ch][value[ch]];
     }
 
     // Lowest chosen colour in a non-empty set.
@@ -197,20 +204,21 @@ private:
     // brooks_threshold_all down to 0 (with the six ways of taking some
     // channels at the previous, finer level), then ever shorter channel values.
     [[nodiscard]] std::uint8_t match_by_levels(BrooksColor entry) const {
-        for (int j = 0; j < palette_colors; ++j)
-            if (state_.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
+        // The entry is compared as its channels times 16, as the chosen colours are.
+        std::array<std::size_t, 3> value{};
+        for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
+        // Row 0 leaves values as they are: agreeing there is being equal.
+        if (const ChosenSet equal = agreeing(0, value, red) & agreeing(0, value, green) & agreeing(0, value, blue))
+            return first_of(equal);
 
         if (settings_.brooks_threshold_all != 0) {
-            // The entry is compared as its channels times 16, as the chosen colours are.
-            std::array<std::size_t, 3> value{};
-            for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
             const int top = settings_.brooks_threshold_all;
             int previous = top + 1;
             for (int level = top; level >= 0; --level) {
                 std::array<ChosenSet, 3> now{}, before{};
                 for (std::size_t ch = 0; ch < 3; ++ch) {
-                    now[ch] = level_sets_[code_row(level)][ch][value[ch]];
-                    before[ch] = level_sets_[code_row(previous)][ch][value[ch]];
+                    now[ch] = agreeing(code_row(level), value, ch);
+                    before[ch] = agreeing(code_row(previous), value, ch);
                 }
                 if (const ChosenSet plain = now[red] & now[green] & now[blue]) return first_of(plain);
                 // Then colour by colour, the six ways of taking one or two
@@ -243,8 +251,9 @@ private:
 
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
-    // [code row][channel][entry channel value 0-15]
-    std::array<std::array<std::array<ChosenSet, 16>, 3>, 12> level_sets_{};
+    // [code row][channel][entry channel value 0-15], rows built as asked for
+    mutable std::array<std::array<std::array<ChosenSet, 16>, 3>, 12> level_sets_;
+    mutable std::uint16_t built_rows_ = 0;
 };
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
