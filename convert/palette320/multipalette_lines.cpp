@@ -8,9 +8,18 @@ namespace {
 
 constexpr int slots_per_palette = 16;
 
-bool in_list(const LineColorList& line, std::int16_t colour) {
-    const auto end = line.colors.begin() + line.count;
-    return std::find(line.colors.begin(), end, colour) != end;
+// The colours of a line as a set of 256 bits, so that a palette slot asks
+// whether the line holds its colour with one bit test.
+using ColourBits = std::array<std::uint64_t, 4>;
+
+ColourBits bits_of(const LineColorList& line) {
+    ColourBits bits{};
+    for (int i = 0; i < line.count; ++i) bits[line.colors[i] >> 6] |= std::uint64_t{1} << (line.colors[i] & 63);
+    return bits;
+}
+
+bool in_list(const ColourBits& line, std::int16_t colour) {
+    return (line[static_cast<std::size_t>(colour) >> 6] >> (colour & 63) & 1) != 0;
 }
 
 bool in_slots(const PaletteSlots& palette, int used, std::uint8_t colour) {
@@ -19,7 +28,7 @@ bool in_slots(const PaletteSlots& palette, int used, std::uint8_t colour) {
 
 // True when the palette takes the line, unchanged or by filling empty slots
 // with the colours it lacks (in list order, from the first empty slot on).
-bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
+bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const ColourBits& line_bits) {
     int matched = 0;
     int empty = 0;
     int first_empty = slots_per_palette;
@@ -27,7 +36,7 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
         if (palette[s] < 0) {
             ++empty;
             if (first_empty == slots_per_palette) first_empty = s;
-        } else if (in_list(line, palette[s])) {
+        } else if (in_list(line_bits, palette[s])) {
             ++matched;
         }
     }
@@ -63,9 +72,10 @@ int assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
     run.palette_count = 0;
     for (std::size_t y = 0; y < screen_lines; ++y) {
         const LineColorList& line = lines[y];
+        const ColourBits line_bits = bits_of(line);
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
-            if (palette_takes_line(run.palette_table[p], line)) chosen = p;
+            if (palette_takes_line(run.palette_table[p], line, line_bits)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
             if (run.palette_count > limit) return -1;
