@@ -4,8 +4,9 @@
 // picture drawn here and written to a temporary folder. Its floor is the least
 // any converter must do for the same run: read the same input file whole, then
 // create and write files of the sizes and count that the route left behind,
-// each in one write. The figure that matters is route / floor (medians of the
-// repeats), printed for each route with the median over all routes.
+// each in one write. Floor and route take turns; of each the fastest of the
+// repeats counts. The figure that matters is route / floor, printed for each
+// route with the median over all routes.
 //
 // Running in-process keeps process start-up, which the floor does not pay, out
 // of the comparison. Peak memory is the one figure in-process running cannot
@@ -38,7 +39,7 @@ const int repeats = [] {
     // TAVELIN_BENCH_REPEATS sets the repeats, for profiling one route at length.
     const char* text = std::getenv("TAVELIN_BENCH_REPEATS");
     const int n = text ? std::atoi(text) : 0;
-    return n > 0 ? n : 15;
+    return n > 0 ? n : 21;
 }();
 
 struct Route {
@@ -163,8 +164,10 @@ Figures measure(const Route& route, const fs::path& folder) {
         runs.push_back(milliseconds_since(start));
         remove_outputs(folder, input);
     }
-    f.floor_ms = median(floors);
-    f.route_ms = median(runs);
+    // The fastest run of each: the machine is shared, and what other work
+    // adds to a run says nothing about the program.
+    f.floor_ms = *std::min_element(floors.begin(), floors.end());
+    f.route_ms = *std::min_element(runs.begin(), runs.end());
     f.peak_kib = peak_memory_kib(input.string(), route.options);
     remove_outputs(folder, input);
     fs::remove(input);
@@ -181,7 +184,7 @@ int main(int argc, char** argv) {
                                                              Clock::now().time_since_epoch().count()));
     fs::create_directories(folder);
 
-    std::cout << "Route / floor, medians of " << repeats << " runs each (floor: read the input whole, write files\n"
+    std::cout << "Route / floor, fastest of " << repeats << " runs each (floor: read the input whole, write files\n"
               << "of the same sizes and count).\n\n";
     std::cout << std::left << std::setw(34) << "route" << std::right << std::setw(6) << "files" << std::setw(10)
               << "bytes" << std::setw(11) << "floor ms" << std::setw(11) << "route ms" << std::setw(8) << "ratio"

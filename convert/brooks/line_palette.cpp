@@ -89,7 +89,7 @@ ClampTable clamp_table(const ConversionSettings& settings) {
 }
 
 // Finds an already clamped colour in the line's list or appends it.
-std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
                                 BrooksColor source) {
     // Channels are 4-bit levels here, so the colour names its slot.
     std::uint32_t& slot = state.entry_slots[slot_of(color)];
@@ -174,9 +174,11 @@ public:
     }
 
 private:
+    using RowSets = std::array<std::array<ChosenSet, 16>, 3>;  // [channel][entry channel value]
+
     // The sets of one code row, worked out the first time the search needs
     // them: most entries are settled within the first few levels.
-    const std::array<std::array<ChosenSet, 16>, 3>& level_sets(std::size_t row) const {
+    const RowSets& level_sets(std::size_t row) const {
         if ((built_rows_ >> row & 1u) == 0) {
             const auto& classes = level_classes()[row];
             for (std::size_t ch = 0; ch < 3; ++ch) {
@@ -192,9 +194,10 @@ private:
         return level_sets_[row];
     }
 
-    // Chosen colours that agree with the entry's values under a code row.
-    ChosenSet agreeing(std::size_t row, const std::array<std::size_t, 3>& value, std::size_t ch) const {
-        return level_sets(row)[ch][value[ch]];
+    // Chosen colours that agree with the entry's values under a code row, channel by channel.
+    std::array<ChosenSet, 3> agreeing(std::size_t row, const std::array<std::size_t, 3>& value) const {
+        const RowSets& sets = level_sets(row);
+        return {sets[red][value[red]], sets[green][value[green]], sets[blue][value[blue]]};
     }
 
     // Lowest chosen colour in a non-empty set.
@@ -208,18 +211,16 @@ private:
         std::array<std::size_t, 3> value{};
         for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
         // Row 0 leaves values as they are: agreeing there is being equal.
-        if (const ChosenSet equal = agreeing(0, value, red) & agreeing(0, value, green) & agreeing(0, value, blue))
-            return first_of(equal);
+        const std::array<ChosenSet, 3> equal = agreeing(0, value);
+        if (const ChosenSet all = equal[red] & equal[green] & equal[blue]) return first_of(all);
 
         if (settings_.brooks_threshold_all != 0) {
             const int top = settings_.brooks_threshold_all;
-            int previous = top + 1;
+            // What agreed at the previous, finer level is what agreed at this
+            // one the step before.
+            std::array<ChosenSet, 3> before = agreeing(code_row(top + 1), value);
             for (int level = top; level >= 0; --level) {
-                std::array<ChosenSet, 3> now{}, before{};
-                for (std::size_t ch = 0; ch < 3; ++ch) {
-                    now[ch] = agreeing(code_row(level), value, ch);
-                    before[ch] = agreeing(code_row(previous), value, ch);
-                }
+                const std::array<ChosenSet, 3> now = agreeing(code_row(level), value);
                 if (const ChosenSet plain = now[red] & now[green] & now[blue]) return first_of(plain);
                 // Then colour by colour, the six ways of taking one or two
                 // channels at the previous level: a colour passes one of them
@@ -229,7 +230,7 @@ private:
                 const ChosenSet mixed = (now[red] | before[red]) & (now[green] | before[green]) &
                                         (now[blue] | before[blue]) & (now[red] | now[green] | now[blue]);
                 if (mixed != 0) return first_of(mixed);
-                previous = level;
+                before = now;
             }
         }
 
@@ -251,8 +252,8 @@ private:
 
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
-    // [code row][channel][entry channel value 0-15], rows built as asked for
-    mutable std::array<std::array<std::array<ChosenSet, 16>, 3>, 12> level_sets_;
+    // [code row], built as asked for
+    mutable std::array<RowSets, 12> level_sets_;
     mutable std::uint16_t built_rows_ = 0;
 };
 
