@@ -179,19 +179,21 @@ private:
     // The sets of one code row, worked out the first time the search needs
     // them: most entries are settled within the first few levels.
     const RowSets& level_sets(std::size_t row) const {
-        if ((built_rows_ >> row & 1u) == 0) {
-            const auto& classes = level_classes()[row];
-            for (std::size_t ch = 0; ch < 3; ++ch) {
-                std::array<ChosenSet, 16> of_class{};
-                for (std::size_t j = 0; j < palette_colors; ++j) {
-                    const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
-                    of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
-                }
-                for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
-            }
-            built_rows_ |= 1u << row;
-        }
+        if ((built_rows_ >> row & 1u) == 0) build_row(row);
         return level_sets_[row];
+    }
+
+    void build_row(std::size_t row) const {
+        const auto& classes = level_classes()[row];
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            std::array<ChosenSet, 16> of_class{};
+            for (std::size_t j = 0; j < palette_colors; ++j) {
+                const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
+                of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
+            }
+            for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
+        }
+        built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
     }
 
     // Chosen colours that agree with the entry's values under a code row, channel by channel.
