@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/byte_order.h"
@@ -40,8 +41,11 @@ public:
     bool close();
 
 private:
-    explicit BinaryFile(std::FILE* stream) : stream_(stream) {}
+    static constexpr std::size_t stream_buffer_bytes = 32 * 1024;
+
+    explicit BinaryFile(std::FILE* stream);
     std::FILE* stream_ = nullptr;
+    std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
     bool failed_ = false;
 };
 
