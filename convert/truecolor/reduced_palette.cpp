@@ -19,16 +19,11 @@ std::int16_t find_or_add_color(ReducedPalette& palette, std::uint8_t red, std::u
     // the index order the file needs.
     std::uint8_t* table = palette.reduced_palette.data();
     const std::uint32_t rgb = std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-    if (palette.last_index >= 0 && rgb == palette.last_rgb) return palette.last_index;
     std::size_t s = first_slot(rgb);
     for (; palette.slots[s] != 0; s = (s + 1) % reduced_palette_slots) {
         const std::int16_t i = static_cast<std::int16_t>(palette.slots[s] - 1);
         const std::uint8_t* entry = table + 4 * i;
-        if (entry[0] == blue && entry[1] == green && entry[2] == red) {
-            palette.last_rgb = rgb;
-            palette.last_index = i;
-            return i;
-        }
+        if (entry[0] == blue && entry[1] == green && entry[2] == red) return i;
     }
     if (palette.color_count >= reduced_palette_capacity) return reduced_palette_full;
     std::uint8_t* entry = table + 4 * palette.color_count;
@@ -36,8 +31,6 @@ std::int16_t find_or_add_color(ReducedPalette& palette, std::uint8_t red, std::u
     entry[1] = green;
     entry[2] = red;
     palette.slots[s] = static_cast<std::uint16_t>(palette.color_count + 1);
-    palette.last_rgb = rgb;
-    palette.last_index = palette.color_count;
     return palette.color_count++;
 }
 

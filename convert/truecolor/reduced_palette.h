@@ -22,10 +22,6 @@ struct ReducedPalette {
     // Where each colour sits, found from the colour itself: entry + 1, or 0
     // for an empty slot; a taken slot moves the search on to the next one.
     std::array<std::uint16_t, reduced_palette_slots> slots{};
-    // The colour asked for last and its index (-1: none yet): neighbouring
-    // pixels mostly share their colour.
-    std::uint32_t last_rgb = 0;
-    std::int16_t last_index = -1;
 };
 
 // Index (0-255) of the colour in the table, adding it behind the others when it
