@@ -1,5 +1,6 @@
 #include "convert/brooks/line_palette.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "color/quantize.h"
@@ -197,8 +198,11 @@ private:
     }
 
     // Chosen colours that agree with the entry's values under a code row, channel by channel.
-    std::array<ChosenSet, 3> agreeing(std::size_t row, const std::array<std::size_t, 3>& value) const {
-        const RowSets& sets = level_sets(row);
+    struct Agreeing {
+        ChosenSet red_set, green_set, blue_set;
+        [[nodiscard]] ChosenSet all() const { return red_set & green_set & blue_set; }
+    };
+    static Agreeing agreeing(const RowSets& sets, const std::array<std::size_t, 3>& value) {
         return {sets[red][value[red]], sets[green][value[green]], sets[blue][value[blue]]};
     }
 
@@ -213,24 +217,24 @@ private:
         std::array<std::size_t, 3> value{};
         for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
         // Row 0 leaves values as they are: agreeing there is being equal.
-        const std::array<ChosenSet, 3> equal = agreeing(0, value);
-        if (const ChosenSet all = equal[red] & equal[green] & equal[blue]) return first_of(all);
+        if (const ChosenSet equal = agreeing(level_sets(0), value).all()) return first_of(equal);
 
         if (settings_.brooks_threshold_all != 0) {
             const int top = settings_.brooks_threshold_all;
             // What agreed at the previous, finer level is what agreed at this
             // one the step before.
-            std::array<ChosenSet, 3> before = agreeing(code_row(top + 1), value);
+            Agreeing before = agreeing(level_sets(code_row(top + 1)), value);
             for (int level = top; level >= 0; --level) {
-                const std::array<ChosenSet, 3> now = agreeing(code_row(level), value);
-                if (const ChosenSet plain = now[red] & now[green] & now[blue]) return first_of(plain);
+                const Agreeing now = agreeing(level_sets(code_row(level)), value);
+                if (const ChosenSet plain = now.all()) return first_of(plain);
                 // Then colour by colour, the six ways of taking one or two
                 // channels at the previous level: a colour passes one of them
                 // when each channel agrees at one of the two levels and at
                 // least one agrees at this level (all three at the previous
                 // level is not among the six).
-                const ChosenSet mixed = (now[red] | before[red]) & (now[green] | before[green]) &
-                                        (now[blue] | before[blue]) & (now[red] | now[green] | now[blue]);
+                const ChosenSet mixed = (now.red_set | before.red_set) & (now.green_set | before.green_set) &
+                                        (now.blue_set | before.blue_set) &
+                                        (now.red_set | now.green_set | now.blue_set);
                 if (mixed != 0) return first_of(mixed);
                 before = now;
             }
@@ -329,14 +333,18 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
 }
 
 void put_preview_row(const BrooksLineState& state, bool wide, std::uint8_t* preview_row) {
+    // The 16 palette colours as preview pixels (blue, green, red, each times 16), once a line.
+    std::array<std::array<std::uint8_t, 3>, palette_colors> shown{};
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const BrooksColor c = state.line_colors[k];
+        shown[k] = {static_cast<std::uint8_t>(c[blue] * 16), static_cast<std::uint8_t>(c[green] * 16),
+                    static_cast<std::uint8_t>(c[red] * 16)};
+    }
     std::uint8_t* out = preview_row;
     for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor c = state.line_colors[state.pixel_indices[x]];
-        for (int copy = 0; copy < (wide ? 2 : 1); ++copy) {
-            *out++ = static_cast<std::uint8_t>(c[blue] * 16);
-            *out++ = static_cast<std::uint8_t>(c[green] * 16);
-            *out++ = static_cast<std::uint8_t>(c[red] * 16);
-        }
+        const auto& p = shown[state.pixel_indices[x] & 15u];
+        out = std::copy(p.begin(), p.end(), out);
+        if (wide) out = std::copy(p.begin(), p.end(), out);
     }
 }
 
