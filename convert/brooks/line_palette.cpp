@@ -49,8 +49,8 @@ std::size_t slot_of(BrooksColor c) {
     return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
 }
 
-// Every pixel of every line passes through these two: kept here, where the
-// reductions can have them inline.
+// Red, green, blue of output pixel x, for the shift reduction and the callers
+// of brooks_fetch_pixel.
 BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
     const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
     const std::uint8_t* bgr =
@@ -90,8 +90,8 @@ ClampTable clamp_table(const ConversionSettings& settings) {
 }
 
 // Finds an already clamped colour in the line's list or appends it.
-inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
-                                BrooksColor source) {
+inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings,
+                                       BrooksColor color, BrooksColor source) {
     // Channels are 4-bit levels here, so the colour names its slot.
     std::uint32_t& slot = state.entry_slots[slot_of(color)];
     if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
@@ -109,20 +109,18 @@ std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& s
     return add_clamped_color(state, settings, color, source);
 }
 
+// The quantize_table row of a code: codes outside 1-11 leave a channel as it
+// is, as code 0 does.
+std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
+
 // The quantizer rows of the three channel codes, looked up once a line.
 struct ChannelLevels {
     explicit ChannelLevels(const ChannelCodes& codes) {
-        for (std::size_t ch = 0; ch < 3; ++ch) {
-            const std::int16_t code = codes[ch];
-            rows[ch] = quantize_table[code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0].data();
-        }
+        for (std::size_t ch = 0; ch < 3; ++ch) rows[ch] = quantize_table[code_row(codes[ch])].data();
     }
     [[nodiscard]] BrooksColor of(BrooksColor c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
     std::array<const std::uint8_t*, 3> rows{};
 };
-
-// Codes outside 1-11 leave a channel as it is, as code 0 does.
-std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
 
 // Sets of chosen colours (bit j for chosen colour j) as 16-bit masks.
 using ChosenSet = std::uint16_t;
@@ -155,7 +153,8 @@ const LevelClasses& level_classes() {
 // channels are 4-bit levels taken times 16 (chosen_colors_8bit holds the
 // chosen colours times 16), so under each code there are only 16 values to
 // ask about: for every code, channel and value the set of chosen colours that
-// land on the same level is worked out once per line. Each level of the
+// land on the same level is worked out once per line (a code's sets when the
+// search first reaches that code). Each level of the
 // search then takes a few ANDs of those sets, and the lowest colour of the
 // result is the first one the search would have met.
 class ChosenMatcher {
