@@ -35,8 +35,11 @@ BrooksColor shifted(BrooksColor c, int shift) {
 int channel_sum(BrooksColor c) { return c[red] + c[green] + c[blue]; }
 
 void clear_line_lists(BrooksLineState& state) {
-    state.line_colors.fill({});
-    state.source_line_colors.fill({});
+    // Entries past both the last line's colours and the 16 palette colours
+    // are still zero.
+    const std::size_t used = std::max<std::size_t>(state.line_color_count, 16);
+    std::fill_n(state.line_colors.begin(), used, BrooksColor{});
+    std::fill_n(state.source_line_colors.begin(), used, BrooksColor{});
     state.line_color_count = 0;
     if (++state.slot_generation == 0) {
         // Slots of generation 0 are never taken for valid.
@@ -47,6 +50,11 @@ void clear_line_lists(BrooksLineState& state) {
 
 std::size_t slot_of(BrooksColor c) {
     return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
+}
+
+BrooksColor color_of_slot(std::size_t slot) {
+    return {static_cast<std::uint8_t>(slot >> 8), static_cast<std::uint8_t>((slot >> 4) & 15),
+            static_cast<std::uint8_t>(slot & 15)};
 }
 
 // Red, green, blue of output pixel x, for the shift reduction and the callers
@@ -121,6 +129,24 @@ struct ChannelLevels {
     [[nodiscard]] BrooksColor of(BrooksColor c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
     std::array<const std::uint8_t*, 3> rows{};
 };
+
+// The slot parts of the settings, made again only when the settings change.
+const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(BrooksLineState& state,
+                                                                const ConversionSettings& settings) {
+    const std::array<std::int16_t, 5> wanted = {settings.brooks_threshold[red], settings.brooks_threshold[green],
+                                                settings.brooks_threshold[blue], settings.brooks_black_clamp,
+                                                settings.brooks_white_clamp};
+    if (state.slot_parts_settings == wanted) return state.slot_parts;
+    const ChannelLevels levels(settings.brooks_threshold);
+    const ClampTable clamp = clamp_table(settings);
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+        const unsigned place = ch == red ? 8 : ch == green ? 4 : 0;
+        for (std::size_t v = 0; v < 256; ++v)
+            state.slot_parts[ch][v] = static_cast<std::uint16_t>(clamp[levels.rows[ch][v] >> 4] << place);
+    }
+    state.slot_parts_settings = wanted;
+    return state.slot_parts;
+}
 
 // Sets of chosen colours (bit j for chosen colour j) as 16-bit masks.
 using ChosenSet = std::uint16_t;
@@ -383,17 +409,28 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     int darkest_sum = 999, brightest_sum = -1;
     std::uint16_t darkest = 0, brightest = 0;
 
+    const auto& parts = slot_parts(state, settings);
     const ChannelLevels levels(settings.brooks_threshold);
-    const ClampTable clamp = clamp_table(settings);
+    const bool keep_sources = settings.brooks_source_colors == 1;
+    const std::uint16_t generation = state.slot_generation;
     for_each_pixel(row, row_size, bmp_palette, [&](int x, BrooksColor source) {
-        const BrooksColor color = top_nibbles(levels.of(source));
-        const BrooksColor kept = {clamp[color[red]], clamp[color[green]], clamp[color[blue]]};
-        const std::uint16_t entry = add_clamped_color(state, settings, kept, top_nibbles(source));
+        // The colour quantized, cut to 4 bits and clamped, named by its slot.
+        const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
+        std::uint32_t& slot = state.entry_slots[slot_number];
+        std::uint16_t entry;
+        if (slot >> 16 == generation) {
+            entry = static_cast<std::uint16_t>(slot & 0xFFFF);
+        } else {
+            entry = state.line_color_count++;
+            slot = std::uint32_t{generation} << 16 | entry;
+            state.line_colors[entry] = color_of_slot(slot_number);
+            if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
+        }
         state.pixel_colors[x] = entry;
         ++state.color_uses[entry];
         if (!clamping) return;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
-        const int sum = channel_sum(color);
+        const int sum = channel_sum(top_nibbles(levels.of(source)));
         if (sum < darkest_sum) {
             darkest_sum = sum;
             darkest = entry;

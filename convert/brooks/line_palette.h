@@ -46,6 +46,12 @@ struct BrooksLineState {
     // line moves to the next generation instead of clearing 4096 slots.
     std::array<std::uint32_t, 4096> entry_slots{};
     std::uint16_t slot_generation = 1;
+    // The part of the slot number that each value of each channel (red,
+    // green, blue) gives once quantized, cut to 4 bits and clamped, kept from
+    // line to line while the settings it was made for (the three codes, the
+    // black and the white clamp) stay the same.
+    std::array<std::array<std::uint16_t, 256>, 3> slot_parts{};
+    std::array<std::int16_t, 5> slot_parts_settings{-1, -1, -1, -1, -1};
 };
 
 // Row sizes: 960 (320 x 24 bits), 1920 (640 x 24 bits), 320 (320 x 8 bits),

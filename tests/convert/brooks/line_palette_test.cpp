@@ -512,4 +512,36 @@ TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
     }
 }
 
+// A line state carries its colour slots and its per-value tables from line to
+// line; a line converted after others, under other settings, must come out
+// exactly as it does on a fresh state.
+TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
+    Lcg random;
+    std::vector<std::uint32_t> busy, few;
+    for (int x = 0; x < 320; ++x) {
+        busy.push_back(static_cast<std::uint32_t>(random.next(1 << 24)));
+        few.push_back(x % 3 == 0 ? 0x102030u : x % 3 == 1 ? 0xF0E0D0u : 0x808080u);
+    }
+    ConversionSettings first = quantizing(2);
+    first.brooks_threshold = {6, 6, 6};
+    first.brooks_threshold_all = 6;
+    ConversionSettings second = quantizing(1);
+    second.brooks_threshold = {3, 9, 11};
+    second.brooks_black_clamp = 1;
+    second.brooks_white_clamp = 1;
+    for (const auto* later : {&few, &busy}) {
+        const Line fresh = convert_rgb(*later, second);
+        Line reused = convert_rgb(busy, first);
+        std::vector<std::uint8_t> row;
+        for (std::uint32_t p : *later)
+            row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                   static_cast<std::uint8_t>(p >> 16)});
+        brooks_convert_line(reused.state, second, row.data(), 960, nullptr, reused.screen.data(),
+                            reused.palette.data(), reused.preview.data());
+        EXPECT_EQ(reused.screen, fresh.screen);
+        EXPECT_EQ(reused.palette, fresh.palette);
+        EXPECT_EQ(reused.preview, fresh.preview);
+    }
+}
+
 }  // namespace tavelin::test
