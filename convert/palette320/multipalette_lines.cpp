@@ -1,6 +1,7 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tavelin {
 
@@ -53,13 +54,18 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
-    std::array<std::uint16_t, 256> counts{};
-    for (int x = 0; x < 320; ++x) ++counts[run.canonical_color[row[x]]];
+    // Marked in a set of 256 bits and read back in colour order.
+    ColourBits used{};
+    for (int x = 0; x < 320; ++x) {
+        const std::uint8_t c = run.canonical_color[row[x]];
+        used[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
     int found = 0;
-    for (int c = 0; c < 256; ++c) {
-        if (counts[c] == 0) continue;
-        if (found == max_line_colors) return false;
-        record.colors[found++] = static_cast<std::uint8_t>(c);
+    for (std::size_t word = 0; word < used.size(); ++word) {
+        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
+            if (found == max_line_colors) return false;
+            record.colors[found++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
     }
     record.count = static_cast<std::uint8_t>(found);
     return true;
