@@ -66,19 +66,25 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
     return {bgr[2], bgr[1], bgr[0]};
 }
 
-// Calls body(x, colour) for the 320 output pixels of a row, with the row's
-// layout settled once rather than for every pixel.
-template <typename Body>
-void for_each_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, Body body) {
+using LinePixels = std::array<BrooksColor, brooks_line_pixels>;
+
+// Red, green, blue of the 320 output pixels of a row, with the row's layout
+// settled once rather than for every pixel.
+void fetch_line_pixels(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
+                       LinePixels& pixels) {
     const bool wide = brooks_row_is_wide(row_size);
     if (row_size == 960 || row_size == 1920) {
         const std::size_t step = wide ? 6 : 3;
-        for (int x = 0; x < brooks_line_pixels; ++x, row += step) body(x, BrooksColor{row[2], row[1], row[0]});
+        for (auto& p : pixels) {
+            p = {row[2], row[1], row[0]};
+            row += step;
+        }
     } else {
         const std::size_t step = wide ? 2 : 1;
-        for (int x = 0; x < brooks_line_pixels; ++x, row += step) {
+        for (auto& p : pixels) {
             const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
-            body(x, BrooksColor{bgr[2], bgr[1], bgr[0]});
+            p = {bgr[2], bgr[1], bgr[0]};
+            row += step;
         }
     }
 }
@@ -413,7 +419,10 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     const ChannelLevels levels(settings.brooks_threshold);
     const bool keep_sources = settings.brooks_source_colors == 1;
     const std::uint16_t generation = state.slot_generation;
-    for_each_pixel(row, row_size, bmp_palette, [&](int x, BrooksColor source) {
+    LinePixels pixels;
+    fetch_line_pixels(row, row_size, bmp_palette, pixels);
+    for (int x = 0; x < brooks_line_pixels; ++x) {
+        const BrooksColor source = pixels[x];
         // The colour quantized, cut to 4 bits and clamped, named by its slot.
         const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
         std::uint32_t& slot = state.entry_slots[slot_number];
@@ -428,7 +437,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
         }
         state.pixel_colors[x] = entry;
         ++state.color_uses[entry];
-        if (!clamping) return;
+        if (!clamping) continue;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
         const int sum = channel_sum(top_nibbles(levels.of(source)));
         if (sum < darkest_sum) {
@@ -439,7 +448,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
             brightest_sum = sum;
             brightest = entry;
         }
-    });
+    }
     if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
     if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;
 
