@@ -50,13 +50,26 @@ BinaryFile::~BinaryFile() {
     if (stream_) std::fclose(stream_);
 }
 
+// The stream's default buffer (one disk block) makes a system call of every
+// 4 KiB moved, which on a large picture costs as much as converting it; a
+// buffer of stream_buffer_bytes cuts those calls eightfold.
+BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
+    if (!stream_) return;
+    buffer_ = std::make_unique<char[]>(stream_buffer_bytes);
+    if (std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
+}
+
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
+    : stream_(std::exchange(other.stream_, nullptr)),
+      buffer_(std::move(other.buffer_)),
+      path_(std::move(other.path_)),
+      failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (stream_) std::fclose(stream_);
         stream_ = std::exchange(other.stream_, nullptr);
+        buffer_ = std::move(other.buffer_);
         path_ = std::move(other.path_);
         failed_ = other.failed_;
     }
@@ -109,6 +122,7 @@ bool BinaryFile::close() {
     if (std::fflush(stream_) != 0) ok = false;
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
+    buffer_.reset();
     if (fault_fires(FileFault::close, path_)) ok = false;
     failed_ = !ok;
     return ok;
