@@ -20,7 +20,9 @@ bool BmpReader::read_header(BmpHeader& header) {
 }
 
 bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, int entries) {
-    const long table_start = static_cast<long>(bmp_file_header_size) + header.info_size;
+    // In 64 bits: a huge info-header size must point past the file on every
+    // platform, not wrap to a small offset where long has 32 bits.
+    const std::int64_t table_start = static_cast<std::int64_t>(bmp_file_header_size) + header.info_size;
     // A colours-used count below the full table means a shorter table in the file.
     int stored = entries;
     if (header.colors_used > 0 && header.colors_used < static_cast<std::uint32_t>(entries))
@@ -28,7 +30,7 @@ bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, i
     std::fill(table, table + entries * bmp_color_entry_size, std::uint8_t{0});
     const std::size_t stored_bytes = static_cast<std::size_t>(stored) * bmp_color_entry_size;
     if (!file_.seek(table_start) || !file_.read_exact(table, stored_bytes)) return false;
-    return seek_pixels(header, table_start + static_cast<long>(stored_bytes));
+    return seek_pixels(header, table_start + static_cast<std::int64_t>(stored_bytes));
 }
 
 bool BmpReader::skip_color_table(const BmpHeader& header, int entries) {
@@ -40,8 +42,8 @@ bool BmpReader::reread(BmpHeader& header, std::uint8_t* table, int entries) {
     return read_header(header) && read_color_table(header, table, entries);
 }
 
-bool BmpReader::seek_pixels(const BmpHeader& header, long table_end) {
-    const long offset = static_cast<long>(header.pixel_offset);
+bool BmpReader::seek_pixels(const BmpHeader& header, std::int64_t table_end) {
+    const std::int64_t offset = header.pixel_offset;
     const bool offset_usable = offset >= table_end && file_size_ >= 0 && offset < file_size_;
     return file_.seek(offset_usable ? offset : table_end);
 }

@@ -31,9 +31,9 @@ public:
     void close() { file_.close(); }
 
 private:
-    [[nodiscard]] bool seek_pixels(const BmpHeader& header, long table_end);
+    [[nodiscard]] bool seek_pixels(const BmpHeader& header, std::int64_t table_end);
     BinaryFile file_;
-    long file_size_ = -1;
+    std::int64_t file_size_ = -1;
 };
 
 }  // namespace tavelin

@@ -81,7 +81,7 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     // The pixels keep their indices, so a snap may leave several equal entries.
     if (run.settings.ega_snap == 1)
         snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
-    if (!temp->seek(static_cast<long>(at_color_table))) return R::result_output_error;
+    if (!temp->seek(static_cast<std::int64_t>(at_color_table))) return R::result_output_error;
     temp->write_all(palette.reduced_palette.data(), color_table_bytes);
     if (!guard.finish(temp)) return R::result_output_error;
     guard.keep();

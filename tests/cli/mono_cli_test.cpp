@@ -122,6 +122,10 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
     Bytes not_bm = mono_picture(320, 200).encode();
     not_bm[0] = 'X';
     Bytes tiny = {'B', 'M', 0, 0};
+    // 14 + 0xFFFFFFF6 is 4 in 32 bits: the size must not wrap back to the table.
+    Bytes wrapping_info = mono_picture(320, 200).encode();
+    EXPECT_EQ(get_le32(&wrapping_info[14]), 40u);
+    put_le32(&wrapping_info[14], 0xFFFFFFF6u);
     const struct {
         const char* what;
         Bytes file;
@@ -131,6 +135,7 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
          "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n"},
         {"truncated rows", truncated, names.input_path + " Input File error! (or BMP does not exist)\n"},
         {"header cut short", tiny, names.input_path + " Input File error! (or BMP does not exist)\n"},
+        {"info header size past 4 GiB", wrapping_info, names.input_path + " Input File error! (or BMP does not exist)\n"},
         {"compressed", rle.encode(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
         {"not BM", not_bm, "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
     };
