@@ -27,7 +27,7 @@ bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, i
     int stored = entries;
     if (header.colors_used > 0 && header.colors_used < static_cast<std::uint32_t>(entries))
         stored = static_cast<int>(header.colors_used);
-    std::fill(table, table + entries * bmp_color_entry_size, std::uint8_t{0});
+    std::fill(table, table + static_cast<std::size_t>(entries) * bmp_color_entry_size, std::uint8_t{0});
     const std::size_t stored_bytes = static_cast<std::size_t>(stored) * bmp_color_entry_size;
     if (!file_.seek(table_start) || !file_.read_exact(table, stored_bytes)) return false;
     return seek_pixels(header, table_start + static_cast<std::int64_t>(stored_bytes));

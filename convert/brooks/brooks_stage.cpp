@@ -129,7 +129,8 @@ private:
         return true;
     }
 
-    void convert_line(Plane& plane, std::size_t palette_half, int n) {
+    void convert_line(Plane& plane, std::size_t palette_half, int line) {
+        const auto n = static_cast<std::size_t>(line);
         std::uint8_t* palette = run_.work_screen_1.data() + palette_half + n * brooks_line_palette_bytes;
         brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
                             plane.data() + n * brooks_line_bytes, palette, preview_row_.data());

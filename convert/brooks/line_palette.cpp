@@ -12,7 +12,7 @@ constexpr std::uint8_t white_clamp_above = 13;  // 14, 15 become 15
 // Added to the uses of the darkest and brightest colour when clamping, more
 // than any colour of a 320-pixel line can collect, so both are always kept.
 constexpr std::uint16_t clamp_bonus = 320;
-constexpr int palette_colors = 16;
+constexpr std::size_t palette_colors = 16;
 
 BrooksColor quantized(BrooksColor c, const ChannelCodes& codes) {
     return {quantize_channel(c[red], codes[red]), quantize_channel(c[green], codes[green]),
@@ -53,7 +53,7 @@ bool mixed_levels_equal(BrooksColor candidate, BrooksColor entry, const std::arr
 // the previous, finer level), then ever shorter channel values.
 std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSettings& settings,
                              BrooksColor entry) {
-    for (int j = 0; j < palette_colors; ++j)
+    for (std::size_t j = 0; j < palette_colors; ++j)
         if (state.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
 
     if (settings.brooks_threshold_all != 0) {
@@ -73,10 +73,10 @@ std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSetti
         int previous = top + 1;
         for (int level = top; level >= 0; --level) {
             const std::array<bool, 3> none = {false, false, false};
-            for (int j = 0; j < palette_colors; ++j)
+            for (std::size_t j = 0; j < palette_colors; ++j)
                 if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, none, previous, level))
                     return static_cast<std::uint8_t>(j);
-            for (int j = 0; j < palette_colors; ++j)
+            for (std::size_t j = 0; j < palette_colors; ++j)
                 for (const auto& mix : mixes)
                     if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, mix, previous, level))
                         return static_cast<std::uint8_t>(j);
@@ -85,7 +85,7 @@ std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSetti
     }
 
     for (int shift = 1; shift <= 3; ++shift)
-        for (int j = 0; j < palette_colors; ++j)
+        for (std::size_t j = 0; j < palette_colors; ++j)
             if (shifted(state.chosen_colors[j], shift) == shifted(entry, shift))
                 return static_cast<std::uint8_t>(j);
     return 0;
@@ -94,7 +94,7 @@ std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSetti
 // Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
 std::uint8_t match_by_brightness(const BrooksLineState& state, BrooksColor entry) {
     for (int divisor = 1; divisor <= 4; ++divisor)
-        for (int j = 0; j < palette_colors; ++j)
+        for (std::size_t j = 0; j < palette_colors; ++j)
             if (channel_sum(state.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
                 return static_cast<std::uint8_t>(j);
     return 0;
@@ -102,7 +102,7 @@ std::uint8_t match_by_brightness(const BrooksLineState& state, BrooksColor entry
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
 void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
-    for (int k = 0; k < palette_colors; ++k) {
+    for (std::size_t k = 0; k < palette_colors; ++k) {
         std::uint16_t best = 0;
         int best_uses = -1;
         for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
@@ -125,13 +125,13 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
 }
 
 int chosen_index_of(const BrooksLineState& state, std::uint16_t entry) {
-    for (int k = 0; k < palette_colors; ++k)
-        if (state.chosen_entries[k] == entry) return k;
+    for (std::size_t k = 0; k < palette_colors; ++k)
+        if (state.chosen_entries[k] == entry) return static_cast<int>(k);
     return -1;
 }
 
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
-    for (int x = 0; x < brooks_line_pixels; ++x) {
+    for (std::size_t x = 0; x < brooks_line_pixels; ++x) {
         const std::uint16_t entry = state.pixel_colors[x];
         const int k = chosen_index_of(state, entry);
         if (k >= 0)
@@ -143,7 +143,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
-    for (int k = 0; k < palette_colors; ++k)
+    for (std::size_t k = 0; k < palette_colors; ++k)
         state.line_colors[k] =
             settings.brooks_source_colors == 1 ? state.chosen_source_colors[k] : state.chosen_colors[k];
 }
@@ -154,7 +154,7 @@ void use_source_colors(BrooksLineState& state) {
 
 void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) {
     // Colour k is stored at byte 30 - 2k: the line palette runs from colour 15 down.
-    for (int k = 0; k < palette_colors; ++k) {
+    for (std::size_t k = 0; k < palette_colors; ++k) {
         const BrooksColor c = state.line_colors[k];
         put_color_word(line_palette + 30 - 2 * k, c[red], c[green], c[blue]);
     }
@@ -162,7 +162,7 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
 
 void put_preview_row(const BrooksLineState& state, bool wide, std::uint8_t* preview_row) {
     std::uint8_t* out = preview_row;
-    for (int x = 0; x < brooks_line_pixels; ++x) {
+    for (std::size_t x = 0; x < brooks_line_pixels; ++x) {
         const BrooksColor c = state.line_colors[state.pixel_indices[x]];
         for (int copy = 0; copy < (wide ? 2 : 1); ++copy) {
             *out++ = static_cast<std::uint8_t>(c[blue] * 16);
@@ -232,7 +232,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
         const BrooksColor source = brooks_fetch_pixel(row, row_size, bmp_palette, x);
         const BrooksColor color = top_nibbles(quantized(source, settings.brooks_threshold));
         const std::uint16_t entry = brooks_add_line_color(state, settings, color, top_nibbles(source));
-        state.pixel_colors[x] = entry;
+        state.pixel_colors[static_cast<std::size_t>(x)] = entry;
         ++state.color_uses[entry];
         if (!clamping) continue;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
@@ -251,7 +251,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
 
     if (state.line_color_count <= palette_colors) {
         if (settings.brooks_source_colors == 1) use_source_colors(state);
-        for (int x = 0; x < brooks_line_pixels; ++x)
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x)
             state.pixel_indices[x] = static_cast<std::uint8_t>(state.pixel_colors[x]);
         return;
     }
@@ -275,7 +275,7 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
             if (state.line_color_count > palette_colors)
                 fits = false;
             else
-                state.pixel_indices[x] = static_cast<std::uint8_t>(entry);
+                state.pixel_indices[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(entry);
         }
         if (fits) break;
     }

@@ -26,7 +26,7 @@ void expand_row_to_640(ConversionRun& run) {
         const std::size_t copies = width == 320 ? 2 : 1;
         std::size_t out = 0;
         for (std::size_t b = 0; b < static_cast<std::size_t>(width) / 2; ++b)
-            for (const std::uint8_t nibble : {row[b] >> 4, row[b] & 0x0F})
+            for (const std::uint8_t nibble : {static_cast<std::uint8_t>(row[b] >> 4), static_cast<std::uint8_t>(row[b] & 0x0F)})
                 for (std::size_t c = 0; c < copies; ++c) wide[out++] = nibble;
     } else {
         return;  // already 640 indices, or nothing this stage reads

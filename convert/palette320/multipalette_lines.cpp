@@ -24,17 +24,18 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
     int empty = 0;
     int first_empty = slots_per_palette;
     for (int s = 0; s < slots_per_palette; ++s) {
-        if (palette[s] < 0) {
+        const std::int16_t slot = palette[static_cast<std::size_t>(s)];
+        if (slot < 0) {
             ++empty;
             if (first_empty == slots_per_palette) first_empty = s;
-        } else if (in_list(line, palette[s])) {
+        } else if (in_list(line, slot)) {
             ++matched;
         }
     }
     if (matched == line.count) return true;
     if (matched + empty < line.count) return false;
-    int next = first_empty;
-    for (int i = 0; i < line.count; ++i) {
+    auto next = static_cast<std::size_t>(first_empty);
+    for (std::size_t i = 0; i < line.count; ++i) {
         const std::uint8_t colour = line.colors[i];
         if (!in_slots(palette, first_empty, colour)) palette[next++] = colour;
     }
@@ -46,8 +47,8 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
     std::array<std::uint16_t, 256> counts{};
     for (int x = 0; x < 320; ++x) ++counts[run.canonical_color[row[x]]];
-    int found = 0;
-    for (int c = 0; c < 256; ++c) {
+    std::size_t found = 0;
+    for (std::size_t c = 0; c < 256; ++c) {
         if (counts[c] == 0) continue;
         if (found == max_line_colors) return false;
         record.colors[found++] = static_cast<std::uint8_t>(c);
@@ -65,12 +66,12 @@ int assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
         const LineColorList& line = lines[y];
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
-            if (palette_takes_line(run.palette_table[p], line)) chosen = p;
+            if (palette_takes_line(run.palette_table[static_cast<std::size_t>(p)], line)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
             if (run.palette_count > limit) return -1;
             chosen = run.palette_count - 1;
-            std::copy_n(line.colors.begin(), line.count, run.palette_table[chosen].begin());
+            std::copy_n(line.colors.begin(), line.count, run.palette_table[static_cast<std::size_t>(chosen)].begin());
         }
         run.scb_table[y] = static_cast<std::uint8_t>(chosen);
     }
