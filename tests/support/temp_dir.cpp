@@ -1,13 +1,13 @@
 #include "tests/support/temp_dir.h"
 
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
 #include "driver/tavelin_main.h"
+#include "tests/support/program_runner.h"
 
 namespace tavelin::test {
 
@@ -70,31 +70,39 @@ ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
 
 namespace {
 
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+// The built program by an absolute path, taken before any test moves to
+// another folder.
+const fs::path& program_path() {
+    static const fs::path path = fs::absolute(TAVELIN_BINARY);
+    return path;
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
+std::string with_lf_line_ends(const std::string& text) {
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
-    const std::string stdin_file = dir.file(".stdin");
-    const std::string stdout_file = dir.file(".stdout");
+    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / ".stdin", dir.path() / ".stdout"};
     {
-        std::ofstream f(stdin_file, std::ios::binary);
+        std::ofstream f(child.stdin_file, std::ios::binary);
         f << input;
     }
-    std::string command = "cd " + shell_quote(dir.path().string()) + " && " + shell_quote(TAVELIN_BINARY);
-    for (const auto& a : arguments) command += " " + shell_quote(a);
-    command += " < " + shell_quote(stdin_file) + " > " + shell_quote(stdout_file);
-    const int raw = std::system(command.c_str());
     ProgramRun result;
-    result.status = WEXITSTATUS(raw);
-    std::ifstream f(stdout_file, std::ios::binary);
-    result.output = after_banner(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
-    fs::remove(stdin_file);
-    fs::remove(stdout_file);
+    result.status = run_child(child);
+    result.raw_output = file_text(child.stdout_file);
+    result.output = after_banner(program_text_line_ends == "\r\n" ? with_lf_line_ends(result.raw_output) : result.raw_output);
+    fs::remove(child.stdin_file);
+    fs::remove(child.stdout_file);
     return result;
 }
 

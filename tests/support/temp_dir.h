@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
@@ -31,14 +32,27 @@ private:
 
 struct ProgramRun {
     int status = 0;
-    std::string output;  // everything printed after the two banner lines
+    std::string output;      // everything printed after the two banner lines, with LF line ends
+    std::string raw_output;  // every byte the built program wrote (run_binary only)
 };
+
+// The line end of the built program's text output: the platform's, so CRLF in
+// the Windows build (see README, "Line ends").
+#ifdef _WIN32
+inline constexpr std::string_view program_text_line_ends = "\r\n";
+#else
+inline constexpr std::string_view program_text_line_ends = "\n";
+#endif
+
+// The text with every CRLF pair turned into LF.
+std::string with_lf_line_ends(const std::string& text);
 
 // Runs the program in-process with the folder as working directory.
 ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
                   const std::string& input = "");
 
-// Runs the built executable in the folder through the shell.
+// Runs the built executable in the folder, its standard input and output
+// through files; its output is read in the build's line ends.
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments,
                       const std::string& input = "");
 
