@@ -3,6 +3,7 @@
 #include "driver/cascade.h"
 #include "driver/long_options.h"
 #include "core/conversion_run.h"
+#include "core/messages.h"
 #include "driver/options.h"
 #include "image/binary_file.h"
 
@@ -27,6 +28,13 @@ void print_banner(std::ostream& out) {
 
 void print_usage(std::ostream& out) {
     for (const char* line : usage_lines) out << line << '\n';
+}
+
+// --help: every option letter and every long option, one line each.
+void print_help(std::ostream& out) {
+    out << msg::help_usage;
+    for (const std::string_view line : msg::help_letter_options) out << line << '\n';
+    out << msg::help_long_options_heading << long_options_help() << msg::help_closing;
 }
 
 // Asks for the input name; empty when the answer is blank or input has ended.
@@ -57,7 +65,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     }
     if (split.options.version) return 0;
     if (split.options.help) {
-        print_usage(out);
+        print_help(out);
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
