@@ -1,6 +1,7 @@
 #include "driver/tavelin_main.h"
 
 #include "driver/cascade.h"
+#include "driver/input_name.h"
 #include "driver/long_options.h"
 #include "core/conversion_run.h"
 #include "core/messages.h"
@@ -81,6 +82,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         parse_options(run, arguments);
     }
     run.names = build_file_names(cut_bmp_extension(name));
+    read_typed_name_if_only_case_differs(run.names, name);
 
     if (!run.allocate_planes()) {
         out << "Not enough memory!\n";
