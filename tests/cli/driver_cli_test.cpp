@@ -63,6 +63,34 @@ TEST(DriverCli, VersionIsTheBanner) {
     EXPECT_NE(with_lf_line_ends(r.raw_output).find("\nVersion 2.0\n"), std::string::npos) << r.raw_output;
 }
 
+// Arguments and file names are UTF-8 on every platform (on Windows through the
+// manifest that makes UTF-8 the program's code page).
+TEST(DriverCli, NonAsciiNamesAreReadAndWrittenAsTyped) {
+    const std::string base = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9";  // two CJK letters, a space, "ete" with accents
+    const FileNames n = build_file_names(base);
+    TempDir dir;
+    dir.write(n.input_path, small_mono().encode());
+    const ProgramRun r = run_binary(dir, {n.input_path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+    EXPECT_EQ(dir.files(), (std::set<std::string>{n.input_path, n.shr_path}));
+}
+
+// Text goes out in the platform's line ends: CRLF in the Windows build, LF
+// elsewhere (README, "Line ends").
+TEST(DriverCli, TextLineEndsAreThePlatforms) {
+    TempDir dir;
+    const std::string raw = run_binary(dir, {"--help"}).raw_output;
+    std::size_t lines = 0, crlf = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\n') continue;
+        ++lines;
+        if (i > 0 && raw[i - 1] == '\r') ++crlf;
+    }
+    EXPECT_GT(lines, 30u);
+    EXPECT_EQ(crlf, program_text_line_ends == "\r\n" ? lines : 0u);
+}
+
 // The first column of the help's option lines: "  G, G8   greyscale..." gives
 // {"G", "G8"}; "  TR n, TG n ..." gives {"TR n", "TG n", ...}.
 std::set<std::string> forms_in_help(const std::string& help) {
