@@ -13,6 +13,13 @@ namespace tavelin::test {
 
 namespace fs = std::filesystem;
 
+fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string utf8_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
@@ -30,20 +37,20 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream f(path_ / name, std::ios::binary);
+    std::ofstream f(path_ / utf8_path(name), std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes TempDir::read(const std::string& name) const {
-    std::ifstream f(path_ / name, std::ios::binary);
+    std::ifstream f(path_ / utf8_path(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / utf8_path(name)); }
 
 std::set<std::string> TempDir::files() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path_)) names.insert(utf8_text(entry.path().filename()));
     return names;
 }
 

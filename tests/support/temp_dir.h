@@ -11,6 +11,10 @@
 
 namespace tavelin::test {
 
+// Paths from and to UTF-8 text, whatever the platform's narrow encoding.
+std::filesystem::path utf8_path(const std::string& text);
+std::string utf8_text(const std::filesystem::path& path);
+
 class TempDir {
 public:
     TempDir();
@@ -19,7 +23,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The file's path as UTF-8, the encoding of every name the program takes.
+    [[nodiscard]] std::string file(const std::string& name) const { return utf8_text(path_ / utf8_path(name)); }
     void write(const std::string& name, const Bytes& bytes) const;
     [[nodiscard]] Bytes read(const std::string& name) const;
     [[nodiscard]] bool exists(const std::string& name) const;
