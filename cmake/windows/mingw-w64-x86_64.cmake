@@ -9,8 +9,10 @@ set(CMAKE_C_COMPILER ${TAVELIN_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TAVELIN_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TAVELIN_MINGW_PREFIX}-windres)
 
-# Libraries and headers only from the MinGW tree (libraries found with
-# find_package come from there), programs from the build machine.
+# Libraries and headers only from the MinGW tree, programs from the build
+# machine. find_package looks in /usr/x86_64-w64-mingw32: Debian packages MinGW
+# builds of a few libraries there (libz-mingw-w64-dev); one it lacks must be
+# built for this target or its feature left out of the Windows build.
 set(CMAKE_FIND_ROOT_PATH /usr/${TAVELIN_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
