@@ -163,22 +163,62 @@ inline constexpr std::string_view batch_progress_done = "%s converted.\n";
 inline constexpr std::string_view batch_progress_failed = "%s failed.\n";
 inline constexpr std::string_view batch_same_outputs =
     "%s would write the same files as an earlier picture of the batch; skipped.\n";
-inline constexpr std::string_view any_picture_help =
+inline constexpr std::string_view help_option_size =
+    "screen of 320x200 (default), 320x400, 640x200 or 640x400; a BMP of another size or kind is fitted only with --size or --fit";
+inline constexpr std::string_view help_option_fit =
+    "contain (whole picture with bars; default), cover (fills, cuts the edges) or stretch";
+inline constexpr std::string_view help_option_background = "colour of the bars and under transparent pixels (000000)";
+inline constexpr std::string_view help_option_output_dir = "write the outputs into DIR (it must exist)";
+inline constexpr std::string_view help_option_jobs = "in a batch, convert N pictures at once (1 to 64; default 1)";
+inline constexpr std::string_view help_option_preview =
+    "after a successful run, write name.png showing what it made (name.preview.png when name.png is the input)";
+inline constexpr std::string_view help_any_picture =
     "\n"
-    "Any picture:  TAVELIN photo.jpg [options]... [--long options]...\n"
-    "  PNG, JPEG and GIF pictures (recognised by their content) and BMPs of any size\n"
-    "  are fitted to a screen; the outputs are named after the input without its last\n"
-    "  extension (photo.jpg gives photo.SHR...). BMPs of a screen size keep their route.\n"
-    "  --size=WxH          screen of 320x200 (default), 320x400, 640x200 or 640x400;\n"
-    "                      a BMP of another size or kind is fitted only with --size or --fit\n"
-    "  --fit=MODE          contain (whole picture, bars; default), cover (fills, cuts\n"
-    "                      the edges) or stretch\n"
-    "  --background=RRGGBB colour of the bars and under transparent pixels (000000)\n"
-    "  --output-dir=DIR    write the outputs into DIR (it must exist)\n"
-    "Batch:        TAVELIN [options]... [--long options]... -- NAME...\n"
-    "  Every name after a bare -- is converted as if alone with the options before it;\n"
-    "  one line tells how each picture went; the exit status is 1 if any failed.\n"
-    "  --jobs=N            convert N pictures at once (1 to 64; default 1)\n";
+    "Any picture:  tavelin photo.jpg [options]... [--long options]...\n"
+    "    PNG, JPEG and GIF pictures (recognised by their content) and BMPs of any size are\n"
+    "    fitted to a screen; the outputs are named after the input without its last extension\n"
+    "    (photo.jpg gives photo.SHR...). BMPs of a screen size keep their route.\n"
+    "Batch:        tavelin [options]... [--long options]... -- NAME...\n"
+    "    Every name after a bare -- is converted as if alone with the options before it; one\n"
+    "    line tells how each picture went; the exit status is 1 if any failed.\n";
+
+// Help (--help, -h) and version (--version). The long options' lines come from
+// their table in driver/long_options.cpp, each with its text below.
+inline constexpr std::string_view help_usage =
+    "Usage:   tavelin picture.bmp [options]...\n"
+    "         tavelin              (asks for the picture's name)\n"
+    "Converts a 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400, 640 x 200 or 640 x 400\n"
+    "pixels into Apple IIgs Super Hi-Res files written beside it, under its base name.\n"
+    "\n"
+    "Options follow the name. Letters go in either case, with or without a leading -;\n"
+    "a later option overrides an earlier one. n is a level code from 4 to 10.\n";
+inline constexpr std::string_view help_letter_options[] = {
+    "  S              400-line pictures become two half screens (4HT, 4HB); also QA",
+    "  E              snap colour tables and true-colour pixels to the 64 EGA colours",
+    "  G, G8          greyscale screen; a tint letter R, G, B, C, M, Y or W may follow (GR, G8Y)",
+    "  G4             dithered grey in 640 mode; with a tint: G4R, GR4",
+    "  G0             no greyscale output",
+    "  3200           3200-colour output at once (with QA), no greyscale",
+    "  256            keep the temporary 256-colour BMP made from a 24-bit picture",
+    "  A n, A0        every threshold to n (A0: all off)",
+    "  TR n, TG n, TB n, TA n   threshold of red, green, blue or all channels",
+    "  T0             red, green and blue thresholds off",
+    "  Q              quantize the 3200-colour palettes",
+    "  Q0             no quantizing, thresholds or own colours",
+    "  QT, QC, QB     quantize, matching by brightness, by levels or by the previous pixel (QTO: own colours)",
+    "  QO             quantize, with the picture's own colours",
+    "  QA             quantize, thresholds 6, level matching, own colours",
+    "  B, W, BW       clamp near-black, near-white or both in 3200-colour palettes",
+    "  B0, W0, BW0    no clamping of near-black, near-white or both",
+    "  M2, M3, M4     merge pixel pairs, line pairs or both of 640 x 400 24-bit pictures",
+    "  MA, MA3, MA4   the same merges (MA: pixel pairs) with QA and 640-mode thresholds 3",
+    "  O, O0          write the picture's own colours, or the thresholded ones",
+};
+inline constexpr std::string_view help_long_options_heading = "Long options (before or after the name):\n";
+inline constexpr std::string_view help_closing =
+    "\nExit status: 0 when the picture was converted, 1 otherwise. Manual: man tavelin\n";
+inline constexpr std::string_view help_option_help = "print this list and exit (so does -h as the first argument)";
+inline constexpr std::string_view help_option_version = "print the version and exit";
 
 }  // namespace tavelin::msg
 

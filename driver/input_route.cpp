@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/input_name.h"
 #include "driver/unique_name.h"
 #include "image/binary_file.h"
 #include "image/bmp_reader.h"
@@ -57,7 +58,9 @@ InputRoute choose_input_route(const std::string& name, const ToolOptions& option
     if (exists_as_file(name) && is_other_picture(name))
         return {true, name, in_output_folder(cut_last_extension(name), options.output_dir)};
     const std::string base = cut_bmp_extension(name);
-    const std::string input = build_file_names(base).input_path;
+    FileNames rule = build_file_names(base);
+    read_typed_name_if_only_case_differs(rule, name);
+    const std::string input = rule.input_path;
     const bool fit = (options.size_given || options.fit_given) && declined_bmp(input);
     return {fit, input, in_output_folder(base, options.output_dir)};
 }

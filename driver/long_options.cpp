@@ -1,5 +1,6 @@
 #include "driver/long_options.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,8 @@ struct LongOption {
     std::string_view name;
     Value value;
     Apply apply;
+    std::string_view help;        // its line in --help, from core/messages.h
+    std::string_view value_name;  // shown as --name=VALUE when it takes a value
 };
 
 // Any picture in: the values of --size, --fit, --background and --jobs.
@@ -85,14 +88,17 @@ bool apply_jobs(ToolOptions& o, std::string_view value) {
 
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
-    LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; }},
-    LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; }},
-    LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; }},
-    LongOption{"size", Value::required, apply_size},
-    LongOption{"fit", Value::required, apply_fit},
-    LongOption{"background", Value::required, apply_background},
-    LongOption{"output-dir", Value::required, apply_output_dir},
-    LongOption{"jobs", Value::required, apply_jobs},
+    LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; },
+               msg::help_option_help, {}},
+    LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; },
+               msg::help_option_version, {}},
+    LongOption{"size", Value::required, apply_size, msg::help_option_size, "WxH"},
+    LongOption{"fit", Value::required, apply_fit, msg::help_option_fit, "MODE"},
+    LongOption{"background", Value::required, apply_background, msg::help_option_background, "RRGGBB"},
+    LongOption{"output-dir", Value::required, apply_output_dir, msg::help_option_output_dir, "DIR"},
+    LongOption{"jobs", Value::required, apply_jobs, msg::help_option_jobs, "N"},
+    LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; },
+               msg::help_option_preview, {}},
 };
 
 const LongOption* find_option(std::string_view name) {
@@ -120,16 +126,35 @@ std::optional<std::string> apply_long_option(ToolOptions& options, std::string_v
 
 }  // namespace
 
+std::string long_options_help() {
+    constexpr std::size_t column = 25;
+    std::string text;
+    for (const auto& option : long_option_table) {
+        std::string shown = "  --" + std::string(option.name);
+        if (option.value == Value::required) shown += "=" + std::string(option.value_name);
+        shown.resize(std::max(shown.size() + 3, column), ' ');
+        text += shown + std::string(option.help) + "\n";
+    }
+    return text;
+}
+
 LongOptionSplit split_long_options(const std::vector<std::string>& arguments) {
     LongOptionSplit split;
+    auto argument = arguments.begin();
+    // -h where the picture's name goes asks for help; after the name it is an
+    // option letter like any other.
+    if (argument != arguments.end() && *argument == "-h") {
+        split.options.help = true;
+        ++argument;
+    }
     bool names_only = false;  // after a bare "--" every argument is handed on
-    for (const auto& argument : arguments) {
-        if (argument == batch_separator) names_only = true;
-        if (!names_only && argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
-            if (auto error = apply_long_option(split.options, argument); error && split.error.empty())
+    for (; argument != arguments.end(); ++argument) {
+        if (*argument == batch_separator) names_only = true;
+        if (!names_only && argument->size() > 2 && argument->compare(0, 2, "--") == 0) {
+            if (auto error = apply_long_option(split.options, *argument); error && split.error.empty())
                 split.error = *error;
         } else {
-            split.grammar_arguments.push_back(argument);
+            split.grammar_arguments.push_back(*argument);
         }
     }
     return split;

@@ -21,6 +21,10 @@ inline constexpr std::string_view batch_separator = "--";
 
 // Every argument that starts with "--" is a long option ("--name" or
 // "--name=value"), up to a bare "--"; everything else is handed on untouched.
+// "-h" as the first argument is taken as --help.
 LongOptionSplit split_long_options(const std::vector<std::string>& arguments);
+
+// One line per long option, "  --name[=VALUE]  what it does", in table order.
+std::string long_options_help();
 
 }  // namespace tavelin

@@ -18,6 +18,13 @@ void print_banner(std::ostream& out) { out << msg::banner; }
 
 void print_usage(std::ostream& out) { out << msg::usage; }
 
+// --help: every option letter and every long option, one line each.
+void print_help(std::ostream& out) {
+    out << msg::help_usage;
+    for (const std::string_view line : msg::help_letter_options) out << line << '\n';
+    out << msg::help_long_options_heading << long_options_help() << msg::help_any_picture << msg::help_closing;
+}
+
 // Asks for the input name; empty when the answer is blank or input has ended.
 std::string prompt_for_name(std::istream& in, std::ostream& out) {
     print_usage(out);
@@ -52,8 +59,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     }
     if (split.options.version) return 0;
     if (split.options.help) {
-        print_usage(out);
-        out << msg::any_picture_help;
+        print_help(out);
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;

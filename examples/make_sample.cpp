@@ -30,7 +30,7 @@ std::vector<std::uint8_t> sample_picture() {
             const bool ring = (dx * dx + dy * dy) / 900 % 2 == 0;
             const int red = x * 255 / (width - 1), green = y * 255 / (height - 1);
             const int blue = ring ? 255 - red : (red + green) / 2;
-            const std::size_t at = header_bytes + (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+            const auto at = static_cast<std::size_t>(header_bytes + ((height - 1 - y) * width + x) * 3);
             file[at] = static_cast<std::uint8_t>(blue);  // rows bottom first, pixels blue, green, red
             file[at + 1] = static_cast<std::uint8_t>(green);
             file[at + 2] = static_cast<std::uint8_t>(red);

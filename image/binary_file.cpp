@@ -1,5 +1,6 @@
 #include "image/binary_file.h"
 
+#include <limits>
 #include <utility>
 
 namespace tavelin {
@@ -101,13 +102,13 @@ bool BinaryFile::write_all(const void* data, std::size_t size) {
     return true;
 }
 
-bool BinaryFile::seek(long offset) {
-    if (!stream_) return false;
+bool BinaryFile::seek(std::int64_t offset) {
+    if (!stream_ || offset < 0 || offset > std::numeric_limits<long>::max()) return false;
     std::clearerr(stream_);
-    return std::fseek(stream_, offset, SEEK_SET) == 0;
+    return std::fseek(stream_, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
-long BinaryFile::size() {
+std::int64_t BinaryFile::size() {
     if (!stream_) return -1;
     const long here = std::ftell(stream_);
     if (here < 0 || std::fseek(stream_, 0, SEEK_END) != 0) return -1;

@@ -34,10 +34,12 @@ public:
 
     [[nodiscard]] bool read_exact(void* data, std::size_t size);
     bool write_all(const void* data, std::size_t size);
-    [[nodiscard]] bool seek(long offset);
+    // Offsets are 64-bit so that sums of header fields never wrap; one the C
+    // library cannot reach on this platform is a failed seek.
+    [[nodiscard]] bool seek(std::int64_t offset);
     [[nodiscard]] bool rewind() { return seek(0); }
     // Size of the file on disk, or -1 when it cannot be told.
-    [[nodiscard]] long size();
+    [[nodiscard]] std::int64_t size();
     // Closes the file; false when the close or any earlier write failed.
     bool close();
 

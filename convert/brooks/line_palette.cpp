@@ -15,7 +15,7 @@ constexpr std::uint8_t white_clamp_above = 13;  // 14, 15 become 15
 // Added to the uses of the darkest and brightest colour when clamping, more
 // than any colour of a 320-pixel line can collect, so both are always kept.
 constexpr std::uint16_t clamp_bonus = 320;
-constexpr int palette_colors = 16;
+constexpr std::size_t palette_colors = 16;
 
 BrooksColor quantized(BrooksColor c, const ChannelCodes& codes) {
     return {quantize_channel(c[red], codes[red]), quantize_channel(c[green], codes[green]),
@@ -272,7 +272,7 @@ private:
         }
 
         for (int shift = 1; shift <= 3; ++shift)
-            for (int j = 0; j < palette_colors; ++j)
+            for (std::size_t j = 0; j < palette_colors; ++j)
                 if (shifted(state_.chosen_colors[j], shift) == shifted(entry, shift))
                     return static_cast<std::uint8_t>(j);
         return 0;
@@ -281,7 +281,7 @@ private:
     // Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
     [[nodiscard]] std::uint8_t match_by_brightness(BrooksColor entry) const {
         for (int divisor = 1; divisor <= 4; ++divisor)
-            for (int j = 0; j < palette_colors; ++j)
+            for (std::size_t j = 0; j < palette_colors; ++j)
                 if (channel_sum(state_.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
                     return static_cast<std::uint8_t>(j);
         return 0;
@@ -300,16 +300,16 @@ private:
 // take them.
 void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
     std::array<std::uint16_t, palette_colors> best{};
-    int kept = 0;
+    std::size_t kept = 0;
     for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
         const std::uint16_t uses = state.color_uses[e];
         if (uses == brooks_chosen_mark) continue;
         if (kept == palette_colors && uses <= state.color_uses[best[palette_colors - 1]]) continue;
-        int at = kept < palette_colors ? kept++ : palette_colors - 1;
+        std::size_t at = kept < palette_colors ? kept++ : palette_colors - 1;
         for (; at > 0 && state.color_uses[best[at - 1]] < uses; --at) best[at] = best[at - 1];
         best[at] = e;
     }
-    for (int k = 0; k < palette_colors; ++k) {
+    for (std::size_t k = 0; k < palette_colors; ++k) {
         const std::uint16_t e = best[k];
         state.chosen_entries[k] = e;
         const BrooksColor c = state.line_colors[e];
@@ -319,7 +319,7 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
                                        static_cast<std::uint8_t>(c[blue] * 16)};
         if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
-    for (int k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
+    for (std::size_t k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
 }
 
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
@@ -346,7 +346,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
-    for (int k = 0; k < palette_colors; ++k)
+    for (std::size_t k = 0; k < palette_colors; ++k)
         state.line_colors[k] =
             settings.brooks_source_colors == 1 ? state.chosen_source_colors[k] : state.chosen_colors[k];
 }
@@ -357,7 +357,7 @@ void use_source_colors(BrooksLineState& state) {
 
 void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) {
     // Colour k is stored at byte 30 - 2k: the line palette runs from colour 15 down.
-    for (int k = 0; k < palette_colors; ++k) {
+    for (std::size_t k = 0; k < palette_colors; ++k) {
         const BrooksColor c = state.line_colors[k];
         put_color_word(line_palette + 30 - 2 * k, c[red], c[green], c[blue]);
     }
@@ -454,7 +454,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
 
     if (state.line_color_count <= palette_colors) {
         if (settings.brooks_source_colors == 1) use_source_colors(state);
-        for (int x = 0; x < brooks_line_pixels; ++x)
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x)
             state.pixel_indices[x] = static_cast<std::uint8_t>(state.pixel_colors[x]);
         return;
     }
@@ -478,7 +478,7 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
             if (state.line_color_count > palette_colors)
                 fits = false;
             else
-                state.pixel_indices[x] = static_cast<std::uint8_t>(entry);
+                state.pixel_indices[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(entry);
         }
         if (fits) break;
     }

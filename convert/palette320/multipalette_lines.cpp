@@ -36,7 +36,8 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
     int empty = 0;
     int first_empty = slots_per_palette;
     for (int s = 0; s < slots_per_palette; ++s) {
-        if (palette[s] < 0) {
+        const std::int16_t slot = palette[static_cast<std::size_t>(s)];
+        if (slot < 0) {
             ++empty;
             if (first_empty == slots_per_palette) first_empty = s;
         } else if (in_list(line_bits, palette[s])) {
@@ -45,8 +46,8 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
     }
     if (matched == line.count) return true;
     if (matched + empty < line.count) return false;
-    int next = first_empty;
-    for (int i = 0; i < line.count; ++i) {
+    auto next = static_cast<std::size_t>(first_empty);
+    for (std::size_t i = 0; i < line.count; ++i) {
         const std::uint8_t colour = line.colors[i];
         if (!in_slots(palette, first_empty, colour)) palette[next++] = colour;
     }
@@ -88,7 +89,7 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
             ++run.palette_count;
             if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);
             chosen = run.palette_count - 1;
-            std::copy_n(line.colors.begin(), line.count, run.palette_table[chosen].begin());
+            std::copy_n(line.colors.begin(), line.count, run.palette_table[static_cast<std::size_t>(chosen)].begin());
         }
         run.scb_table[y] = static_cast<std::uint8_t>(chosen);
     }

@@ -2,6 +2,8 @@
 // and exit statuses, through the built program.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/file_names.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,17 +55,104 @@ TEST(DriverCli, BlankPromptAnswerExitsAtOnce) {
     }
 }
 
-TEST(DriverCli, BannerIsTwoLines) {
+TEST(DriverCli, VersionIsTheBanner) {
     TempDir dir;
     const ProgramRun r = run_binary(dir, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "");
-    const ProgramRun help = run_binary(dir, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    // The usage lines, then the long options of other pictures and batches.
-    EXPECT_EQ(help.output.substr(0, std::string(usage).size()), usage);
-    for (const char* option : {"--size=WxH", "--fit=MODE", "--background=RRGGBB", "--output-dir=DIR", "--jobs=N", " -- NAME..."})
-        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_NE(with_lf_line_ends(r.raw_output).find("\nVersion 2.0\n"), std::string::npos) << r.raw_output;
+}
+
+// Arguments and file names are UTF-8 on every platform (on Windows through the
+// manifest that makes UTF-8 the program's code page).
+TEST(DriverCli, NonAsciiNamesAreReadAndWrittenAsTyped) {
+    const std::string base = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9";  // two CJK letters, a space, "ete" with accents
+    const FileNames n = build_file_names(base);
+    TempDir dir;
+    dir.write(n.input_path, small_mono().encode());
+    const ProgramRun r = run_binary(dir, {n.input_path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+    EXPECT_EQ(dir.files(), (std::set<std::string>{n.input_path, n.shr_path}));
+}
+
+// Text goes out in the platform's line ends: CRLF in the Windows build, LF
+// elsewhere (README, "Line ends").
+TEST(DriverCli, TextLineEndsAreThePlatforms) {
+    TempDir dir;
+    const std::string raw = run_binary(dir, {"--help"}).raw_output;
+    std::size_t lines = 0, crlf = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\n') continue;
+        ++lines;
+        if (i > 0 && raw[i - 1] == '\r') ++crlf;
+    }
+    EXPECT_GT(lines, 30u);
+    EXPECT_EQ(crlf, program_text_line_ends == "\r\n" ? lines : 0u);
+}
+
+// The first column of the help's option lines: "  G, G8   greyscale..." gives
+// {"G", "G8"}; "  TR n, TG n ..." gives {"TR n", "TG n", ...}.
+std::set<std::string> forms_in_help(const std::string& help) {
+    std::set<std::string> forms;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ') continue;
+        const std::string column = line.substr(2, line.find("   ", 2) - 2);
+        std::istringstream parts(column);
+        for (std::string form; std::getline(parts, form, ',');) forms.insert(form.substr(form.find_first_not_of(' ')));
+    }
+    return forms;
+}
+
+TEST(DriverCli, HelpListsEveryOptionLetterAndLongOption) {
+    const std::set<std::string> every_form = {
+        "S", "E", "G", "G8", "G4", "G0", "3200", "256", "A n", "A0", "TR n", "TG n", "TB n", "TA n", "T0",
+        "Q", "Q0", "QT", "QC", "QB", "QO", "QA", "B", "W", "BW", "B0", "W0", "BW0", "M2", "M3", "M4", "MA",
+        "MA3", "MA4", "O", "O0", "--help", "--version", "--size=WxH", "--fit=MODE", "--background=RRGGBB",
+        "--output-dir=DIR", "--jobs=N", "--preview"};
+    for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"pic.bmp", "--help"}, {"-h", "E"}}) {
+        SCOPED_TRACE(arguments.front() + " " + (arguments.size() > 1 ? arguments[1] : ""));
+        TempDir dir;
+        dir.write("pic.bmp", small_mono().encode());
+        const ProgramRun r = run_binary(dir, arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(forms_in_help(r.output), every_form) << r.output;
+        EXPECT_EQ(dir.files(), std::set<std::string>{"pic.bmp"});
+    }
+}
+
+// After the name, -h is an option letter the grammar does not know: ignored.
+TEST(DriverCli, DashHAfterTheNameIsAnOptionLetter) {
+    TempDir dir;
+    const FileNames n = build_file_names("pic");
+    dir.write(n.input_path, small_mono().encode());
+    const ProgramRun r = run_in(dir, {"pic", "-h"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+}
+
+// A long option the program does not know is refused by name before anything
+// is read or written: a typo never changes the picture silently.
+TEST(DriverCli, UnknownOrMisusedLongOptionIsAnError) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"pic.bmp", "--quiet"}, "Unknown option --quiet (try --help)\n"},
+        {{"--quiet=yes", "pic.bmp"}, "Unknown option --quiet (try --help)\n"},
+        {{"pic.bmp", "--version=2"}, "Option --version=2 has a value it cannot take (try --help)\n"},
+        {{"pic.bmp", "--Help"}, "Unknown option --Help (try --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir dir;
+        dir.write(build_file_names("pic").input_path, small_mono().encode());
+        const ProgramRun r = run_binary(dir, c.arguments);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, c.message);
+        EXPECT_EQ(dir.files(), std::set<std::string>{build_file_names("pic").input_path});
+    }
 }
 
 TEST(DriverCli, ExitStatusFollowsTheLastResult) {

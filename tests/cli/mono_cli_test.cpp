@@ -122,6 +122,10 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
     Bytes not_bm = mono_picture(320, 200).encode();
     not_bm[0] = 'X';
     Bytes tiny = {'B', 'M', 0, 0};
+    // 14 + 0xFFFFFFF6 is 4 in 32 bits: the size must not wrap back to the table.
+    Bytes wrapping_info = mono_picture(320, 200).encode();
+    EXPECT_EQ(get_le32(&wrapping_info[14]), 40u);
+    put_le32(&wrapping_info[14], 0xFFFFFFF6u);
     const struct {
         const char* what;
         Bytes file;
@@ -131,6 +135,7 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
          "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n"},
         {"truncated rows", truncated, names.input_path + " Input File error! (or BMP does not exist)\n"},
         {"header cut short", tiny, names.input_path + " Input File error! (or BMP does not exist)\n"},
+        {"info header size past 4 GiB", wrapping_info, names.input_path + " Input File error! (or BMP does not exist)\n"},
         {"compressed", rle.encode(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
         {"not BM", not_bm, "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
     };
@@ -226,6 +231,44 @@ TEST(MonoCli, NamesFollowTheExtensionCut) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
         EXPECT_TRUE(dir.exists(n.shr_path));
+    }
+}
+
+// On a case-sensitive file system "PIC.BMP" may exist where the rule's
+// "PIC.bmp" does not: the name as typed is read, the outputs keep the rule's
+// names. Where the file system ignores case the rule's name finds the file.
+TEST(MonoCli, InputNameAsTypedWhenOnlyItsCaseDiffers) {
+    const FileNames n = build_file_names("PIC");
+    const std::string other_case = n.input_path == "PIC.bmp" ? "PIC.BMP" : "PIC.bmp";
+    TempDir dir;
+    dir.write(other_case, mono_picture(320, 200).encode());
+    const std::string read = dir.exists(n.input_path) ? n.input_path : other_case;
+    const ProgramRun r = run_in(dir, {other_case});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + read + " successfully processed.\n");
+    EXPECT_TRUE(dir.exists(n.shr_path));
+}
+
+// The rule's name wins when it exists, and a name that differs in more than
+// case is never read in its place.
+TEST(MonoCli, RuleNameWinsAndOtherNamesAreNotTried) {
+    const FileNames n = build_file_names("pic");
+    {
+        TempDir dir;
+        dir.write(n.input_path, mono_picture(320, 200).encode());
+        const std::string typed = n.input_path == "pic.bmp" ? "pic.BMP" : "pic.bmp";
+        if (!dir.exists(typed)) dir.write(typed, Bytes{'n', 'o'});
+        const ProgramRun r = run_in(dir, {typed});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+    }
+    for (const char* typed : {"pic", "pic.bak"}) {
+        SCOPED_TRACE(typed);
+        TempDir dir;
+        dir.write(typed, mono_picture(320, 200).encode());
+        const ProgramRun r = run_in(dir, {typed});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, n.input_path + " Input File error! (or BMP does not exist)\n");
     }
 }
 

@@ -268,6 +268,20 @@ TEST(BmpReader, ShortReadsFail) {
     EXPECT_FALSE(f.reader.read_row(row.data(), row.size()));
 }
 
+// Sizes whose sum with the 14-byte file header passes 32 bits place the table
+// beyond any file, whatever the width of long on the platform.
+TEST(BmpReader, InfoSizesThatWrap32BitsFail) {
+    for (std::uint32_t info_size : {0xFFFFFFF6u, 0xFFFFFFF2u, 0xFFFFFFFFu, 0x80000000u}) {
+        SCOPED_TRACE(info_size);
+        Bytes bytes = sixteen_color_picture().encode();
+        put_le32(&bytes[14], info_size);
+        OpenedFile f;
+        open_with_header(f, bytes);
+        std::vector<std::uint8_t> table(64);
+        EXPECT_FALSE(f.reader.read_color_table(f.header, table.data(), 16));
+    }
+}
+
 TEST(BmpReader, MissingFileCannotBeOpened) {
     TempDir dir;
     const PictureBytes picture = load_picture_file(dir.file("none.bmp"));

@@ -19,7 +19,7 @@ std::string listed(const std::set<std::string>& names) {
 
 }  // namespace
 
-std::string leaf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string leaf(const std::string& path) { return utf8_text(utf8_path(path).filename()); }
 
 StageRun::StageRun() {
     run.names = build_file_names(dir.file("pic"));

@@ -1,17 +1,24 @@
 #include "tests/support/temp_dir.h"
 
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
 #include "driver/tavelin_main.h"
+#include "tests/support/program_runner.h"
 
 namespace tavelin::test {
 
 namespace fs = std::filesystem;
+
+fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string utf8_text(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
@@ -30,20 +37,20 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream f(path_ / name, std::ios::binary);
+    std::ofstream f(path_ / utf8_path(name), std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes TempDir::read(const std::string& name) const {
-    std::ifstream f(path_ / name, std::ios::binary);
+    std::ifstream f(path_ / utf8_path(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / utf8_path(name)); }
 
 std::set<std::string> TempDir::files() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path_)) names.insert(utf8_text(entry.path().filename()));
     return names;
 }
 
@@ -70,31 +77,39 @@ ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
 
 namespace {
 
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+// The built program by an absolute path, taken before any test moves to
+// another folder.
+const fs::path& program_path() {
+    static const fs::path path = fs::absolute(TAVELIN_BINARY);
+    return path;
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
+std::string with_lf_line_ends(const std::string& text) {
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return lf;
+}
+
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
-    const std::string stdin_file = dir.file(".stdin");
-    const std::string stdout_file = dir.file(".stdout");
+    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / ".stdin", dir.path() / ".stdout"};
     {
-        std::ofstream f(stdin_file, std::ios::binary);
+        std::ofstream f(child.stdin_file, std::ios::binary);
         f << input;
     }
-    std::string command = "cd " + shell_quote(dir.path().string()) + " && " + shell_quote(TAVELIN_BINARY);
-    for (const auto& a : arguments) command += " " + shell_quote(a);
-    command += " < " + shell_quote(stdin_file) + " > " + shell_quote(stdout_file);
-    const int raw = std::system(command.c_str());
     ProgramRun result;
-    result.status = WEXITSTATUS(raw);
-    std::ifstream f(stdout_file, std::ios::binary);
-    result.output = after_banner(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
-    fs::remove(stdin_file);
-    fs::remove(stdout_file);
+    result.status = run_child(child);
+    result.raw_output = file_text(child.stdout_file);
+    result.output = after_banner(program_text_line_ends == "\r\n" ? with_lf_line_ends(result.raw_output) : result.raw_output);
+    fs::remove(child.stdin_file);
+    fs::remove(child.stdout_file);
     return result;
 }
 

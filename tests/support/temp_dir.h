@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
 
 namespace tavelin::test {
+
+// Paths from and to UTF-8 text, whatever the platform's narrow encoding.
+std::filesystem::path utf8_path(const std::string& text);
+std::string utf8_text(const std::filesystem::path& path);
 
 class TempDir {
 public:
@@ -18,7 +23,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The file's path as UTF-8, the encoding of every name the program takes.
+    [[nodiscard]] std::string file(const std::string& name) const { return utf8_text(path_ / utf8_path(name)); }
     void write(const std::string& name, const Bytes& bytes) const;
     [[nodiscard]] Bytes read(const std::string& name) const;
     [[nodiscard]] bool exists(const std::string& name) const;
@@ -31,14 +37,27 @@ private:
 
 struct ProgramRun {
     int status = 0;
-    std::string output;  // everything printed after the two banner lines
+    std::string output;      // everything printed after the two banner lines, with LF line ends
+    std::string raw_output;  // every byte the built program wrote (run_binary only)
 };
+
+// The line end of the built program's text output: the platform's, so CRLF in
+// the Windows build (see README, "Line ends").
+#ifdef _WIN32
+inline constexpr std::string_view program_text_line_ends = "\r\n";
+#else
+inline constexpr std::string_view program_text_line_ends = "\n";
+#endif
+
+// The text with every CRLF pair turned into LF.
+std::string with_lf_line_ends(const std::string& text);
 
 // Runs the program in-process with the folder as working directory.
 ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
                   const std::string& input = "");
 
-// Runs the built executable in the folder through the shell.
+// Runs the built executable in the folder, its standard input and output
+// through files; its output is read in the build's line ends.
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments,
                       const std::string& input = "");
 

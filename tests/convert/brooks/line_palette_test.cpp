@@ -332,6 +332,9 @@ struct MatchCase {
     int expected;
 };
 
+// Shown by its description, not as the bytes of the case.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.what; }
+
 class BrooksMatch : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(BrooksMatch, FindsTheExpectedCandidate) {
