@@ -12,6 +12,12 @@ inline constexpr std::string_view unknown_long_option = "Unknown option %s (try 
 inline constexpr std::string_view long_option_needs_value = "Option %s needs a value (try --help)\n";
 inline constexpr std::string_view long_option_bad_value = "Option %s has a value it cannot take (try --help)\n";
 
+
+// How a run ends when it cannot finish: memory, standard output, the final renames.
+inline constexpr std::string_view not_enough_memory = "Not enough memory!\n";
+inline constexpr std::string_view output_file_error = "%s Output File error!\n";
+inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
+
 }  // namespace tavelin::msg
 
 namespace tavelin {

@@ -1,10 +1,15 @@
 #include "driver/tavelin_main.h"
 
+#include <iostream>
+#include <new>
+
 #include "driver/cascade.h"
 #include "driver/long_options.h"
 #include "core/conversion_run.h"
 #include "driver/options.h"
+#include "core/messages.h"
 #include "image/binary_file.h"
+#include "image/pending_outputs.h"
 
 namespace tavelin {
 
@@ -43,12 +48,13 @@ std::string prompt_for_name(std::istream& in, std::ostream& out) {
 void remove_temporary_bmp(ConversionRun& run) {
     if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
     run.out << "Removing temporary file " << run.names.temp_256_path << '\n';
-    remove_file(run.names.temp_256_path);
+    discard_pending_output(run.names.temp_256_path);
 }
 
-}  // namespace
-
-int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {
+// Everything up to the point where the run's files are complete; returns the
+// exit status.
+int convert(ConversionRun& run, const std::vector<std::string>& command_line, std::istream& in) {
+    std::ostream& out = run.out;
     print_banner(out);
     const LongOptionSplit split = split_long_options(command_line);
     if (!split.error.empty()) {
@@ -62,7 +68,6 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
 
-    ConversionRun run(out);
     std::string name;
     if (arguments.empty()) {
         name = prompt_for_name(in, out);
@@ -75,7 +80,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     run.names = build_file_names(cut_bmp_extension(name));
 
     if (!run.allocate_planes()) {
-        out << "Not enough memory!\n";
+        out << msg::not_enough_memory;
         return 1;
     }
     const ConversionResult result = run_cascade(run);
@@ -83,6 +88,53 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     const int status = result == ConversionResult::result_ok ? 0 : 1;
     remove_temporary_bmp(run);
     return status;
+}
+
+// Standard output is part of what a run delivers: when it cannot be written
+// the run has failed.
+bool output_delivered(std::ostream& out, std::ostream& err) {
+    if (out.flush()) return true;
+    err << msg::standard_output_failed << std::flush;
+    return false;
+}
+
+// Puts the run's files in place when it has succeeded, or removes them.
+int settle_outputs(const ConversionRun& run, int status) {
+    if (status != 0) {
+        discard_pending_outputs();
+        return status;
+    }
+    if (commit_pending_outputs()) return 0;
+    run.out << format_message(msg::output_file_error, run.names.saved_input_path) << std::flush;
+    return 1;
+}
+
+}  // namespace
+
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    const InterruptCleanup cleanup;
+    ConversionRun run(out);
+    int status = 1;
+    try {
+        status = convert(run, command_line, in);
+    } catch (const std::bad_alloc&) {
+        discard_pending_outputs();
+        out << msg::not_enough_memory;
+        status = 1;
+    }
+    if (!output_delivered(out, err)) status = 1;
+    try {
+        return settle_outputs(run, status);
+    } catch (const std::bad_alloc&) {
+        discard_pending_outputs();
+        out << msg::not_enough_memory << std::flush;
+        return 1;
+    }
+}
+
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {
+    return tavelin_main(command_line, in, out, std::cerr);
 }
 
 }  // namespace tavelin

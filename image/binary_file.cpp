@@ -1,5 +1,9 @@
 #include "image/binary_file.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace tavelin {
@@ -9,20 +13,56 @@ namespace {
 struct FaultPlan {
     FileFault kind = FileFault::create;
     int remaining = 0;  // 0: nothing armed
+    int error = 0;
 };
 FaultPlan fault_plan;
 
 bool fault_fires(FileFault kind) {
     if (fault_plan.remaining == 0 || fault_plan.kind != kind) return false;
-    return --fault_plan.remaining == 0;
+    if (--fault_plan.remaining != 0) return false;
+    if (fault_plan.error != 0) errno = fault_plan.error;
+    return true;
+}
+
+// An open that failed for want of memory is the run's memory failure, not a
+// missing or unreadable file.
+std::FILE* checked_open(std::FILE* stream) {
+    if (!stream && errno == ENOMEM) throw std::bad_alloc();
+    return stream;
+}
+
+std::FILE* open_stream(FileFault kind, const std::string& path, const char* mode) {
+    errno = 0;
+    if (fault_fires(kind)) return checked_open(nullptr);
+    return checked_open(std::fopen(path.c_str(), mode));
 }
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, int nth) { fault_plan = FaultPlan{kind, nth > 0 ? nth : 0}; }
+void arm_file_fault(FileFault kind, int nth, int error) { fault_plan = FaultPlan{kind, nth > 0 ? nth : 0, error}; }
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
+
+bool may_replace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::symlink) return true;
+    if (error || status.type() != fs::file_type::regular) return false;
+    // Opened for update, which neither creates nor truncates it.
+    std::FILE* existing = std::fopen(path.c_str(), "r+b");
+    if (!existing) return false;
+    std::fclose(existing);
+    return true;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    if (fault_fires(FileFault::rename)) return false;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
 
 BinaryFile::~BinaryFile() {
     if (stream_) std::fclose(stream_);
@@ -41,12 +81,15 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 }
 
 BinaryFile BinaryFile::open_read(const std::string& path) {
-    return BinaryFile(std::fopen(path.c_str(), "rb"));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return BinaryFile();
+    return BinaryFile(open_stream(FileFault::open, path, "rb"));
 }
 
-BinaryFile BinaryFile::create(const std::string& path) {
-    if (fault_fires(FileFault::create)) return BinaryFile();
-    return BinaryFile(std::fopen(path.c_str(), "wb"));
+BinaryFile BinaryFile::create(const std::string& path) { return BinaryFile(open_stream(FileFault::create, path, "wb")); }
+
+BinaryFile BinaryFile::create_new(const std::string& path) {
+    return BinaryFile(open_stream(FileFault::create, path, "wbx"));
 }
 
 bool BinaryFile::read_exact(void* data, std::size_t size) {

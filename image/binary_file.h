@@ -23,9 +23,15 @@ public:
     BinaryFile(BinaryFile&& other) noexcept;
     BinaryFile& operator=(BinaryFile&& other) noexcept;
 
+    // Opens a regular file for reading: anything else (a folder, a pipe, a
+    // device) is refused at once, so that a pipe nobody writes to cannot hold
+    // the run. Throws std::bad_alloc when the system has no memory to open it.
     [[nodiscard]] static BinaryFile open_read(const std::string& path);
     // Creates or truncates the file for writing.
     [[nodiscard]] static BinaryFile create(const std::string& path);
+    // Creates a file that must not exist yet (not open when it does), so that
+    // no two runs ever write or read one file. Throws std::bad_alloc as open_read.
+    [[nodiscard]] static BinaryFile create_new(const std::string& path);
 
     [[nodiscard]] bool is_open() const { return stream_ != nullptr; }
     [[nodiscard]] bool failed() const { return failed_; }
@@ -45,13 +51,23 @@ private:
     bool failed_ = false;
 };
 
-// Test seam: makes the n-th create, write or close from now on fail (n counts
-// from 1; 0 disarms). Counting restarts whenever a fault is armed.
-enum class FileFault { create, write, close };
-void arm_file_fault(FileFault kind, int nth);
+// Test seam: makes the n-th open, create, write, close or rename from now on
+// fail (n counts from 1; 0 disarms), with errno set to `error` when it is not 0.
+// Counting restarts whenever a fault is armed.
+enum class FileFault { open, create, write, close, rename };
+void arm_file_fault(FileFault kind, int nth, int error = 0);
 void disarm_file_faults();
 
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
+
+// Whether a new file may take the name path: nothing is there, a symbolic link
+// (which a rename replaces), or a regular file the run could write. A folder,
+// a pipe or a device is not replaced.
+[[nodiscard]] bool may_replace(const std::string& path);
+
+// Moves a file over `to`, replacing what is there (a symbolic link itself, not
+// its target); false when it cannot.
+[[nodiscard]] bool rename_file(const std::string& from, const std::string& to);
 
 }  // namespace tavelin
