@@ -41,6 +41,7 @@ std::FILE* open_stream(FileFault kind, const std::string& path, const char* mode
 
 void arm_file_fault(FileFault kind, int nth, int error) { fault_plan = FaultPlan{kind, nth > 0 ? nth : 0, error}; }
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
+bool file_fault_armed() { return fault_plan.remaining > 0; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
@@ -58,10 +59,9 @@ bool may_replace(const std::string& path) {
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
+    errno = 0;
     if (fault_fires(FileFault::rename)) return false;
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    return !error;
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 BinaryFile::~BinaryFile() {
@@ -86,7 +86,9 @@ BinaryFile BinaryFile::open_read(const std::string& path) {
     return BinaryFile(open_stream(FileFault::open, path, "rb"));
 }
 
-BinaryFile BinaryFile::create(const std::string& path) { return BinaryFile(open_stream(FileFault::create, path, "wb")); }
+BinaryFile BinaryFile::create(const std::string& path) {
+    return BinaryFile(open_stream(FileFault::create, path, "wb"));
+}
 
 BinaryFile BinaryFile::create_new(const std::string& path) {
     return BinaryFile(open_stream(FileFault::create, path, "wbx"));
@@ -121,6 +123,12 @@ long BinaryFile::size() {
     const long end = std::ftell(stream_);
     if (std::fseek(stream_, here, SEEK_SET) != 0) return -1;
     return end;
+}
+
+void BinaryFile::abandon() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    failed_ = true;
 }
 
 bool BinaryFile::close() {

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] long size();
     // Closes the file; false when the close or any earlier write failed.
     bool close();
+    // Closes a file whose contents no longer matter (it is about to be removed).
+    void abandon();
 
 private:
     explicit BinaryFile(std::FILE* stream) : stream_(stream) {}
@@ -57,6 +59,8 @@ private:
 enum class FileFault { open, create, write, close, rename };
 void arm_file_fault(FileFault kind, int nth, int error = 0);
 void disarm_file_faults();
+// Whether an armed fault has not fired yet.
+[[nodiscard]] bool file_fault_armed();
 
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
@@ -66,8 +70,8 @@ void remove_file(const std::string& path);
 // a pipe or a device is not replaced.
 [[nodiscard]] bool may_replace(const std::string& path);
 
-// Moves a file over `to`, replacing what is there (a symbolic link itself, not
-// its target); false when it cannot.
+// Moves a file (or a symbolic link itself) to the name `to`, which must be
+// free; false when it cannot, with errno telling why. Allocates nothing.
 [[nodiscard]] bool rename_file(const std::string& from, const std::string& to);
 
 }  // namespace tavelin

@@ -7,7 +7,7 @@ namespace tavelin {
 OutputGuard::~OutputGuard() {
     if (kept_) return;
     for (auto& output : outputs_) {
-        output.file->close();
+        output.file->abandon();
         discard_pending_output(output.slot);
     }
 }

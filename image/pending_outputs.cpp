@@ -49,7 +49,16 @@ void remove_in_handler(const char* path) {
 #endif
 }
 
+// While the outputs are being renamed into place a signal waits: the renaming
+// either completes and is undone, or is undone at once, outside the handler.
+volatile std::sig_atomic_t committing = 0;
+volatile std::sig_atomic_t deferred_signal = 0;
+
 extern "C" void remove_outputs_on_signal(int signal_number) {
+    if (committing) {
+        deferred_signal = signal_number;
+        return;
+    }
     for (auto& name : signal_names)
         if (const char* path = name.load()) remove_in_handler(path);
     std::signal(signal_number, SIG_DFL);
@@ -149,18 +158,66 @@ void discard_pending_output(int slot) {
 
 void discard_pending_output(const std::string& final_path) { discard_pending_output(latest_slot_of(final_path)); }
 
-bool commit_pending_outputs() {
-    const std::vector<std::size_t> order = slots_in_order();
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Output& output = outputs[order[k]];
-        if (rename_file(output.temp_path, output.final_path)) continue;
-        // The files already renamed are this run's too: none of them may stay.
-        for (std::size_t done = 0; done < k; ++done) remove_file(outputs[order[done]].final_path);
-        discard_pending_outputs();
+namespace {
+
+// One output moved into place: where the file that had its name went, if any.
+struct Placed {
+    std::size_t slot;
+    const std::string* backup;  // null when the name was free
+};
+
+// Moves the output of slot into place, first moving whatever has its name
+// aside to backup; false (with nothing changed) when either move fails.
+bool place(std::size_t slot, const std::string& backup, std::vector<Placed>& placed) {
+    const Output& output = outputs[slot];
+    const bool had_file = rename_file(output.final_path, backup);
+    if (!had_file && errno != ENOENT) return false;
+    if (!rename_file(output.temp_path, output.final_path)) {
+        if (had_file && !rename_file(backup, output.final_path)) remove_file(backup);
         return false;
     }
-    for (const std::size_t slot : order) release(slot);
+    placed.push_back(Placed{slot, had_file ? &backup : nullptr});
     return true;
+}
+
+// Puts back what the placed outputs replaced, newest first.
+void undo(const std::vector<Placed>& placed) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        const std::string& final_path = outputs[it->slot].final_path;
+        remove_file(final_path);
+        if (it->backup && !rename_file(*it->backup, final_path)) remove_file(*it->backup);
+    }
+}
+
+}  // namespace
+
+bool commit_pending_outputs() {
+    // Every allocation comes first: once renaming starts nothing may throw.
+    const std::vector<std::size_t> order = slots_in_order();
+    std::vector<std::string> backups;
+    backups.reserve(order.size());
+    for (const std::size_t slot : order) backups.push_back(outputs[slot].final_path + "." + unique_tag() + ".old");
+    std::vector<Placed> placed;
+    placed.reserve(order.size());
+
+    committing = 1;
+    bool ok = true;
+    for (std::size_t k = 0; k < order.size() && ok; ++k) ok = place(order[k], backups[k], placed);
+    ok = ok && deferred_signal == 0;
+    if (ok) {
+        for (const Placed& p : placed)
+            if (p.backup) remove_file(*p.backup);
+        for (const std::size_t slot : order) release(slot);
+    } else {
+        undo(placed);
+    }
+    committing = 0;
+    if (!ok) discard_pending_outputs();
+    if (const int signal_number = deferred_signal; signal_number != 0) {
+        deferred_signal = 0;
+        std::raise(signal_number);
+    }
+    return ok;
 }
 
 void discard_pending_outputs() {

@@ -35,8 +35,10 @@ void discard_pending_output(int slot);
 void discard_pending_output(const std::string& final_path);
 
 // Renames every output over its final name, oldest first, so that a later file
-// of the same name wins. When a rename fails, every file of this run (renamed
-// or not) is removed and false is returned.
+// of the same name wins. What had a final name is moved aside first and
+// removed only when every output is in place; when a rename fails, or a signal
+// comes meanwhile, every move is undone, the run's files are removed and false
+// is returned (and the signal then ends the process).
 [[nodiscard]] bool commit_pending_outputs();
 // Removes every temporary file of the run.
 void discard_pending_outputs();

@@ -66,15 +66,18 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     OutputGuard guard;
     BinaryFile* temp = guard.create(run.names.temp_256_path);
     if (!temp) return R::result_output_error;
-    temp->write_all(header.data(), header.size());
-    temp->write_all(palette.reduced_palette.data(), color_table_bytes);  // filled in at the end
+    // A failed write ends the stage at once, so that it is never mistaken for
+    // a picture with too many colours.
+    if (!temp->write_all(header.data(), header.size()) ||
+        !temp->write_all(palette.reduced_palette.data(), color_table_bytes))  // filled in at the end
+        return R::result_output_error;
 
     std::uint8_t* row = run.row_buffer.data();
     const std::size_t width = static_cast<std::size_t>(h.width);
     for (std::int32_t y = 0; y < h.height; ++y) {
         if (!reader.read_row(row, h.row_bytes())) return R::result_input_error;
         if (!index_row(row, h.width, palette)) return too_many_colors;
-        temp->write_all(row, width);
+        if (!temp->write_all(row, width)) return R::result_output_error;
     }
     reader.close();
 
