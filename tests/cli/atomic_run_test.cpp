@@ -193,8 +193,9 @@ TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
                 if (r.status == 0) {
                     // Past the last call of its kind: a fault that fired must not end in
                     // success, unless it fell on the close of the input, which delivers nothing.
-                    if (kind != FileFault::close)
+                    if (kind != FileFault::close) {
                         EXPECT_TRUE(r.fault_unfired) << "the fault fired and the run succeeded";
+                    }
                     if (!r.fault_unfired) continue;
                     break;
                 }
