@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/picture_bytes.h"
 #include "core/bmp_header.h"
 #include "core/screen_layout.h"
 
@@ -27,6 +30,13 @@ struct ConversionRun {
     std::int16_t using_temp_256 = 0;
     FileNames names;
 
+    // The input picture, read once by the driver, and the temporary 256-colour
+    // picture made from a 24-bit one; the stages read whichever input() names.
+    PictureBytes source;
+    PictureBytes temp_256;
+    bool reading_temp_256 = false;
+    [[nodiscard]] const PictureBytes& input() const { return reading_temp_256 ? temp_256 : source; }
+
     BmpHeader header;
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
@@ -41,6 +51,10 @@ struct ConversionRun {
     std::array<std::uint8_t, 256> canonical_color{};
     std::array<PaletteSlots, 16> palette_table{};
     std::uint16_t palette_count = 0;
+
+    // Every output file the run created and kept, in the order it made them
+    // (the writer in image/output_writer.h adds them).
+    std::vector<std::string> created_outputs;
 
     std::ostream& out;  // every message of the run goes here
 

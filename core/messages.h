@@ -1,7 +1,10 @@
-// Every text the program prints, in one catalogue. A pattern holds at most one
-// %s; patterns that make a whole line end in their own newline.
+// Every text the program prints, in one catalogue. Each %s is replaced in turn
+// by an argument of format_message. Every text is a whole line and ends in its
+// own newline, apart from the prompt (the answer follows on its line) and the
+// unsupported-format report (printed as it always was, without one).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,17 +15,112 @@ inline constexpr std::string_view unknown_long_option = "Unknown option %s (try 
 inline constexpr std::string_view long_option_needs_value = "Option %s needs a value (try --help)\n";
 inline constexpr std::string_view long_option_bad_value = "Option %s has a value it cannot take (try --help)\n";
 
+// Banner, usage and prompt.
+inline constexpr std::string_view banner = "TAVELIN - BMP to Apple IIgs Super Hi-Res converter\nVersion 2.0\n";
+inline constexpr std::string_view usage =
+    "Usage is: \"TAVELIN My.bmp [options]...\"\n"
+    "Input:   2 color, 16 color, 256 color, or 24 bit bmp file.\n"
+    "Sizes:   320 x 200 or 640 x 400 resolution and variations\n"
+    "Output:  Depends on Input and options.\n"
+    "Options: Depends on Input and other options.\n"
+    "This is a long topic.\n"
+    "Read the Manual for More Information.\n";
+inline constexpr std::string_view prompt = "Enter Input FileName (Blank to Exit): ";
 
-// How a run ends when it cannot finish: memory, standard output, the final renames.
+// What the option letters report.
+inline constexpr std::string_view thresholds_disabled = "Thresholds are disabled.\n";
+inline constexpr std::string_view greyscale_skipped_if_any = "Greyscale output if any will be skipped!\n";
+inline constexpr std::string_view forcing_merge = "Forcing Option QA. Brooks Output if any will be merged!\n";
+inline constexpr std::string_view quantization_disabled = "Quantization is disabled.\n";
+inline constexpr std::string_view forcing_brooks = "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n";
+inline constexpr std::string_view greyscale_skipped = "Greyscale output will be skipped!\n";
+
+// The end of a run.
 inline constexpr std::string_view not_enough_memory = "Not enough memory!\n";
-inline constexpr std::string_view output_file_error = "%s Output File error!\n";
+inline constexpr std::string_view unsupported_format =
+    "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!";
+inline constexpr std::string_view processed = "%s successfully processed.\n";
+inline constexpr std::string_view unsupported_size_any =
+    "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
+inline constexpr std::string_view unsupported_size_brooks = "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
+inline constexpr std::string_view no_brooks_size = "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
+inline constexpr std::string_view input_error = "%s Input File error! (or BMP does not exist)\n";
+inline constexpr std::string_view output_error = "%s Output File error!\n";
+inline constexpr std::string_view removing_temporary = "Removing temporary file %s\n";
+
+// Notes on what a conversion lost.
+inline constexpr std::string_view vertical_reduced =
+    "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n";
+inline constexpr std::string_view horizontal_reduced = "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
+// The 16-colour stage says it without the full stop.
+inline constexpr std::string_view horizontal_reduced_sixteen = "Horizontal Resolution reduced from 640 to 320 (lossy)\n";
+
+// Stage 0, 2-colour pictures; the first %s is Mode320 or Mode640.
+inline constexpr std::string_view mono_created = "SHR %s Mono %s created.\n";
+inline constexpr std::string_view mono_blended_created = "SHR %s Blended Mono %s created.\n";
+inline constexpr std::string_view try_blended_mono =
+    "For non-interlaced display, Try Blended Mono file (2 lines blended into 1)\n";
+inline constexpr std::string_view mono_top_half_created = "4HT %s Mono %s created.\n";
+inline constexpr std::string_view mono_bottom_half_created = "4HB %s Mono %s created.\n";
+inline constexpr std::string_view mono_vox_created = "VOX %s Mono %s created.\n";
+
+// 640-mode colour screens.
+inline constexpr std::string_view mode640_in_progress = "Multipalette mode640 in progress...\n";
+inline constexpr std::string_view mode640_shr_created = "SHR Mode640 Color %s created.\n";
+inline constexpr std::string_view mode640_vox_created = "VOX Mode640 Color %s created.\n";
+inline constexpr std::string_view mode640_top_half_created = "4HT Mode640 Color %s created.\n";
+inline constexpr std::string_view mode640_bottom_half_created = "4HB Mode640 Color %s created.\n";
+
+// 320-mode colour screens of 16- and 256-colour pictures.
+inline constexpr std::string_view single_palette_shr_created = "SHR Mode320 Color SinglePalette %s created.\n";
+inline constexpr std::string_view single_palette_vox_created = "VOX Mode320 Color SinglePalette %s created.\n";
+inline constexpr std::string_view single_palette_top_half_created = "4HT Mode320 Color SinglePalette %s created.\n";
+inline constexpr std::string_view single_palette_bottom_half_created = "4HB Mode320 Color SinglePalette %s created.\n";
+inline constexpr std::string_view mode320_in_progress = "Multipalette mode320 in progress...\n";
+inline constexpr std::string_view split_in_progress = "Split Multipalette in progress...\n";
+inline constexpr std::string_view multipalette_shr_created = "SHR Mode320 Color MultiPalette %s created.\n";
+inline constexpr std::string_view multipalette_voc_created = "VOC Mode320 Color MultiPalette %s created.\n";
+inline constexpr std::string_view multipalette_top_half_created = "4HT Mode320 Color MultiPalette %s created.\n";
+inline constexpr std::string_view multipalette_bottom_half_created = "4HB Mode320 Color MultiPalette %s created.\n";
+
+// Why a multipalette stage gives up, and what follows.
+inline constexpr std::string_view too_many_line_colors = "Too many colors per line.\n";
+inline constexpr std::string_view too_many_palettes = "Too many colors in palette.\n";
+inline constexpr std::string_view brooks_follows = "Brooks and GreyScale SHR Output will be created.\n";
+inline constexpr std::string_view no_brooks_follows = "No Brooks and GreyScale SHR Output for this size.\n";
+
+// 3200-colour pictures.
+inline constexpr std::string_view merging_scanlines = "Merging scanline pairs...\n";
+inline constexpr std::string_view merging_pixels = "Merging pixel pairs...\n";
+inline constexpr std::string_view brooks_created = "Mode3200 Brooks Format %s created.\n";
+inline constexpr std::string_view dib_created = "Windows DIB %s created.\n";
+
+// Grey screens.
+inline constexpr std::string_view greyscale_created = "SHR Greyscale %s created.\n";
+inline constexpr std::string_view greyscale_top_half_created = "4HT Mode320 GreyScale %s created.\n";
+inline constexpr std::string_view greyscale_bottom_half_created = "4HB Mode320 GreyScale %s created.\n";
+inline constexpr std::string_view grey_dither_created = "SHR Mode640 Greydither %s created.\n";
+inline constexpr std::string_view grey_dither_top_half_created = "4HT Mode640 Greydither %s created.\n";
+inline constexpr std::string_view grey_dither_bottom_half_created = "4HB Mode640 Greydither %s created.\n";
+inline constexpr std::string_view grey_dither_voc_created = "VOC Mode640 Greydither %s created.\n";
+inline constexpr std::string_view grey_dither_vox_created = "VOX Mode640 Greydither %s created.\n";
+
+// A run that cannot deliver its standard output fails (written to standard error).
 inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
 
 }  // namespace tavelin::msg
 
 namespace tavelin {
 
-// The pattern with its %s replaced by argument (or unchanged when it has none).
-std::string format_message(std::string_view pattern, std::string_view argument = {});
+// The pattern with each %s replaced by the next argument, in order (a %s
+// without an argument is left as it is).
+std::string format_message(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+inline std::string format_message(std::string_view pattern, std::string_view argument) {
+    return format_message(pattern, {argument});
+}
+inline std::string format_message(std::string_view pattern) { return format_message(pattern, {}); }
+inline std::string format_message(std::string_view pattern, std::string_view first, std::string_view second) {
+    return format_message(pattern, {first, second});
+}
 
 }  // namespace tavelin

@@ -8,7 +8,7 @@
 #include "convert/palette320/color256_stage.h"
 #include "convert/palette320/sixteen_color_stage.h"
 #include "convert/truecolor/true_color_reduction.h"
-#include "image/pending_outputs.h"
+#include "core/messages.h"
 
 namespace tavelin {
 
@@ -34,8 +34,7 @@ Reduction reduce_for_palette_stages(ConversionRun& run) {
     if (r == R::result_input_error || r == R::result_output_error) return {end_of_cascade, r};
     if (r != R::result_ok) return {3, R::result_ok};
     run.using_temp_256 = 1;
-    // The palette stages read the reduction's own temporary file.
-    run.names.input_path = pending_path_of(run.names.temp_256_path);
+    run.reading_temp_256 = true;
     return {1, R::result_ok};
 }
 
@@ -66,7 +65,7 @@ R run_stage(ConversionRun& run, int stage, R previous) {
         return colour_stages ? convert_256_color(run) : previous;
     case 3:
         if (!colour_stages) return previous;
-        if (run.using_temp_256 == 1) run.names.input_path = run.names.saved_input_path;
+        run.reading_temp_256 = false;
         return convert_brooks(run);
     case 4:
         return run.settings.greyscale_mode == 4 ? convert_grey_dither_640(run) : convert_greyscale(run);
@@ -81,34 +80,39 @@ bool report(ConversionRun& run, int stage, R result) {
     switch (result) {
     case R::result_not_applicable:
         if (stage == unsupported_stage)
-            out << "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!";
+            out << msg::unsupported_format;
         return false;
     case R::result_ok:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " successfully processed.\n";
+        out << format_message(msg::processed, run.names.saved_input_path);
         return true;
     case R::result_bad_size:
         if (stage <= 2)
-            out << "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
+            out << msg::unsupported_size_any;
         else
-            out << "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
+            out << msg::unsupported_size_brooks;
         return true;
     case R::result_no_brooks_size:
-        out << "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
+        out << msg::no_brooks_size;
         return true;
     case R::result_input_error:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Input File error! (or BMP does not exist)\n";
+        out << format_message(msg::input_error, run.names.saved_input_path);
         return true;
     case R::result_output_error:
-        run.names.input_path = run.names.saved_input_path;
-        out << run.names.input_path << " Output File error!\n";
+        out << format_message(msg::output_error, run.names.saved_input_path);
         return true;
     }
     return false;
 }
 
 }  // namespace
+
+ConversionResult run_cascade_on_bytes(ConversionRun& run, std::vector<std::uint8_t> bmp_bytes,
+                                      const std::string& shown_name) {
+    run.source = PictureBytes::from_bytes(std::move(bmp_bytes));
+    run.reading_temp_256 = false;
+    run.names.saved_input_path = shown_name;
+    return run_cascade(run);
+}
 
 ConversionResult run_cascade(ConversionRun& run) {
     if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) run.first_stage = 4;

@@ -6,13 +6,12 @@
 #include <array>
 #include <string_view>
 
+#include "core/messages.h"
 #include "driver/option_number.h"
 
 namespace tavelin {
 
 namespace {
-
-constexpr const char* thresholds_disabled = "Thresholds are disabled.";
 
 // One argument with its leading '-' dropped. Characters past its end read as
 // 0, which matches no letter, no digit and not '0'.
@@ -35,7 +34,7 @@ private:
     std::string_view text_;
 };
 
-void print(ConversionRun& run, const char* line) { run.out << line << '\n'; }
+void print(ConversionRun& run, std::string_view line) { run.out << line; }
 
 void set_codes(ChannelCodes& codes, std::int16_t value) { codes = {value, value, value}; }
 
@@ -83,7 +82,7 @@ void option_a(ConversionRun& run, const OptionText& opt) {
     }
     if (n > 1) set_codes(s.mode640_threshold, n);
     if (opt.at(1) != '0') return;
-    print(run, thresholds_disabled);
+    print(run, msg::thresholds_disabled);
     set_all_thresholds(s, n);
 }
 
@@ -125,7 +124,7 @@ void option_t(ConversionRun& run, const OptionText& opt) {
     named.set_brooks(s, 4);
     if (letter == '0') {
         set_brooks_thresholds(s, 0);
-        print(run, thresholds_disabled);
+        print(run, msg::thresholds_disabled);
     }
     const ChannelCodes& b = s.brooks_threshold;
     if (b[red] == 4 || b[green] == 4 || b[blue] == 4) {
@@ -135,7 +134,7 @@ void option_t(ConversionRun& run, const OptionText& opt) {
             // the number was written with a leading 0.
             if (n > 1) named.set_640(s, n);
             if (opt.at(2) != '0') return;
-            print(run, thresholds_disabled);
+            print(run, msg::thresholds_disabled);
         }
         named.set_brooks(s, n);
     }
@@ -156,7 +155,7 @@ void option_g(ConversionRun& run, const OptionText& opt) {
     if (opt.at(1) == '0') {
         s.skip_greyscale = 1;
         s.greyscale_mode = 0;
-        print(run, "Greyscale output if any will be skipped!");
+        print(run, msg::greyscale_skipped_if_any);
         return;
     }
     s.skip_greyscale = 0;
@@ -196,7 +195,7 @@ void option_m(ConversionRun& run, const OptionText& opt) {
         // The digit after MA is taken as typed; anything else means 2.
         s.brooks_merge = opt.at(2) == '3' ? 3 : opt.at(2) == '4' ? 4 : 2;
         apply_ma(s);
-        print(run, "Forcing Option QA. Brooks Output if any will be merged!");
+        print(run, msg::forcing_merge);
         break;
     default: s.brooks_merge = 2; break;
     }
@@ -210,7 +209,7 @@ void option_q(ConversionRun& run, const OptionText& opt) {
         s.brooks_quantize = 0;
         set_all_thresholds(s, 0);
         set_source_colors(s, 0);
-        print(run, "Quantization is disabled.");
+        print(run, msg::quantization_disabled);
         break;
     case 'T':
     case 'C':
@@ -233,8 +232,8 @@ void option_q(ConversionRun& run, const OptionText& opt) {
 void option_number(ConversionRun& run, const OptionText& opt, bool only_option) {
     const std::int16_t n = opt.number_from(0);
     if (n == 3200) {
-        print(run, "Forcing Brooks Output with Option QA. Lower color depths bypassed!");
-        print(run, "Greyscale output will be skipped!");
+        print(run, msg::forcing_brooks);
+        print(run, msg::greyscale_skipped);
         run.first_stage = 3;
         run.settings.skip_greyscale = 1;
         apply_qa(run.settings);

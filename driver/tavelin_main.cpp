@@ -8,36 +8,22 @@
 #include "core/conversion_run.h"
 #include "driver/options.h"
 #include "core/messages.h"
-#include "image/binary_file.h"
+#include "image/output_writer.h"
 #include "image/pending_outputs.h"
+#include "image/picture_file.h"
 
 namespace tavelin {
 
 namespace {
 
-constexpr const char* usage_lines[] = {
-    "Usage is: \"TAVELIN My.bmp [options]...\"",
-    "Input:   2 color, 16 color, 256 color, or 24 bit bmp file.",
-    "Sizes:   320 x 200 or 640 x 400 resolution and variations",
-    "Output:  Depends on Input and options.",
-    "Options: Depends on Input and other options.",
-    "This is a long topic.",
-    "Read the Manual for More Information.",
-};
+void print_banner(std::ostream& out) { out << msg::banner; }
 
-void print_banner(std::ostream& out) {
-    out << "TAVELIN - BMP to Apple IIgs Super Hi-Res converter\n"
-        << "Version 2.0\n";
-}
-
-void print_usage(std::ostream& out) {
-    for (const char* line : usage_lines) out << line << '\n';
-}
+void print_usage(std::ostream& out) { out << msg::usage; }
 
 // Asks for the input name; empty when the answer is blank or input has ended.
 std::string prompt_for_name(std::istream& in, std::ostream& out) {
     print_usage(out);
-    out << "Enter Input FileName (Blank to Exit): " << std::flush;
+    out << msg::prompt << std::flush;
     std::string answer;
     if (!std::getline(in, answer)) return {};
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
@@ -47,8 +33,8 @@ std::string prompt_for_name(std::istream& in, std::ostream& out) {
 
 void remove_temporary_bmp(ConversionRun& run) {
     if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
-    run.out << "Removing temporary file " << run.names.temp_256_path << '\n';
-    discard_pending_output(run.names.temp_256_path);
+    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
+    remove_created_output(run, run.names.temp_256_path);
 }
 
 // Everything up to the point where the run's files are complete; returns the
@@ -83,6 +69,7 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         out << msg::not_enough_memory;
         return 1;
     }
+    run.source = load_picture_file(run.names.input_path);
     const ConversionResult result = run_cascade(run);
     run.free_planes();
     const int status = result == ConversionResult::result_ok ? 0 : 1;
@@ -105,7 +92,7 @@ int settle_outputs(const ConversionRun& run, int status) {
         return status;
     }
     if (commit_pending_outputs()) return 0;
-    run.out << format_message(msg::output_file_error, run.names.saved_input_path) << std::flush;
+    run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
     return 1;
 }
 

@@ -12,14 +12,23 @@ namespace {
 
 struct FaultPlan {
     FileFault kind = FileFault::create;
-    int remaining = 0;  // 0: nothing armed
+    std::string name;  // empty: nothing armed
     int error = 0;
+    bool fired = false;
 };
 FaultPlan fault_plan;
 
-bool fault_fires(FileFault kind) {
-    if (fault_plan.remaining == 0 || fault_plan.kind != kind) return false;
-    if (--fault_plan.remaining != 0) return false;
+bool names_file(const std::string& path, const std::string& name) {
+    if (name.empty() || path.size() < name.size()) return false;
+    if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
+    if (path.size() == name.size()) return true;
+    const char before = path[path.size() - name.size() - 1];
+    return before == '/' || before == '\\';
+}
+
+bool fault_fires(FileFault kind, const std::string& path) {
+    if (fault_plan.kind != kind || !names_file(path, fault_plan.name)) return false;
+    fault_plan.fired = true;
     if (fault_plan.error != 0) errno = fault_plan.error;
     return true;
 }
@@ -31,17 +40,19 @@ std::FILE* checked_open(std::FILE* stream) {
     return stream;
 }
 
-std::FILE* open_stream(FileFault kind, const std::string& path, const char* mode) {
+std::FILE* open_stream(FileFault kind, const std::string& path, const std::string& name, const char* mode) {
     errno = 0;
-    if (fault_fires(kind)) return checked_open(nullptr);
+    if (fault_fires(kind, name)) return checked_open(nullptr);
     return checked_open(std::fopen(path.c_str(), mode));
 }
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, int nth, int error) { fault_plan = FaultPlan{kind, nth > 0 ? nth : 0, error}; }
+void arm_file_fault(FileFault kind, const std::string& name, int error) {
+    fault_plan = FaultPlan{kind, name, error, false};
+}
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
-bool file_fault_armed() { return fault_plan.remaining > 0; }
+bool file_fault_fired() { return fault_plan.fired; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
@@ -60,7 +71,7 @@ bool may_replace(const std::string& path) {
 
 bool rename_file(const std::string& from, const std::string& to) {
     errno = 0;
-    if (fault_fires(FileFault::rename)) return false;
+    if (fault_fires(FileFault::rename, from) || fault_fires(FileFault::rename, to)) return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -69,12 +80,13 @@ BinaryFile::~BinaryFile() {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), failed_(other.failed_) {}
+    : stream_(std::exchange(other.stream_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (stream_) std::fclose(stream_);
         stream_ = std::exchange(other.stream_, nullptr);
+        path_ = std::move(other.path_);
         failed_ = other.failed_;
     }
     return *this;
@@ -83,15 +95,15 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 BinaryFile BinaryFile::open_read(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return BinaryFile();
-    return BinaryFile(open_stream(FileFault::open, path, "rb"));
+    return BinaryFile(open_stream(FileFault::open, path, path, "rb"), path);
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {
-    return BinaryFile(open_stream(FileFault::create, path, "wb"));
+    return BinaryFile(open_stream(FileFault::create, path, path, "wb"), path);
 }
 
-BinaryFile BinaryFile::create_new(const std::string& path) {
-    return BinaryFile(open_stream(FileFault::create, path, "wbx"));
+BinaryFile BinaryFile::create_new(const std::string& path, const std::string& name) {
+    return BinaryFile(open_stream(FileFault::create, path, name, "wbx"), name);
 }
 
 bool BinaryFile::read_exact(void* data, std::size_t size) {
@@ -103,7 +115,7 @@ bool BinaryFile::read_exact(void* data, std::size_t size) {
 bool BinaryFile::write_all(const void* data, std::size_t size) {
     if (!stream_ || failed_) return failed_ = true, false;
     if (size == 0) return true;
-    if (fault_fires(FileFault::write) || std::fwrite(data, 1, size, stream_) != size) {
+    if (fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
         failed_ = true;
         return false;
     }
@@ -137,7 +149,7 @@ bool BinaryFile::close() {
     if (std::fflush(stream_) != 0) ok = false;
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
-    if (fault_fires(FileFault::close)) ok = false;
+    if (fault_fires(FileFault::close, path_)) ok = false;
     failed_ = !ok;
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/byte_order.h"
 
@@ -30,8 +31,9 @@ public:
     // Creates or truncates the file for writing.
     [[nodiscard]] static BinaryFile create(const std::string& path);
     // Creates a file that must not exist yet (not open when it does), so that
-    // no two runs ever write or read one file. Throws std::bad_alloc as open_read.
-    [[nodiscard]] static BinaryFile create_new(const std::string& path);
+    // no two runs ever write or read one file; faults take it for the file
+    // `name` (the output it will become). Throws std::bad_alloc as open_read.
+    [[nodiscard]] static BinaryFile create_new(const std::string& path, const std::string& name);
 
     [[nodiscard]] bool is_open() const { return stream_ != nullptr; }
     [[nodiscard]] bool failed() const { return failed_; }
@@ -48,19 +50,23 @@ public:
     void abandon();
 
 private:
-    explicit BinaryFile(std::FILE* stream) : stream_(stream) {}
+    BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
     std::FILE* stream_ = nullptr;
+    std::string path_;  // the name faults know it by
     bool failed_ = false;
 };
 
-// Test seam: makes the n-th open, create, write, close or rename from now on
-// fail (n counts from 1; 0 disarms), with errno set to `error` when it is not 0.
-// Counting restarts whenever a fault is armed.
+// Test seam: makes every open, create, write, close or rename (as armed) of the
+// file named `name` fail, until disarmed, with errno set to `error` when that
+// is not 0. The name is the file's whole path or its last part
+// ("pic.SHR#C10000"), so a test names the file and not how many calls come
+// before the one that fails. An output written under a temporary name goes by
+// its final name.
 enum class FileFault { open, create, write, close, rename };
-void arm_file_fault(FileFault kind, int nth, int error = 0);
+void arm_file_fault(FileFault kind, const std::string& name, int error = 0);
 void disarm_file_faults();
-// Whether an armed fault has not fired yet.
-[[nodiscard]] bool file_fault_armed();
+// Whether the armed fault has made a call fail since it was armed.
+[[nodiscard]] bool file_fault_fired();
 
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);

@@ -5,30 +5,62 @@
 
 namespace tavelin {
 
-bool BmpReader::open(const std::string& path) {
-    file_ = BinaryFile::open_read(path);
-    if (!file_.is_open()) return false;
-    file_size_ = file_.size();
+namespace {
+
+std::uint64_t table_start(const BmpHeader& header) { return bmp_file_header_size + std::uint64_t{header.info_size}; }
+
+// A colours-used count below the full table means a shorter table in the file.
+int stored_entries(const BmpHeader& header, int entries) {
+    if (header.colors_used > 0 && header.colors_used < static_cast<std::uint32_t>(entries))
+        return static_cast<int>(header.colors_used);
+    return entries;
+}
+
+std::uint64_t stored_table_end(const BmpHeader& header, int entries) {
+    return table_start(header) + static_cast<std::uint64_t>(stored_entries(header, entries)) * bmp_color_entry_size;
+}
+
+// The pixel data offset counts when it lies between the end of the table and
+// the end of the file; otherwise the rows follow the table.
+std::uint64_t pixels_start(const BmpHeader& header, std::uint64_t table_end, std::uint64_t file_size) {
+    const std::uint64_t offset = header.pixel_offset;
+    return offset >= table_end && offset < file_size ? offset : table_end;
+}
+
+// The colour entries the stages read for a depth.
+int table_entries_read(std::uint16_t bit_count) {
+    switch (bit_count) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool BmpReader::open(const PictureBytes& picture) {
+    if (!picture.present) return false;
+    picture_ = &picture;
+    position_ = 0;
     return true;
 }
 
 bool BmpReader::read_header(BmpHeader& header) {
     std::array<std::uint8_t, bmp_file_header_size + bmp_info_header_size> bytes{};
-    if (!file_.rewind() || !file_.read_exact(bytes.data(), bytes.size())) return false;
+    position_ = 0;
+    if (!read_row(bytes.data(), bytes.size())) return false;
     header = parse_bmp_header(bytes.data());
     return true;
 }
 
 bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, int entries) {
-    const long table_start = static_cast<long>(bmp_file_header_size) + header.info_size;
-    // A colours-used count below the full table means a shorter table in the file.
-    int stored = entries;
-    if (header.colors_used > 0 && header.colors_used < static_cast<std::uint32_t>(entries))
-        stored = static_cast<int>(header.colors_used);
     std::fill(table, table + entries * bmp_color_entry_size, std::uint8_t{0});
-    const std::size_t stored_bytes = static_cast<std::size_t>(stored) * bmp_color_entry_size;
-    if (!file_.seek(table_start) || !file_.read_exact(table, stored_bytes)) return false;
-    return seek_pixels(header, table_start + static_cast<long>(stored_bytes));
+    position_ = table_start(header);
+    const std::uint64_t table_end = stored_table_end(header, entries);
+    if (!read_row(table, static_cast<std::size_t>(table_end - position_))) return false;
+    position_ = pixels_start(header, table_end, picture_->file_size);
+    return true;
 }
 
 bool BmpReader::skip_color_table(const BmpHeader& header, int entries) {
@@ -40,10 +72,21 @@ bool BmpReader::reread(BmpHeader& header, std::uint8_t* table, int entries) {
     return read_header(header) && read_color_table(header, table, entries);
 }
 
-bool BmpReader::seek_pixels(const BmpHeader& header, long table_end) {
-    const long offset = static_cast<long>(header.pixel_offset);
-    const bool offset_usable = offset >= table_end && file_size_ >= 0 && offset < file_size_;
-    return file_.seek(offset_usable ? offset : table_end);
+bool BmpReader::read_row(std::uint8_t* row, std::size_t length) {
+    if (picture_ == nullptr || !picture_->read_at(position_, row, length)) return false;
+    position_ += length;
+    return true;
+}
+
+BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size) {
+    BmpExtent e;
+    e.table_end = stored_table_end(header, table_entries_read(header.bit_count));
+    e.rows_start = pixels_start(header, e.table_end, file_size);
+    e.rows_end = e.rows_start;
+    const bool depth_taken = table_entries_read(header.bit_count) > 0 || header.bit_count == 24;
+    if (depth_taken && header.has_screen_size())
+        e.rows_end += static_cast<std::uint64_t>(header.height) * header.row_bytes();
+    return e;
 }
 
 }  // namespace tavelin

@@ -1,20 +1,20 @@
-// Reading of the input picture: its headers (see core/bmp_header.h), the colour
-// table and the pixel rows, bottom row first.
+// Reading of the input picture from memory (see core/picture_bytes.h): its
+// headers (see core/bmp_header.h), the colour table and the pixel rows, bottom
+// row first. A read past the end of the file fails as a short read would.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "core/bmp_header.h"
-#include "image/binary_file.h"
+#include "core/picture_bytes.h"
 
 namespace tavelin {
 
 class BmpReader {
 public:
-    // false when the file cannot be opened.
-    [[nodiscard]] bool open(const std::string& path);
+    // false when there is no picture (its file could not be opened).
+    [[nodiscard]] bool open(const PictureBytes& picture);
     // Reads both headers from the start of the file; false on a short read.
     [[nodiscard]] bool read_header(BmpHeader& header);
     // Reads `entries` colour entries into table (zeroing the entries that the
@@ -23,17 +23,24 @@ public:
     [[nodiscard]] bool read_color_table(const BmpHeader& header, std::uint8_t* table, int entries);
     // Skips the colour table of `entries` entries and moves to the first pixel row.
     [[nodiscard]] bool skip_color_table(const BmpHeader& header, int entries);
-    // Rewinds and reads both headers and the colour table again.
+    // Goes back to the start and reads both headers and the colour table again.
     [[nodiscard]] bool reread(BmpHeader& header, std::uint8_t* table, int entries);
-    [[nodiscard]] bool read_row(std::uint8_t* row, std::size_t length) {
-        return file_.read_exact(row, length);
-    }
-    void close() { file_.close(); }
+    [[nodiscard]] bool read_row(std::uint8_t* row, std::size_t length);
+    void close() { picture_ = nullptr; }
 
 private:
-    [[nodiscard]] bool seek_pixels(const BmpHeader& header, long table_end);
-    BinaryFile file_;
-    long file_size_ = -1;
+    const PictureBytes* picture_ = nullptr;
+    std::uint64_t position_ = 0;
 };
+
+// Where the bytes a stage may read lie in a file of file_size bytes with this
+// header: the headers and colour table end at table_end, the pixel rows run
+// from rows_start to rows_end (empty for pictures no stage takes).
+struct BmpExtent {
+    std::uint64_t table_end = 0;
+    std::uint64_t rows_start = 0;
+    std::uint64_t rows_end = 0;
+};
+[[nodiscard]] BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size);
 
 }  // namespace tavelin

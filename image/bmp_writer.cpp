@@ -1,6 +1,6 @@
 #include "image/bmp_writer.h"
 
-#include "image/binary_file.h"
+#include "core/byte_order.h"
 
 namespace tavelin {
 

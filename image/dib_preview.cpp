@@ -6,9 +6,4 @@ DibHeader build_dib_header(std::uint32_t width, std::uint32_t height) {
     return build_bmp_header(width, height, 24, 0);
 }
 
-void write_dib_header(BinaryFile& file, std::uint32_t width, std::uint32_t height) {
-    const DibHeader h = build_dib_header(width, height);
-    file.write_all(h.data(), h.size());
-}
-
 }  // namespace tavelin

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "image/binary_file.h"
 #include "image/bmp_writer.h"
 
 namespace tavelin {
@@ -14,6 +13,5 @@ inline constexpr std::size_t dib_header_bytes = bmp_written_header_bytes;
 using DibHeader = BmpWrittenHeader;
 
 DibHeader build_dib_header(std::uint32_t width, std::uint32_t height);
-void write_dib_header(BinaryFile& file, std::uint32_t width, std::uint32_t height);
 
 }  // namespace tavelin

@@ -135,7 +135,7 @@ PendingFile create_pending_output(const std::string& final_path) {
         std::string temp_path = final_path + "." + unique_tag() + ".tmp";
         output.temp_path.swap(temp_path);
         signal_names[slot].store(output.temp_path.c_str());
-        BinaryFile file = BinaryFile::create_new(output.temp_path);
+        BinaryFile file = BinaryFile::create_new(output.temp_path, final_path);
         if (file.is_open()) {
             output.order = next_order++;
             return PendingFile{std::move(file), static_cast<int>(slot)};
@@ -145,11 +145,6 @@ PendingFile create_pending_output(const std::string& final_path) {
         if (error != EEXIST) break;
     }
     return PendingFile{};
-}
-
-std::string pending_path_of(const std::string& final_path) {
-    const int slot = latest_slot_of(final_path);
-    return slot < 0 ? std::string() : outputs[static_cast<std::size_t>(slot)].temp_path;
 }
 
 void discard_pending_output(int slot) {

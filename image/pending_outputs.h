@@ -25,10 +25,6 @@ struct PendingFile {
 // made before the file exists, so a memory failure leaves no file behind.
 [[nodiscard]] PendingFile create_pending_output(const std::string& final_path);
 
-// The temporary name under which final_path was last created in this run
-// (empty when it was not): a stage reads a file an earlier stage made there.
-[[nodiscard]] std::string pending_path_of(const std::string& final_path);
-
 // Removes one output's temporary file and forgets it.
 void discard_pending_output(int slot);
 // Removes the last output made for final_path, if any.

@@ -2,15 +2,11 @@
 
 namespace tavelin {
 
-std::optional<ConversionResult> open_stage_input(BmpReader& reader, const std::string& path,
-                                                 BmpHeader& header, std::int16_t& split_output) {
-    if (!reader.open(path)) return ConversionResult::result_input_error;
-    if (!reader.read_header(header)) {
-        reader.close();
-        return ConversionResult::result_input_error;
-    }
+Outcome open_stage_input(BmpReader& reader, const PictureBytes& picture, BmpHeader& header,
+                         std::int16_t& split_output) {
+    if (!reader.open(picture) || !reader.read_header(header)) return ConversionResult::result_input_error;
     if (header.height != 400) split_output = 0;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace tavelin

@@ -2,20 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
-#include "core/conversion_types.h"
+#include "core/outcome.h"
 #include "image/bmp_reader.h"
 
 namespace tavelin {
 
-// Opens path and reads its headers into header. A picture that is not 400 lines
-// high clears split_output. Returns the stage's result when it cannot go on:
-// result_input_error when the file cannot be opened or its header read whole.
-[[nodiscard]] std::optional<ConversionResult> open_stage_input(BmpReader& reader,
-                                                               const std::string& path,
-                                                               BmpHeader& header,
-                                                               std::int16_t& split_output);
+// Opens the picture and reads its headers into header. A picture that is not
+// 400 lines high clears split_output. The outcome is result_input_error when
+// there is no picture or its header cannot be read whole.
+[[nodiscard]] Outcome open_stage_input(BmpReader& reader, const PictureBytes& picture, BmpHeader& header,
+                                       std::int16_t& split_output);
 
 }  // namespace tavelin

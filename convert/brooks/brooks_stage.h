@@ -2,9 +2,16 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "image/stage_files.h"
 
 namespace tavelin {
 
+// The 3200-colour files and the preview of run.input(), computed without
+// touching the disk.
+[[nodiscard]] StageWork brooks_work(ConversionRun& run);
+
+// brooks_work, then the files written. The cascade goes on to the greyscale
+// stage (result_not_applicable) unless skip_greyscale is set.
 [[nodiscard]] ConversionResult convert_brooks(ConversionRun& run);
 
 }  // namespace tavelin

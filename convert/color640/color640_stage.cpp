@@ -9,7 +9,8 @@
 #include "convert/color640/palette_packing_640.h"
 #include "convert/color640/split_640.h"
 #include "convert/common/quantized_palette.h"
-#include "image/output_guard.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -18,27 +19,53 @@ namespace {
 
 using R = ConversionResult;
 
-// Packs the pixels of the line colours already recorded in `field` and writes
-// the whole screen to file: 400-row pictures read two rows a line and pack the
-// one at place `packed`.
-std::optional<R> write_screen(ConversionRun& run, BmpReader& reader, OutputGuard& guard, BinaryFile& file,
-                              std::size_t row_size, int rows_per_line, int packed) {
-    if (!reread_palette_640(run, reader)) return R::result_input_error;
-    if (!pack_screen_rows(run, reader, row_size, rows_per_line, packed)) return R::result_input_error;
-    write_pixels_and_control_bytes(run, file);
-    for (std::size_t p = 0; p < palette_count_in_file; ++p) {
-        const PaletteBlock block = palette_block_640(run, p);
-        file.write_all(block.data(), block.size());
+// Packs the pixels through the palettes packed last into one whole screen:
+// 400-row pictures read two rows a line and pack the one at place `packed`.
+Outcome make_screen(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line, int packed,
+                    ScreenFile& screen) {
+    if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, rows_per_line, packed); !o.ok()) return o;
+    screen = pixels_and_control_bytes(run);
+    for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block_640(run, p);
+    return {};
+}
+
+// Of each pair of rows of a 400-row picture the odd picture line comes first:
+// field 1 is the VOX screen, field 2 the SHR screen.
+StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row_size, bool four_hundred) {
+    FieldLineColors field_1{}, field_2{};
+    if (const Outcome o = four_hundred ? collect_line_colors(run, reader, row_size, {&field_1, &field_2})
+                                       : collect_line_colors(run, reader, row_size, {&field_1});
+        !o.ok())
+        return o;
+    if (const Outcome o = pack_line_palettes_640(run, field_1); !o.ok()) return o;
+
+    const int rows_per_line = four_hundred ? 2 : 1;
+    StageWork work;
+    ScreenFile first;
+    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 0, first); !o.ok()) return o;
+    work.add(four_hundred ? FileKind::vox : FileKind::shr, std::move(first));
+    if (!four_hundred) {
+        work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
+        return work;
     }
-    if (!guard.finish(&file)) return R::result_output_error;
-    return std::nullopt;
+
+    if (const Outcome o = pack_line_palettes_640(run, field_2); !o.ok()) return work.stop(o);
+    ScreenFile second;
+    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 1, second); !o.ok()) return work.stop(o);
+    work.add(FileKind::shr, std::move(second));
+    work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
+    work.line(std::string(msg::vertical_reduced));
+    work.line(format_message(msg::mode640_vox_created, run.names.vox_path));
+    return work;
 }
 
 }  // namespace
 
-ConversionResult convert_color_640(ConversionRun& run) {
+StageWork color_640_work(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+        return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;
     // 320 x 200 is left to the 320-mode stages, which show it without loss.
@@ -46,44 +73,14 @@ ConversionResult convert_color_640(ConversionRun& run) {
     if (!h.has_screen_size()) return R::result_bad_size;
     if (!read_palette_640(run, reader)) return R::result_input_error;
 
-    run.out << "Multipalette mode640 in progress...\n";
+    run.out << msg::mode640_in_progress;
     build_quantized_palette(run, run.settings.mode640_threshold);
     const std::size_t row_size = h.row_bytes();
     const bool four_hundred = h.height == 400;
-    if (four_hundred && run.settings.split_output == 1) return convert_color_640_split(run, reader, row_size);
-
-    // Of each pair of rows of a 400-row picture the odd picture line comes
-    // first: field 1 is the VOX screen, field 2 the SHR screen.
-    if (auto r = four_hundred
-                     ? collect_line_colors(run, reader, row_size, {line_colors_field_1, line_colors_field_2})
-                     : collect_line_colors(run, reader, row_size, {line_colors_field_1}))
-        return *r;
-    if (pack_line_palettes_640(run, line_colors_field_1) != packing_ok) return R::result_not_applicable;
-
-    OutputGuard guard;
-    const int rows_per_line = four_hundred ? 2 : 1;
-    BinaryFile* first = guard.create(four_hundred ? run.names.vox_path : run.names.shr_path);
-    if (!first) return R::result_output_error;
-    if (auto r = write_screen(run, reader, guard, *first, row_size, rows_per_line, 0)) return *r;
-
-    if (!four_hundred) {
-        reader.close();
-        guard.keep();
-        run.out << "SHR Mode640 Color " << run.names.shr_path << " created.\n";
-        return R::result_ok;
-    }
-
-    if (pack_line_palettes_640(run, line_colors_field_2) != packing_ok) return R::result_not_applicable;
-    BinaryFile* shr = guard.create(run.names.shr_path);
-    if (!shr) return R::result_output_error;
-    if (auto r = write_screen(run, reader, guard, *shr, row_size, rows_per_line, 1)) return *r;
-    reader.close();
-
-    guard.keep();
-    run.out << "SHR Mode640 Color " << run.names.shr_path << " created.\n"
-            << "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
-            << "VOX Mode640 Color " << run.names.vox_path << " created.\n";
-    return R::result_ok;
+    if (four_hundred && run.settings.split_output == 1) return color_640_split_work(run, reader, row_size);
+    return interlaced_work(run, reader, row_size, four_hundred);
 }
+
+ConversionResult convert_color_640(ConversionRun& run) { return write_stage_files(run, color_640_work(run)).result; }
 
 }  // namespace tavelin

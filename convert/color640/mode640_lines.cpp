@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "color/ega_snap.h"
+#include "core/messages.h"
 #include "convert/color640/palette_packing_640.h"
 #include "image/shr_screen.h"
 
@@ -54,11 +55,11 @@ bool read_palette_640(ConversionRun& run, BmpReader& reader) {
     return true;
 }
 
-bool reread_palette_640(ConversionRun& run, BmpReader& reader) {
+Outcome reread_palette_640(ConversionRun& run, BmpReader& reader) {
     const int entries = table_entries(run.header);
-    if (!reader.reread(run.header, run.bmp_palette.data(), entries)) return false;
+    if (!reader.reread(run.header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
     snap_if_asked(run, entries);
-    return true;
+    return {};
 }
 
 bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
@@ -67,47 +68,45 @@ bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
     return true;
 }
 
-bool record_line_colors(ConversionRun& run, std::int16_t field_offset, int line) {
+bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
     std::array<std::array<std::uint16_t, 256>, 4> counters{};
     for (std::size_t x = 0; x < expanded_row_bytes; ++x) ++counters[x % 4][run.canonical_color[run.row_buffer[x]]];
-    std::uint8_t* record = run.work_screen_3.data() + field_offset + static_cast<std::size_t>(line) * line_record_bytes;
     for (std::size_t g = 0; g < 4; ++g) {
-        std::uint8_t* group = record + g * group_record_bytes;
-        int n = 0;
+        GroupColors& group = record[g];
+        std::size_t n = 0;
         for (std::size_t color = 0; color < 256; ++color) {
             if (counters[g][color] == 0) continue;
             if (n == max_group_colors) return false;
-            group[1 + n++] = static_cast<std::uint8_t>(color);
+            group.colors[n++] = static_cast<std::uint8_t>(color);
         }
-        group[0] = static_cast<std::uint8_t>(n);
+        group.count = static_cast<std::uint8_t>(n);
     }
     return true;
 }
 
-std::optional<ConversionResult> collect_line_colors(ConversionRun& run, BmpReader& reader,
-                                                   std::size_t row_size,
-                                                   std::initializer_list<std::int16_t> fields) {
+Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+                            std::initializer_list<FieldLineColors*> fields) {
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
-        for (const std::int16_t field : fields) {
+        for (FieldLineColors* field : fields) {
             if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
-            if (!record_line_colors(run, field, y)) {
-                run.out << "Too many colors per line.\n";
+            if (!record_line_colors(run, (*field)[static_cast<std::size_t>(y)])) {
+                run.out << msg::too_many_line_colors;
                 return ConversionResult::result_not_applicable;
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-bool pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
-                      int packed) {
+Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
+                         int packed) {
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int k = 0; k < rows_per_line; ++k) {
-            if (!read_row_640(run, reader, row_size)) return false;
+            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
             if (k == packed) pack_line_pixels(run, y);
         }
     }
-    return true;
+    return {};
 }
 
 void pack_line_pixels(ConversionRun& run, int line) {
@@ -148,10 +147,12 @@ PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
     return block;
 }
 
-void write_pixels_and_control_bytes(ConversionRun& run, BinaryFile& file) {
-    file.write_all(run.work_screen_1.data(), screen_pixel_bytes);
-    for (std::size_t y = 0; y < screen_lines; ++y) run.scb_table[y] |= scb_640_mode;
-    file.write_all(run.scb_table.data(), run.scb_table.size());
+ScreenFile pixels_and_control_bytes(const ConversionRun& run) {
+    ScreenFile screen;
+    screen.pixels = run.work_screen_1;
+    screen.control = run.scb_table;
+    for (std::size_t y = 0; y < screen_lines; ++y) screen.control[y] |= scb_640_mode;
+    return screen;
 }
 
 }  // namespace tavelin

@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 
+#include "convert/color640/palette_packing_640.h"
 #include "core/conversion_run.h"
+#include "core/outcome.h"
 #include "image/bmp_reader.h"
+#include "image/stage_files.h"
 
 namespace tavelin {
 
@@ -32,24 +34,22 @@ void expand_row_to_640(ConversionRun& run);
 // picture, the rest zero; 256 otherwise) and snaps it when ega_snap is set.
 // false on a short read.
 [[nodiscard]] bool read_palette_640(ConversionRun& run, BmpReader& reader);
-// Rewinds to the first pixel row for another pass, reading headers and table again.
-[[nodiscard]] bool reread_palette_640(ConversionRun& run, BmpReader& reader);
+// Goes back to the first pixel row for another pass, reading headers and table again.
+[[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader);
 
 // Reads one row into row_buffer and expands it; false on a short read.
 [[nodiscard]] bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size);
 
 // Records the distinct canonical colours of each column group of the expanded
-// row as line `line` of the line_group_colors field. false when a group holds
-// a fifth colour.
-[[nodiscard]] bool record_line_colors(ConversionRun& run, std::int16_t field_offset, int line);
+// row into record. false when a group holds a fifth colour.
+[[nodiscard]] bool record_line_colors(const ConversionRun& run, LineGroupColors& record);
 
 // Reads 200 lines of rows, bottom line first, one row per field listed (in
 // file order), recording each row's colours as that line of its field.
-// Returns the stage's result when it cannot go on: a short read, or a fifth
-// colour in a column group, which is reported as "Too many colors per line.".
-[[nodiscard]] std::optional<ConversionResult> collect_line_colors(ConversionRun& run, BmpReader& reader,
-                                                                  std::size_t row_size,
-                                                                  std::initializer_list<std::int16_t> fields);
+// Stops on a short read, or on a fifth colour in a column group, which is
+// reported as too many colours per line.
+[[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+                                          std::initializer_list<FieldLineColors*> fields);
 
 // Packs the expanded row through the palette scb_table[line] names and puts
 // the 160 bytes into that line of work_screen_1.
@@ -58,14 +58,14 @@ void pack_line_pixels(ConversionRun& run, int line);
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
 // packs the one at place `packed` (0 first) of each line into work_screen_1.
 // false on a short read.
-[[nodiscard]] bool pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
-                                    int rows_per_line, int packed);
+[[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+                                       int rows_per_line, int packed);
 
 // Palette p as the file stores it: zero unless p is below palette_count.
 [[nodiscard]] PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p);
 
-// Writes the pixels of work_screen_1, then the control bytes with the 640-mode
-// bit set on lines 0-199.
-void write_pixels_and_control_bytes(ConversionRun& run, BinaryFile& file);
+// The screen of work_screen_1 and the control bytes with the 640-mode bit set
+// on lines 0-199; palettes are left to the caller.
+[[nodiscard]] ScreenFile pixels_and_control_bytes(const ConversionRun& run);
 
 }  // namespace tavelin

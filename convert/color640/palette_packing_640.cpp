@@ -6,20 +6,9 @@ namespace tavelin {
 
 namespace {
 
-struct GroupColors {
-    int count = 0;
-    const std::uint8_t* colors = nullptr;
-};
-
-GroupColors line_group(const ConversionRun& run, std::int16_t field_offset, int line, int group) {
-    const std::uint8_t* record = run.work_screen_3.data() + field_offset +
-                                 static_cast<std::size_t>(line) * line_record_bytes +
-                                 static_cast<std::size_t>(group) * group_record_bytes;
-    return GroupColors{record[0], record + 1};
-}
-
 bool holds(const GroupColors& line, std::int16_t color) {
-    return color != free_slot && std::find(line.colors, line.colors + line.count, color) != line.colors + line.count;
+    const auto end = line.colors.begin() + line.count;
+    return color != free_slot && std::find(line.colors.begin(), end, color) != end;
 }
 
 bool group_has(const PaletteSlots& palette, int group, std::uint8_t color) {
@@ -30,43 +19,42 @@ bool group_has(const PaletteSlots& palette, int group, std::uint8_t color) {
 
 enum class Fit { no, contains, absorbs };
 
-Fit fit_line(const PaletteSlots& palette, const GroupColors (&line)[4]) {
+Fit fit_line(const PaletteSlots& palette, const LineGroupColors& line) {
     bool contains = true, absorbs = true;
     for (int g = 0; g < 4; ++g) {
         int free = 0, hits = 0;
         for (int s = 0; s < 4; ++s) {
             const std::int16_t slot = palette[static_cast<std::size_t>(g * 4 + s)];
             if (slot == free_slot) ++free;
-            else if (holds(line[g], slot)) ++hits;
+            else if (holds(line[static_cast<std::size_t>(g)], slot)) ++hits;
         }
-        if (hits != line[g].count) contains = false;
-        if (hits + free < line[g].count) absorbs = false;
+        if (hits != line[static_cast<std::size_t>(g)].count) contains = false;
+        if (hits + free < line[static_cast<std::size_t>(g)].count) absorbs = false;
     }
     return contains ? Fit::contains : absorbs ? Fit::absorbs : Fit::no;
 }
 
 // Appends the line's colours that a group lacks behind the group's used slots.
-void absorb_line(PaletteSlots& palette, const GroupColors (&line)[4]) {
+void absorb_line(PaletteSlots& palette, const LineGroupColors& line) {
     for (int g = 0; g < 4; ++g) {
         int next = 0;
         while (next < 4 && palette[static_cast<std::size_t>(g * 4 + next)] != free_slot) ++next;
-        for (int i = 0; i < line[g].count; ++i)
-            if (!group_has(palette, g, line[g].colors[i]))
-                palette[static_cast<std::size_t>(g * 4 + next++)] = line[g].colors[i];
+        for (int i = 0; i < line[static_cast<std::size_t>(g)].count; ++i)
+            if (!group_has(palette, g, line[static_cast<std::size_t>(g)].colors[i]))
+                palette[static_cast<std::size_t>(g * 4 + next++)] = line[static_cast<std::size_t>(g)].colors[i];
     }
 }
 
 }  // namespace
 
-std::int16_t pack_line_palettes_640(ConversionRun& run, std::int16_t field_offset) {
+Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field) {
     const std::uint16_t limit = run.settings.split_output == 1 ? 8 : 16;
     for (auto& palette : run.palette_table) palette.fill(free_slot);
     run.scb_table.fill(0);
     run.palette_count = 0;
 
     for (int y = 0; y < static_cast<int>(screen_lines); ++y) {
-        GroupColors line[4];
-        for (int g = 0; g < 4; ++g) line[g] = line_group(run, field_offset, y, g);
+        const LineGroupColors& line = field[static_cast<std::size_t>(y)];
         auto& scb = run.scb_table[static_cast<std::size_t>(y)];
 
         // The lowest palette that holds the line or has room for it wins.
@@ -81,12 +69,12 @@ std::int16_t pack_line_palettes_640(ConversionRun& run, std::int16_t field_offse
         }
         if (placed) continue;
 
-        if (++run.palette_count > limit) return packing_too_many_palettes;
+        if (++run.palette_count > limit) return ConversionResult::result_not_applicable;
         const std::uint16_t p = run.palette_count - 1;
         absorb_line(run.palette_table[p], line);  // an empty palette takes the colours in order
         scb = static_cast<std::uint8_t>(p);
     }
-    return packing_ok;
+    return {};
 }
 
 }  // namespace tavelin

@@ -4,12 +4,13 @@
 // bottom line first, so the first 200 rows read are the bottom half.
 #include "convert/color640/split_640.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "convert/color640/mode640_lines.h"
 #include "convert/color640/palette_packing_640.h"
-#include "image/output_guard.h"
+#include "core/messages.h"
 
 namespace tavelin {
 
@@ -18,51 +19,40 @@ namespace {
 using R = ConversionResult;
 
 constexpr std::size_t half_palettes = 8;
-using PaletteSet = std::array<PaletteBlock, half_palettes>;
 
-PaletteSet build_palette_set(const ConversionRun& run) {
-    PaletteSet set{};
-    for (std::size_t p = 0; p < half_palettes; ++p) set[p] = palette_block_640(run, p);
-    return set;
-}
-
-void write_palette_sets(BinaryFile& file, const PaletteSet& own, const PaletteSet& other) {
-    for (const PaletteSet* set : {&own, &other})
-        for (const PaletteBlock& block : *set) file.write_all(block.data(), block.size());
+// The file's own eight palettes, then the other half's eight.
+void put_palettes(ScreenFile& screen, const ConversionRun& run, std::size_t first) {
+    for (std::size_t p = 0; p < half_palettes; ++p) screen.palettes[first + p] = palette_block_640(run, p);
 }
 
 }  // namespace
 
-ConversionResult convert_color_640_split(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
-    if (auto r = collect_line_colors(run, reader, row_size, {line_colors_field_1})) return *r;
-    if (auto r = collect_line_colors(run, reader, row_size, {line_colors_field_2})) return *r;
-    if (pack_line_palettes_640(run, line_colors_field_1) != packing_ok) return R::result_not_applicable;
+StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
+    FieldLineColors lower{}, upper{};
+    if (const Outcome o = collect_line_colors(run, reader, row_size, {&lower}); !o.ok()) return o;
+    if (const Outcome o = collect_line_colors(run, reader, row_size, {&upper}); !o.ok()) return o;
+    if (const Outcome o = pack_line_palettes_640(run, lower); !o.ok()) return o;
 
-    OutputGuard guard;
-    BinaryFile* bottom = guard.create(run.names.bottom_half_path);
-    if (!bottom) return R::result_output_error;
-    if (!reread_palette_640(run, reader)) return R::result_input_error;
-    if (!pack_screen_rows(run, reader, row_size, 1, 0)) return R::result_input_error;
-    write_pixels_and_control_bytes(run, *bottom);
-    const PaletteSet bottom_set = build_palette_set(run);
+    if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0); !o.ok()) return o;
+    ScreenFile bottom = pixels_and_control_bytes(run);
+    put_palettes(bottom, run, 0);
 
-    if (pack_line_palettes_640(run, line_colors_field_2) != packing_ok) return R::result_not_applicable;
-    BinaryFile* top = guard.create(run.names.top_half_path);
-    if (!top) return R::result_output_error;
-    if (!pack_screen_rows(run, reader, row_size, 1, 0)) return R::result_input_error;
-    reader.close();
-    write_pixels_and_control_bytes(run, *top);
-    const PaletteSet top_set = build_palette_set(run);
+    if (const Outcome o = pack_line_palettes_640(run, upper); !o.ok())
+        return StageWork::stopped(o, {FileKind::bottom_half});
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0); !o.ok())
+        return StageWork::stopped(o, {FileKind::bottom_half});
+    ScreenFile top = pixels_and_control_bytes(run);
+    put_palettes(top, run, 0);
+    put_palettes(bottom, run, half_palettes);
+    std::copy_n(bottom.palettes.begin(), half_palettes, top.palettes.begin() + half_palettes);
 
-    write_palette_sets(*top, top_set, bottom_set);
-    if (!guard.finish(top)) return R::result_output_error;
-    write_palette_sets(*bottom, bottom_set, top_set);
-    if (!guard.finish(bottom)) return R::result_output_error;
-
-    guard.keep();
-    run.out << "4HT Mode640 Color " << run.names.top_half_path << " created.\n"
-            << "4HB Mode640 Color " << run.names.bottom_half_path << " created.\n";
-    return R::result_ok;
+    StageWork work;
+    work.add(FileKind::bottom_half, std::move(bottom));
+    work.add(FileKind::top_half, std::move(top));
+    work.line(format_message(msg::mode640_top_half_created, run.names.top_half_path));
+    work.line(format_message(msg::mode640_bottom_half_created, run.names.bottom_half_path));
+    return work;
 }
 
 }  // namespace tavelin

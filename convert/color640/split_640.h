@@ -6,13 +6,13 @@
 
 #include "core/conversion_run.h"
 #include "image/bmp_reader.h"
+#include "image/stage_files.h"
 
 namespace tavelin {
 
 // Continues the 640-mode stage for a 400-row picture with split_output set:
 // reader stands at the first pixel row, quantized_palette and canonical_color
-// are prepared. Closes the input on every path.
-[[nodiscard]] ConversionResult convert_color_640_split(ConversionRun& run, BmpReader& reader,
-                                                       std::size_t row_size);
+// are prepared.
+[[nodiscard]] StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, std::size_t row_size);
 
 }  // namespace tavelin

@@ -39,7 +39,7 @@ void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, Dither
         }
     }
     if (preview.mode == DibRowMode::none) return;
-    preview.file->write_all(pixels.data(), pixels.size());
+    preview.rows->insert(preview.rows->end(), pixels.begin(), pixels.end());
     if (preview.mode == DibRowMode::twice) preview.row_buffer = pixels;
 }
 

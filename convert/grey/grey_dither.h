@@ -9,7 +9,7 @@
 
 #include "convert/grey/dither_palette.h"
 #include "convert/grey/grey_rows.h"
-#include "image/binary_file.h"
+#include <vector>
 
 namespace tavelin {
 
@@ -23,9 +23,9 @@ struct DitherPair {
 // on the left, phase 1 on the right.
 [[nodiscard]] DitherPair dither_pair(int phase, std::uint8_t grey);
 
-// What packing a line does for the preview: nothing, write its 640 pixels to
-// the preview once, or write them and keep them in row_buffer so the stage can
-// write the same row a second time.
+// What packing a line does for the preview: nothing, add its 640 pixels to
+// the preview rows once, or add them and keep them in row_buffer so the stage
+// can add the same row a second time.
 enum class DibRowMode { none = 0, once = 1, twice = 2 };
 
 inline constexpr std::size_t dib_row_bytes = 640 * 3;
@@ -33,7 +33,7 @@ using DibRow = std::array<std::uint8_t, dib_row_bytes>;
 
 struct DitherPreview {
     DibRowMode mode = DibRowMode::none;
-    BinaryFile* file = nullptr;             // the open preview
+    std::vector<std::uint8_t>* rows = nullptr;  // the preview's rows so far, bottom row first
     const DitherGreyTable* table = nullptr; // colours of the values 0-3, tint applied
     DibRow row_buffer{};                    // the last row packed in mode twice
 };

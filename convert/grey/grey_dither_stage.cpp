@@ -7,8 +7,9 @@
 #include "convert/grey/grey_dither.h"
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_rows.h"
-#include "image/dib_preview.h"
-#include "image/screen_output.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 
@@ -44,49 +45,49 @@ bool read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, Dit
         }
         pack_dither_row(n & 1, greys.merged, line.data(), preview);
         put_screen_line(line.data(), run.work_screen_1, n);
-        if (preview.mode == DibRowMode::twice) preview.file->write_all(preview.row_buffer.data(), dib_row_bytes);
+        if (preview.mode == DibRowMode::twice)
+            preview.rows->insert(preview.rows->end(), preview.row_buffer.begin(), preview.row_buffer.end());
     }
     return true;
 }
 
-const GreyScreenLabels screen_labels = {"4HT Mode640 Greydither ", "4HB Mode640 Greydither ",
-                                        "VOC Mode640 Greydither ", "VOX Mode640 Greydither "};
+const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::grey_dither_bottom_half_created,
+                                        msg::grey_dither_voc_created, msg::grey_dither_vox_created};
 
 }  // namespace
 
-ConversionResult convert_grey_dither_640(ConversionRun& run) {
+StageWork grey_dither_work(ConversionRun& run) {
     BmpReader reader;
-    // The preview is created only for a picture this stage takes, so a declined
+    // The preview is made only for a picture this stage takes, so a declined
     // one never replaces a preview already on disk.
-    if (auto r = open_grey_input(run, reader)) return *r;
+    if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
 
-    OutputGuard guard;
-    BinaryFile* dib = guard.create(run.names.dib_path);
-    if (!dib) return R::result_output_error;
-    GreyOutputs o;
-    if (!create_grey_outputs(run, guard, four_hundred, o)) return R::result_output_error;
-
-    write_dib_header(*dib, preview_width, preview_height);
     DitherGreyTable table = plain_dither_grey_table();
     build_dither_palette(table, run.settings.grey_tint, run.palette_block);
+    PreviewFile dib{preview_width, preview_height, {}};
+    dib.rows.reserve(preview_height * dib_row_bytes);
     DitherPreview preview;
     preview.mode = four_hundred ? DibRowMode::none : DibRowMode::twice;
-    preview.file = dib;
+    preview.rows = &dib.rows;
     preview.table = &table;
-    if (!read_dithered(run, reader, four_hundred, preview)) return R::result_input_error;
-    reader.close();
-    if (!guard.finish(dib)) return R::result_output_error;
+    if (!read_dithered(run, reader, four_hundred, preview)) {
+        std::vector<FileKind> begun{FileKind::dib};
+        for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
+        return StageWork::stopped(R::result_input_error, begun);
+    }
 
-    std::vector<std::string> messages;
-    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 640, run.palette_block)) return R::result_output_error;
-    messages.push_back("SHR Mode640 Greydither " + run.names.shr_path + " created.");
-    if (four_hundred && !write_grey_extra_screens(run, guard, o, 640, screen_labels, messages)) return R::result_output_error;
-    messages.push_back("Windows DIB " + run.names.dib_path + " created.");
+    StageWork work;
+    work.add(FileKind::dib, std::move(dib));
+    work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 640, run.palette_block));
+    work.line(format_message(msg::grey_dither_created, run.names.shr_path));
+    if (four_hundred) add_grey_extra_screens(run, work, 640, screen_labels);
+    work.line(format_message(msg::dib_created, run.names.dib_path));
+    return work;
+}
 
-    guard.keep();
-    for (const auto& m : messages) run.out << m << '\n';
-    return R::result_ok;
+ConversionResult convert_grey_dither_640(ConversionRun& run) {
+    return write_stage_files(run, grey_dither_work(run)).result;
 }
 
 }  // namespace tavelin

@@ -6,15 +6,15 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_palette.h"
 #include "convert/grey/grey_rows.h"
-#include "image/screen_output.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 
 namespace {
 
 using R = ConversionResult;
-
-const char* const horizontal_message = "Horizontal Resolution reduced from 640 to 320 (lossy).";
 
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
 // each pair comes first: it goes to work_screen_2, the even one to
@@ -41,32 +41,28 @@ bool read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
     return true;
 }
 
-const GreyScreenLabels screen_labels = {"4HT Mode320 GreyScale ", "4HB Mode320 GreyScale ", "SHR Greyscale ",
-                                        "SHR Greyscale "};
+// Both fields are named like the main screen.
+const GreyScreenLabels screen_labels = {msg::greyscale_top_half_created, msg::greyscale_bottom_half_created,
+                                        msg::greyscale_created, msg::greyscale_created};
 
 }  // namespace
 
-ConversionResult convert_greyscale(ConversionRun& run) {
+StageWork greyscale_work(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_grey_input(run, reader)) return *r;
+    if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
-
-    OutputGuard guard;
-    GreyOutputs o;
-    if (!create_grey_outputs(run, guard, four_hundred, o)) return R::result_output_error;
-    if (!read_levels(run, reader, four_hundred)) return R::result_input_error;
-    reader.close();
+    if (!read_levels(run, reader, four_hundred))
+        return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
     run.palette_block = build_grey_palette(run.settings.grey_tint);
 
-    std::vector<std::string> messages;
-    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 320, run.palette_block)) return R::result_output_error;
-    messages.push_back("SHR Greyscale " + run.names.shr_path + " created.");
-    if (four_hundred && !write_grey_extra_screens(run, guard, o, 320, screen_labels, messages)) return R::result_output_error;
-    if (run.header.width == 640) messages.push_back(horizontal_message);
-
-    guard.keep();
-    for (const auto& m : messages) run.out << m << '\n';
-    return R::result_ok;
+    StageWork work;
+    work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
+    work.line(format_message(msg::greyscale_created, run.names.shr_path));
+    if (four_hundred) add_grey_extra_screens(run, work, 320, screen_labels);
+    if (run.header.width == 640) work.line(std::string(msg::horizontal_reduced));
+    return work;
 }
+
+ConversionResult convert_greyscale(ConversionRun& run) { return write_stage_files(run, greyscale_work(run)).result; }
 
 }  // namespace tavelin

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "convert/mono/mono_rows.h"
-#include "image/output_guard.h"
-#include "image/screen_output.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -14,25 +14,12 @@ namespace {
 
 using R = ConversionResult;
 
-struct MonoOutputs {
-    BinaryFile* shr = nullptr;
-    BinaryFile* sh2 = nullptr;
-    BinaryFile* second_field = nullptr;  // VOX, or 4HB with split output
-    BinaryFile* top_half = nullptr;      // 4HT with split output
-};
-
-// Opens every output before the first row is read, so an open failure never
-// leaves a half-written file.
-bool create_outputs(ConversionRun& run, OutputGuard& guard, bool four_hundred, MonoOutputs& o) {
-    o.shr = guard.create(run.names.shr_path);
-    if (!o.shr) return false;
-    if (!four_hundred) return true;
-    const bool split = run.settings.split_output == 1;
-    if (split && !(o.top_half = guard.create(run.names.top_half_path))) return false;
-    o.second_field = guard.create(split ? run.names.bottom_half_path : run.names.vox_path);
-    if (!o.second_field) return false;
-    o.sh2 = guard.create(run.names.sh2_path);
-    return o.sh2 != nullptr;
+// The files in the order the stage makes them: every one exists before the
+// first row is read, so a short picture still removes them all.
+std::vector<FileKind> planned_files(bool four_hundred, bool split) {
+    if (!four_hundred) return {FileKind::shr};
+    if (split) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half, FileKind::sh2};
+    return {FileKind::shr, FileKind::vox, FileKind::sh2};
 }
 
 // Rows arrive bottom first: of a 400-line picture the odd line of each pair
@@ -62,9 +49,10 @@ bool read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool fo
 
 }  // namespace
 
-ConversionResult convert_mono(ConversionRun& run) {
+StageWork mono_work(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+        return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(1)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
@@ -73,41 +61,38 @@ ConversionResult convert_mono(ConversionRun& run) {
     const int mode_width = h.width;
     const bool four_hundred = h.height == 400;
     const bool split = run.settings.split_output == 1;
-    const std::string mode = mode_width == 640 ? "Mode640" : "Mode320";
+    if (!read_picture(run, reader, mode_width, four_hundred))
+        return StageWork::stopped(R::result_input_error, planned_files(four_hundred, split));
+
+    const std::string_view mode = mode_width == 640 ? "Mode640" : "Mode320";
     const PaletteBlock palette = mono_palette(mode_width);
-
-    OutputGuard guard;
-    MonoOutputs o;
-    if (!create_outputs(run, guard, four_hundred, o)) return R::result_output_error;
-    if (!read_picture(run, reader, mode_width, four_hundred)) return R::result_input_error;
-    reader.close();
-
-    std::vector<std::string> messages;
-    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, mode_width, palette)) return R::result_output_error;
-    messages.push_back("SHR " + mode + " Mono " + run.names.shr_path + " created.");
-    if (four_hundred) {
-        if (!finish_single_palette_screen(guard, o.sh2, run.work_screen_2, mode_width, palette)) return R::result_output_error;
-        messages.push_back("SHR " + mode + " Blended Mono " + run.names.sh2_path + " created.");
-        messages.push_back("For non-interlaced display, Try Blended Mono file (2 lines blended into 1)");
-        if (split) {
-            build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);
-            if (!finish_single_palette_screen(guard, o.top_half, run.work_screen_2, mode_width, palette))
-                return R::result_output_error;
-            build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 100);
-            if (!finish_single_palette_screen(guard, o.second_field, run.work_screen_2, mode_width, palette))
-                return R::result_output_error;
-            messages.push_back("4HT " + mode + " Mono " + run.names.top_half_path + " created.");
-            messages.push_back("4HB " + mode + " Mono " + run.names.bottom_half_path + " created.");
-        } else {
-            if (!finish_single_palette_screen(guard, o.second_field, run.work_screen_3, mode_width, palette))
-                return R::result_output_error;
-            messages.push_back("VOX " + mode + " Mono " + run.names.vox_path + " created.");
-            messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");
-        }
+    auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, mode_width, palette); };
+    StageWork work;
+    work.add(FileKind::shr, screen(run.work_screen_1));
+    work.line(format_message(msg::mono_created, mode, run.names.shr_path));
+    if (!four_hundred) return work;
+    if (split) {
+        Plane half(screen_pixel_bytes);
+        build_half_screen(run.work_screen_1, run.work_screen_3, half, 0);
+        work.add(FileKind::top_half, screen(half));
+        build_half_screen(run.work_screen_1, run.work_screen_3, half, 100);
+        work.add(FileKind::bottom_half, screen(half));
+    } else {
+        work.add(FileKind::vox, screen(run.work_screen_3));
     }
-    guard.keep();
-    for (const auto& m : messages) run.out << m << '\n';
-    return R::result_ok;
+    work.add(FileKind::sh2, screen(run.work_screen_2));
+    work.line(format_message(msg::mono_blended_created, mode, run.names.sh2_path));
+    work.line(std::string(msg::try_blended_mono));
+    if (split) {
+        work.line(format_message(msg::mono_top_half_created, mode, run.names.top_half_path));
+        work.line(format_message(msg::mono_bottom_half_created, mode, run.names.bottom_half_path));
+    } else {
+        work.line(format_message(msg::mono_vox_created, mode, run.names.vox_path));
+        work.line(std::string(msg::vertical_reduced));
+    }
+    return work;
 }
+
+ConversionResult convert_mono(ConversionRun& run) { return write_stage_files(run, mono_work(run)).result; }
 
 }  // namespace tavelin

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "image/stage_files.h"
 
 namespace tavelin {
 
+// The screens of run.input(), computed without touching the disk.
+[[nodiscard]] StageWork mono_work(ConversionRun& run);
+
+// mono_work, then the files written.
 [[nodiscard]] ConversionResult convert_mono(ConversionRun& run);
 
 }  // namespace tavelin

@@ -5,8 +5,9 @@
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
 #include "convert/palette320/split_multipalette.h"
-#include "image/output_guard.h"
-#include "image/screen_output.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
+#include "image/shr_screen.h"
 
 namespace tavelin {
 
@@ -80,37 +81,31 @@ bool read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
     return true;
 }
 
-R write_single_palette(BmpReader& reader, ConversionRun& run, const Picture& pic,
-                       std::array<IndexCounts, 2>& sets) {
+// One palette per field: the VOX screen (first rows of the pairs) and the SHR
+// screen of a 400-line picture, or the SHR screen alone.
+StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Picture& pic,
+                              std::array<IndexCounts, 2>& sets) {
     const bool two_fields = pic.fields == 2;
-    OutputGuard guard;
-    BinaryFile* first = guard.create(two_fields ? run.names.vox_path : run.names.shr_path);
-    if (!first) return R::result_output_error;
-    BinaryFile* shr = two_fields ? guard.create(run.names.shr_path) : first;
-    if (!shr) return R::result_output_error;
-
     PaletteBlock second_palette_block{};
     build_index_palette(run.bmp_palette, sets[0], run.palette_block);
     if (two_fields) build_index_palette(run.bmp_palette, sets[1], second_palette_block);
-    if (!reread_input(reader, run) || !read_screens(reader, run, pic, sets)) return R::result_input_error;
-    reader.close();
+    if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
+    if (!read_screens(reader, run, pic, sets)) return R::result_input_error;
 
-    if (!finish_single_palette_screen(guard, first, run.work_screen_1, 320, run.palette_block))
-        return R::result_output_error;
-    if (two_fields && !finish_single_palette_screen(guard, shr, run.work_screen_3, 320, second_palette_block))
-        return R::result_output_error;
-    guard.keep();
-    run.out << "SHR Mode320 Color SinglePalette " << run.names.shr_path << " created.\n";
-    if (pic.row_bytes == 640) run.out << "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
-    if (two_fields) run.out << "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n";
-    return R::result_ok;
+    StageWork work;
+    work.add(two_fields ? FileKind::vox : FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
+    if (two_fields) work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_3, 320, second_palette_block));
+    work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
+    if (pic.row_bytes == 640) work.line(std::string(msg::horizontal_reduced));
+    if (two_fields) work.line(std::string(msg::vertical_reduced));
+    return work;
 }
 
 }  // namespace
 
 ConversionResult convert_256_color(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_256_color_input(reader, run)) return *r;
+    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o.result;
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
@@ -119,12 +114,9 @@ ConversionResult convert_256_color(ConversionRun& run) {
     std::array<IndexCounts, 2> sets{};
     if (!count_indices(reader, run, pic, sets)) return R::result_input_error;
     for (int f = 0; f < pic.fields; ++f) {
-        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) {
-            reader.close();
-            return convert_multipalette_320(run);
-        }
+        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return convert_multipalette_320(run);
     }
-    return write_single_palette(reader, run, pic, sets);
+    return write_stage_files(run, single_palette_work(reader, run, pic, sets)).result;
 }
 
 }  // namespace tavelin

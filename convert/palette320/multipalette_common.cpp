@@ -1,7 +1,7 @@
 #include "convert/palette320/multipalette_common.h"
 
 #include "color/ega_snap.h"
-#include "convert/palette320/multipalette_screen.h"
+#include "core/messages.h"
 #include "image/row_halving.h"
 #include "image/stage_input.h"
 
@@ -16,13 +16,14 @@ void snap_if_asked(ConversionRun& run) {
 
 }  // namespace
 
-std::optional<ConversionResult> open_256_color_input(BmpReader& reader, ConversionRun& run) {
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return r;
+Outcome open_256_color_input(BmpReader& reader, ConversionRun& run) {
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+        return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
     if (!h.has_screen_size()) return ConversionResult::result_bad_size;
     if (!load_bmp_palette(reader, run)) return ConversionResult::result_input_error;
-    return std::nullopt;
+    return {};
 }
 
 bool load_bmp_palette(BmpReader& reader, ConversionRun& run) {
@@ -31,10 +32,11 @@ bool load_bmp_palette(BmpReader& reader, ConversionRun& run) {
     return true;
 }
 
-bool reread_input(BmpReader& reader, ConversionRun& run) {
-    if (!reader.reread(run.header, run.bmp_palette.data(), bmp_palette_entries)) return false;
+Outcome reread_input(BmpReader& reader, ConversionRun& run) {
+    if (!reader.reread(run.header, run.bmp_palette.data(), bmp_palette_entries))
+        return ConversionResult::result_input_error;
     snap_if_asked(run);
-    return true;
+    return {};
 }
 
 bool read_320_row(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
@@ -43,24 +45,15 @@ bool read_320_row(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) 
     return true;
 }
 
-bool finish_multipalette_file(ConversionRun& run, OutputGuard& guard, BinaryFile* file) {
-    write_multipalette_screen(run, *file);
-    return guard.finish(file);
-}
-
-ConversionResult give_up(ConversionRun& run, const char* reason, bool brooks_takes_size) {
-    run.out << reason << '\n';
+ConversionResult conclude(ConversionRun& run, const Outcome& outcome, bool brooks_takes_size) {
+    if (outcome.give_up_reason.empty()) return outcome.result;
+    run.out << outcome.give_up_reason;
     if (brooks_takes_size) {
-        run.out << "Brooks and GreyScale SHR Output will be created.\n";
+        run.out << msg::brooks_follows;
         return ConversionResult::result_not_applicable;
     }
-    run.out << "No Brooks and GreyScale SHR Output for this size.\n";
+    run.out << msg::no_brooks_follows;
     return ConversionResult::result_no_brooks_size;
-}
-
-ConversionResult conclude(ConversionRun& run, const MultipaletteOutcome& outcome, bool brooks_takes_size) {
-    if (outcome.give_up_reason == nullptr) return outcome.result;
-    return give_up(run, outcome.give_up_reason, brooks_takes_size);
 }
 
 }  // namespace tavelin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/messages.h"
+
 namespace tavelin {
 
 namespace {
@@ -56,7 +58,7 @@ bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, Line
     return true;
 }
 
-int assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
+Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
     const int limit = run.settings.split_output == 1 ? 8 : 16;
     for (auto& palette : run.palette_table) palette.fill(-1);
     run.scb_table.fill(0);
@@ -68,13 +70,13 @@ int assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
             if (palette_takes_line(run.palette_table[p], line)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
-            if (run.palette_count > limit) return -1;
+            if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);
             chosen = run.palette_count - 1;
             std::copy_n(line.colors.begin(), line.count, run.palette_table[chosen].begin());
         }
         run.scb_table[y] = static_cast<std::uint8_t>(chosen);
     }
-    return 0;
+    return {};
 }
 
 }  // namespace tavelin

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/conversion_run.h"
+#include "core/outcome.h"
 
 namespace tavelin {
 
@@ -28,8 +29,8 @@ using LineColorSet = std::array<LineColorList, screen_lines>;
 // First fit, line 0 first: each line takes the first palette in use that
 // already holds all its colours or has empty slots enough for those it lacks,
 // else a new palette. Fills run.palette_table, run.palette_count and
-// run.scb_table. Returns 0, or -1 when more than 16 palettes (8 with split
-// output) would be needed.
-[[nodiscard]] int assign_line_palettes(ConversionRun& run, const LineColorSet& lines);
+// run.scb_table. Gives up (too many colours in palette) when more than 16
+// palettes (8 with split output) would be needed.
+[[nodiscard]] Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines);
 
 }  // namespace tavelin

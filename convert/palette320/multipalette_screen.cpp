@@ -19,14 +19,14 @@ void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palett
 
 namespace {
 
-void build_palette_block(ConversionRun& run, std::size_t palette) {
-    run.palette_block.fill(0);
-    if (palette >= run.palette_count) return;
+PaletteBlock palette_block(const ConversionRun& run, std::size_t palette) {
+    PaletteBlock block{};
+    if (palette >= run.palette_count) return block;
     const PaletteSlots& slots = run.palette_table[palette];
     const bool source_colors = run.settings.mode320_source_colors == 1;
     for (std::size_t s = 0; s < slots.size() && slots[s] >= 0; ++s) {
         const auto v = static_cast<std::size_t>(slots[s]);
-        std::uint8_t* word = &run.palette_block[2 * s];
+        std::uint8_t* word = &block[2 * s];
         if (source_colors) {
             put_truncated_color(word, &run.bmp_palette[4 * v]);
         } else {
@@ -34,17 +34,17 @@ void build_palette_block(ConversionRun& run, std::size_t palette) {
             put_color_word(word, q[2], q[1], q[0]);
         }
     }
+    return block;
 }
 
 }  // namespace
 
-void write_multipalette_screen(ConversionRun& run, BinaryFile& file) {
-    file.write_all(run.work_screen_1.data(), screen_pixel_bytes);
-    file.write_all(run.scb_table.data(), run.scb_table.size());
-    for (std::size_t p = 0; p < palette_count_in_file; ++p) {
-        build_palette_block(run, p);
-        file.write_all(run.palette_block.data(), run.palette_block.size());
-    }
+ScreenFile multipalette_screen(const ConversionRun& run) {
+    ScreenFile screen;
+    screen.pixels = run.work_screen_1;
+    screen.control = run.scb_table;
+    for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block(run, p);
+    return screen;
 }
 
 }  // namespace tavelin

@@ -1,12 +1,12 @@
-// Packing rows through their line's palette, and the multipalette screen file:
-// the pixel plane, one control byte per line naming its palette, then the 16
+// Packing rows through their line's palette, and the multipalette screen: the
+// pixel plane, one control byte per line naming its palette, then the 16
 // palettes (the same layout as a single-palette screen).
 #pragma once
 
 #include <cstdint>
 
 #include "core/conversion_run.h"
-#include "image/binary_file.h"
+#include "image/stage_files.h"
 
 namespace tavelin {
 
@@ -14,10 +14,9 @@ namespace tavelin {
 // `palette` of run.palette_table, each pixel taken through run.canonical_color.
 void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palette);
 
-// Writes run.work_screen_1, run.scb_table and the 16 palettes (palettes from
-// run.palette_count on are all zero). Colours are the 4-bit quantized ones, or
-// with mode320_source_colors the colour-table entries truncated to 4 bits.
-// Write failures show when the file is closed.
-void write_multipalette_screen(ConversionRun& run, BinaryFile& file);
+// The screen of run.work_screen_1, run.scb_table and the 16 palettes (palettes
+// from run.palette_count on are all zero). Colours are the 4-bit quantized ones,
+// or with mode320_source_colors the colour-table entries truncated to 4 bits.
+[[nodiscard]] ScreenFile multipalette_screen(const ConversionRun& run);
 
 }  // namespace tavelin

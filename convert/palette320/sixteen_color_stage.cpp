@@ -5,13 +5,13 @@
 #include "convert/palette320/sixteen_color_stage.h"
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "color/ega_snap.h"
-#include "image/output_guard.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
 #include "image/row_halving.h"
-#include "image/screen_output.h"
+#include "image/shr_screen.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -23,22 +23,11 @@ using R = ConversionResult;
 constexpr int table_entries = 16;
 using SixteenColorTable = std::array<std::uint8_t, table_entries * bmp_color_entry_size>;
 
-struct SixteenColorOutputs {
-    BinaryFile* shr = nullptr;
-    BinaryFile* vox = nullptr;       // 400 lines without split output
-    BinaryFile* top_half = nullptr;  // 400 lines with split output
-    BinaryFile* bottom_half = nullptr;
-};
-
-// Every output exists before the first row is read; the guard removes the ones
-// already made when a later one cannot be created.
-bool create_outputs(ConversionRun& run, OutputGuard& guard, bool four_hundred, bool split,
-                    SixteenColorOutputs& o) {
-    if (!(o.shr = guard.create(run.names.shr_path))) return false;
-    if (!four_hundred) return true;
-    if (!split) return (o.vox = guard.create(run.names.vox_path)) != nullptr;
-    if (!(o.top_half = guard.create(run.names.top_half_path))) return false;
-    return (o.bottom_half = guard.create(run.names.bottom_half_path)) != nullptr;
+// The files in the order the stage makes them, all before the first row is read.
+std::vector<FileKind> planned_files(bool four_hundred, bool split) {
+    if (!four_hundred) return {FileKind::shr};
+    if (!split) return {FileKind::shr, FileKind::vox};
+    return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};
 }
 
 // Entry i of the palette is table entry i with each channel cut to its top four bits.
@@ -67,9 +56,10 @@ bool read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
 
 }  // namespace
 
-ConversionResult convert_16_color(ConversionRun& run) {
+StageWork sixteen_color_work(ConversionRun& run) {
     BmpReader reader;
-    if (auto r = open_stage_input(reader, run.names.input_path, run.header, run.settings.split_output)) return *r;
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+        return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(4)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
@@ -79,38 +69,32 @@ ConversionResult convert_16_color(ConversionRun& run) {
 
     const bool four_hundred = h.height == 400;
     const bool split = run.settings.split_output == 1;
-    const bool halved = h.width == 640;
-
-    OutputGuard guard;
-    SixteenColorOutputs o;
-    if (!create_outputs(run, guard, four_hundred, split, o)) return R::result_output_error;
-
     if (run.settings.ega_snap == 1) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
     build_palette(table, run.palette_block);
-    if (!read_picture(run, reader, four_hundred)) return R::result_input_error;
-    reader.close();
+    if (!read_picture(run, reader, four_hundred))
+        return StageWork::stopped(R::result_input_error, planned_files(four_hundred, split));
 
     const PaletteBlock& palette = run.palette_block;
-    std::vector<std::string> messages;
-    if (!finish_single_palette_screen(guard, o.shr, run.work_screen_1, 320, palette)) return R::result_output_error;
-    messages.push_back("SHR Mode320 Color SinglePalette " + run.names.shr_path + " created.");
+    auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };
+    StageWork work;
+    work.add(FileKind::shr, screen(run.work_screen_1));
+    work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (four_hundred && split) {
         build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);
-        if (!finish_single_palette_screen(guard, o.top_half, run.work_screen_2, 320, palette)) return R::result_output_error;
-        messages.push_back("4HT Mode320 Color SinglePalette " + run.names.top_half_path + " created.");
+        work.add(FileKind::top_half, screen(run.work_screen_2));
+        work.line(format_message(msg::single_palette_top_half_created, run.names.top_half_path));
         build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 100);
-        if (!finish_single_palette_screen(guard, o.bottom_half, run.work_screen_2, 320, palette)) return R::result_output_error;
-        messages.push_back("4HB Mode320 Color SinglePalette " + run.names.bottom_half_path + " created.");
+        work.add(FileKind::bottom_half, screen(run.work_screen_2));
+        work.line(format_message(msg::single_palette_bottom_half_created, run.names.bottom_half_path));
     } else if (four_hundred) {
-        if (!finish_single_palette_screen(guard, o.vox, run.work_screen_3, 320, palette)) return R::result_output_error;
-        messages.push_back("VOX Mode320 Color SinglePalette " + run.names.vox_path + " created.");
-        messages.push_back("Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)");
+        work.add(FileKind::vox, screen(run.work_screen_3));
+        work.line(format_message(msg::single_palette_vox_created, run.names.vox_path));
+        work.line(std::string(msg::vertical_reduced));
     }
-    if (halved) messages.push_back("Horizontal Resolution reduced from 640 to 320 (lossy)");
-
-    guard.keep();
-    for (const auto& m : messages) run.out << m << '\n';
-    return R::result_ok;
+    if (h.width == 640) work.line(std::string(msg::horizontal_reduced_sixteen));
+    return work;
 }
+
+ConversionResult convert_16_color(ConversionRun& run) { return write_stage_files(run, sixteen_color_work(run)).result; }
 
 }  // namespace tavelin

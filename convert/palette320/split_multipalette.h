@@ -10,7 +10,7 @@
 namespace tavelin {
 
 // reader: the open input, positioned at its first pixel row; row_bytes: 320 or
-// 640, the picture's width. Closes the input on every path.
+// 640, the picture's width.
 [[nodiscard]] ConversionResult convert_split_multipalette(ConversionRun& run, BmpReader& reader,
                                                           std::size_t row_bytes);
 

@@ -14,12 +14,14 @@
 //   offset 1078 pixels               one index per pixel, rows in the input's order, no padding
 #include "convert/truecolor/true_color_reduction.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "color/ega_snap.h"
 #include "convert/truecolor/reduced_palette.h"
 #include "image/bmp_writer.h"
-#include "image/output_guard.h"
+#include "image/output_writer.h"
 
 namespace tavelin {
 
@@ -31,9 +33,6 @@ constexpr std::size_t at_color_table = bmp_written_header_bytes;
 constexpr std::size_t color_table_bytes = 256 * bmp_color_entry_size;
 constexpr std::size_t at_pixels = at_color_table + color_table_bytes;
 static_assert(at_pixels == 1078);
-
-// A new colour after 256 others: the picture cannot be reduced without loss.
-constexpr R too_many_colors = R::result_no_brooks_size;
 
 // Replaces the blue, green, red pixels at the front of row by their palette
 // indices, one byte each; false on the first colour that does not fit.
@@ -49,11 +48,11 @@ bool index_row(std::uint8_t* row, int width, ReducedPalette& palette) {
 
 }  // namespace
 
-ConversionResult reduce_true_color(ConversionRun& run) {
+StageWork true_color_work(ConversionRun& run) {
     // Unlike the conversion stages this one leaves split_output alone: the
-    // stages that read its file decide that by the same height.
+    // stages that read its picture decide that by the same height.
     BmpReader reader;
-    if (!reader.open(run.names.input_path)) return R::result_input_error;
+    if (!reader.open(run.input())) return R::result_input_error;
     BmpHeader& h = run.header;
     if (!reader.read_header(h)) return R::result_input_error;
     if (!h.is_plain_bmp_of_depth(24) || !h.has_screen_size()) return R::result_not_applicable;
@@ -62,32 +61,33 @@ ConversionResult reduce_true_color(ConversionRun& run) {
     const BmpWrittenHeader header = build_bmp_header(static_cast<std::uint32_t>(h.width),
                                                      static_cast<std::uint32_t>(h.height), 8, color_table_bytes);
     ReducedPalette palette;
-
-    OutputGuard guard;
-    BinaryFile* temp = guard.create(run.names.temp_256_path);
-    if (!temp) return R::result_output_error;
-    // A failed write ends the stage at once, so that it is never mistaken for
-    // a picture with too many colours.
-    if (!temp->write_all(header.data(), header.size()) ||
-        !temp->write_all(palette.reduced_palette.data(), color_table_bytes))  // filled in at the end
-        return R::result_output_error;
-
-    std::uint8_t* row = run.row_buffer.data();
     const std::size_t width = static_cast<std::size_t>(h.width);
+    IndexedBmpFile temp;
+    temp.bytes.assign(at_pixels + width * static_cast<std::size_t>(h.height), 0);
+    std::copy(header.begin(), header.end(), temp.bytes.begin());
+    std::uint8_t* row = run.row_buffer.data();
     for (std::int32_t y = 0; y < h.height; ++y) {
-        if (!reader.read_row(row, h.row_bytes())) return R::result_input_error;
-        if (!index_row(row, h.width, palette)) return too_many_colors;
-        if (!temp->write_all(row, width)) return R::result_output_error;
+        // The temporary file exists before the first row is read.
+        if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
+        // A new colour after 256 others: the picture cannot be reduced without loss.
+        if (!index_row(row, h.width, palette)) return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});
+        const auto at = static_cast<std::ptrdiff_t>(at_pixels + width * static_cast<std::size_t>(y));
+        std::copy_n(row, width, temp.bytes.begin() + at);
     }
-    reader.close();
 
     // The pixels keep their indices, so a snap may leave several equal entries.
     if (run.settings.ega_snap == 1)
         snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
-    if (!temp->seek(static_cast<long>(at_color_table))) return R::result_output_error;
-    temp->write_all(palette.reduced_palette.data(), color_table_bytes);
-    if (!guard.finish(temp)) return R::result_output_error;
-    guard.keep();
+    std::copy_n(palette.reduced_palette.begin(), color_table_bytes, temp.bytes.begin() + at_color_table);
+    StageWork work;
+    work.add(FileKind::temp_256, std::move(temp));
+    return work;
+}
+
+ConversionResult reduce_true_color(ConversionRun& run) {
+    StageWork work = true_color_work(run);
+    if (const Outcome o = write_stage_files(run, work); !o.ok()) return o.result;
+    run.temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
     return R::result_ok;
 }
 

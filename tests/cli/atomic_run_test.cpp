@@ -84,7 +84,7 @@ struct Outcome {
     int status = 0;
     std::string output;
     std::string errors;
-    bool fault_unfired = false;  // a file fault was armed and never fired
+    bool fault_fired = false;    // the armed file fault made a call fail
     long allocations = 0;        // made while allocations were counted
 };
 
@@ -98,10 +98,10 @@ Outcome run_armed(const TempDir& dir, const std::vector<std::string>& arguments,
     arm();
     const int status = tavelin_main(arguments, in, out, err);
     const long allocations = disarm_allocation_fault();
-    const bool unfired = file_fault_armed();
+    const bool fired = file_fault_fired();
     disarm_file_faults();
     fs::current_path(previous);
-    return Outcome{status, out_buffer.text(), err_buffer.text(), unfired, allocations};
+    return Outcome{status, out_buffer.text(), err_buffer.text(), fired, allocations};
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -176,29 +176,39 @@ long allocations_of(const Route& route) {
 
 }  // namespace
 
+// The files a whole run of the route makes, by name, with the temporary
+// 256-colour picture of a 24-bit run, which is made and removed again.
+std::vector<std::string> files_of(const Route& route) {
+    TempDir dir;
+    dir.write(names.input_path, route.picture.encode());
+    const Outcome r = run_armed(dir, route.arguments, [] {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> made;
+    for (const std::string& name : dir.files())
+        if (name != names.input_path && name != names.temp_256_path) made.push_back(name);
+    if (route.picture.bits == 24) made.push_back(names.temp_256_path);
+    return made;
+}
+
 TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
     const std::pair<FileFault, const char*> faults[] = {
         {FileFault::create, "create"}, {FileFault::write, "write"},
         {FileFault::close, "close"},   {FileFault::rename, "rename"},
     };
     for (const Route& route : routes()) {
+        const std::vector<std::string> files = files_of(route);
         for (const auto& [kind, what] : faults) {
             int fired = 0;
-            for (int nth = 1; nth < 400; ++nth) {
-                SCOPED_TRACE(std::string(route.what) + ", " + what + " " + std::to_string(nth));
+            for (const std::string& file : files) {
+                SCOPED_TRACE(std::string(route.what) + ", " + what + " of " + file);
                 TempDir dir;
                 lay_out(dir, route);
                 const Snapshot before = snapshot(dir.path());
-                const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, nth); });
-                if (r.status == 0) {
-                    // Past the last call of its kind: a fault that fired must not end in
-                    // success, unless it fell on the close of the input, which delivers nothing.
-                    if (kind != FileFault::close) {
-                        EXPECT_TRUE(r.fault_unfired) << "the fault fired and the run succeeded";
-                    }
-                    if (!r.fault_unfired) continue;
-                    break;
-                }
+                const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, file); });
+                // A call that never came (nothing written to a file that is
+                // removed unwritten) leaves the run as it was; one that failed
+                // may never end in success.
+                if (!r.fault_fired) continue;
                 ++fired;
                 EXPECT_EQ(r.status, 1);
                 EXPECT_TRUE(ends_with(r.output, output_error)) << r.output;
@@ -234,7 +244,9 @@ TEST(AtomicRun, AnOpenThatFailsForWantOfMemorySaysSo) {
         TempDir dir;
         lay_out(dir, route);
         const Snapshot before = snapshot(dir.path());
-        const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, 1, ENOMEM); });
+        const Outcome r = run_armed(dir, route.arguments, [&] {
+            arm_file_fault(kind, kind == FileFault::open ? names.input_path : names.shr_path, ENOMEM);
+        });
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(ends_with(r.output, no_memory)) << r.output;
         EXPECT_TRUE(unchanged(dir, before));
@@ -293,7 +305,7 @@ TEST(AtomicRun, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
     fs::create_symlink("elsewhere", dir.path() / names.shr_path);
 
     const Snapshot before = snapshot(dir.path());
-    const Outcome failed = run_armed(dir, route.arguments, [] { arm_file_fault(FileFault::write, 2); });
+    const Outcome failed = run_armed(dir, route.arguments, [] { arm_file_fault(FileFault::write, names.vox_path); });
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(unchanged(dir, before));
 

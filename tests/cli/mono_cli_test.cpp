@@ -147,37 +147,30 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
 
 TEST(MonoCli, MissingInputOrDirectoryIsAnInputError) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "folder.bmp");
-    for (const char* name : {"nothere.bmp", "folder.bmp"}) {
+    const std::string folder = build_file_names("folder").input_path;
+    std::filesystem::create_directory(dir.path() / folder);
+    for (const std::string& name : {build_file_names("nothere").input_path, folder}) {
         SCOPED_TRACE(name);
         const ProgramRun r = run_in(dir, {name});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, std::string(name) + " Input File error! (or BMP does not exist)\n");
+        EXPECT_EQ(r.output, name + " Input File error! (or BMP does not exist)\n");
     }
-    EXPECT_EQ(dir.files(), std::set<std::string>{"folder.bmp"});
+    EXPECT_EQ(dir.files(), std::set<std::string>{folder});
 }
 
 // Each output that cannot be created, written or closed: the output-error
-// message and no file of the stage left, finished ones included. (The input is
-// closed first, so closes 2 to 5 are those of the outputs.)
+// message and no file of the stage left, finished ones included.
 TEST(MonoCli, FailedOutputLeavesNoFile) {
-    const struct {
-        FileFault kind;
-        int nth;
-    } faults[] = {
-        {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::create, 4},
-        {FileFault::write, 1},  {FileFault::write, 40}, {FileFault::close, 2},  {FileFault::close, 4},
-        {FileFault::close, 5},
-    };
-    for (const auto& f : faults) {
-        for (const bool split : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "fault kind " << static_cast<int>(f.kind) << " n " << f.nth
-                                            << (split ? " split" : ""));
-            // Without split output there are three outputs: SHR, VOX and SH2.
-            if (!split && f.nth == (f.kind == FileFault::close ? 5 : 4)) continue;
+    const std::string FileNames::*files[] = {&FileNames::shr_path, &FileNames::sh2_path, &FileNames::vox_path,
+                                             &FileNames::top_half_path, &FileNames::bottom_half_path};
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        for (const std::string FileNames::*file : files) {
+            // With split output the halves replace the VOX field.
+            const bool split = file != &FileNames::vox_path;
+            SCOPED_TRACE(testing::Message() << "fault kind " << static_cast<int>(kind) << " " << names.*file);
             TempDir dir;
             dir.write(names.input_path, mono_picture(320, 400).encode());
-            arm_file_fault(f.kind, f.nth);
+            arm_file_fault(kind, names.*file);
             const ProgramRun r = run_in(dir, split ? std::vector<std::string>{"pic.bmp", "S"}
                                                    : std::vector<std::string>{"pic.bmp"});
             disarm_file_faults();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "driver/cascade.h"
+#include "image/picture_file.h"
 #include "core/file_names.h"
 #include "driver/options.h"
 #include "tests/support/temp_dir.h"
@@ -65,6 +66,7 @@ TEST(OptionsCli, SplitKeepsItsOtherSettingsAfterTheStageDropsIt) {
     parse_options(run, {"pic.bmp", "S"});
     ASSERT_EQ(run.settings.split_output, 1);
     run.names = build_file_names(dir.file("pic"));
+    run.source = load_picture_file(run.names.input_path);
     ASSERT_TRUE(run.allocate_planes());
     EXPECT_EQ(run_cascade(run), ConversionResult::result_ok);
     run.free_planes();

@@ -4,7 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "image/bmp_reader.h"
+#include "image/picture_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -39,14 +41,17 @@ std::vector<std::uint8_t> expected_table(const BmpImage& img, int entries, int s
 
 struct OpenedFile {
     TempDir dir;
+    PictureBytes picture;
     BmpReader reader;
     BmpHeader header;
 };
 
-// Writes bytes to a file, opens it and reads its header.
+// Writes bytes to a file, reads it into memory as the driver does, opens it
+// and reads its header.
 void open_with_header(OpenedFile& f, const Bytes& bytes) {
     f.dir.write("in.bmp", bytes);
-    ASSERT_TRUE(f.reader.open(f.dir.file("in.bmp")));
+    f.picture = load_picture_file(f.dir.file("in.bmp"));
+    ASSERT_TRUE(f.reader.open(f.picture));
     ASSERT_TRUE(f.reader.read_header(f.header));
 }
 
@@ -231,8 +236,9 @@ TEST(BmpReader, ShortReadsFail) {
     for (std::size_t size : {std::size_t{0}, std::size_t{13}, std::size_t{53}}) {
         TempDir dir;
         dir.write("in.bmp", cut(size));
+        const PictureBytes picture = load_picture_file(dir.file("in.bmp"));
         BmpReader reader;
-        ASSERT_TRUE(reader.open(dir.file("in.bmp")));
+        ASSERT_TRUE(reader.open(picture));
         BmpHeader h;
         EXPECT_FALSE(reader.read_header(h)) << "file of " << size << " bytes";
     }
@@ -264,8 +270,60 @@ TEST(BmpReader, ShortReadsFail) {
 
 TEST(BmpReader, MissingFileCannotBeOpened) {
     TempDir dir;
+    const PictureBytes picture = load_picture_file(dir.file("none.bmp"));
+    EXPECT_FALSE(picture.present);
     BmpReader reader;
-    EXPECT_FALSE(reader.open(dir.file("none.bmp")));
+    EXPECT_FALSE(reader.open(picture));
+}
+
+// The loader holds what the stages read and no more: a file far larger than
+// its picture is read only as far as its rows go, and rows placed far behind
+// the table are held apart from the headers without the gap between.
+TEST(PictureFile, ReadsOnlyWhatTheHeaderDescribes) {
+    const Bytes picture_bytes = sixteen_color_picture().encode();
+    {
+        TempDir dir;
+        Bytes bytes = picture_bytes;
+        bytes.resize(bytes.size() + 4'000'000, 0xEE);
+        dir.write("in.bmp", bytes);
+        const PictureBytes p = load_picture_file(dir.file("in.bmp"));
+        EXPECT_EQ(p.file_size, bytes.size());
+        EXPECT_EQ(p.head.size(), picture_bytes.size());
+        EXPECT_TRUE(p.rows.empty());
+    }
+    {
+        BmpImage img = sixteen_color_picture();
+        img.gap_before_pixels = 1'000'000;
+        const Bytes bytes = img.encode();
+        TempDir dir;
+        dir.write("in.bmp", bytes);
+        OpenedFile f;
+        open_with_header(f, bytes);
+        EXPECT_EQ(f.picture.head.size(), 54u + 64u);
+        EXPECT_EQ(f.picture.rows.size(), 320u * 200u / 2u);
+        std::vector<std::uint8_t> table(64), row(160);
+        ASSERT_TRUE(f.reader.read_color_table(f.header, table.data(), 16));
+        for (int y = 199; y >= 0; --y) {
+            ASSERT_TRUE(f.reader.read_row(row.data(), row.size()));
+            ASSERT_EQ(row, packed_row(img, y)) << "line " << y;
+        }
+        EXPECT_FALSE(f.reader.read_row(row.data(), 1));
+    }
+}
+
+// A picture made in memory reads like the same bytes from a file.
+TEST(PictureFile, BytesInMemoryReadLikeAFile) {
+    const BmpImage img = sixteen_color_picture();
+    const PictureBytes picture = PictureBytes::from_bytes(img.encode());
+    BmpReader reader;
+    BmpHeader h;
+    ASSERT_TRUE(reader.open(picture));
+    ASSERT_TRUE(reader.read_header(h));
+    std::vector<std::uint8_t> table(64), row(160);
+    ASSERT_TRUE(reader.read_color_table(h, table.data(), 16));
+    EXPECT_EQ(table, expected_table(img, 16, 16));
+    ASSERT_TRUE(reader.read_row(row.data(), row.size()));
+    EXPECT_EQ(row, packed_row(img, 199));
 }
 
 }  // namespace tavelin::test

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/byte_order.h"
+#include "image/output_writer.h"
+
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -30,15 +35,13 @@ TEST(DibHeader, FieldsForBothPreviewSizes) {
     }
 }
 
-TEST(DibHeader, WritesExactlyTheHeader) {
-    TempDir dir;
-    BinaryFile f = BinaryFile::create(dir.file("p.dib"));
-    ASSERT_TRUE(f.is_open());
-    write_dib_header(f, 640, 400);
-    ASSERT_TRUE(f.close());
-    const Bytes written = dir.read("p.dib");
+TEST(DibHeader, PreviewFileIsTheHeaderThenTheRows) {
+    PreviewFile preview{640, 400, Bytes(640 * 400 * 3, 0x5A)};
+    const Bytes written = file_bytes(preview);
     const DibHeader h = build_dib_header(640, 400);
-    EXPECT_EQ(written, Bytes(h.begin(), h.end()));
+    ASSERT_EQ(written.size(), h.size() + preview.rows.size());
+    EXPECT_TRUE(std::equal(h.begin(), h.end(), written.begin()));
+    EXPECT_TRUE(std::equal(preview.rows.begin(), preview.rows.end(), written.begin() + 54));
 }
 
 }  // namespace tavelin::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/output_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -16,12 +17,9 @@ Plane numbered_plane(int base) {
     return p;
 }
 
+// The bytes the writer puts on disk for a single-palette screen.
 Bytes written_screen(int mode_width, const PaletteBlock& palette) {
-    TempDir dir;
-    BinaryFile f = BinaryFile::create(dir.file("s"));
-    write_single_palette_screen(f, numbered_plane(0), mode_width, palette);
-    EXPECT_TRUE(f.close());
-    return dir.read("s");
+    return file_bytes(ScreenFile::single_palette(numbered_plane(0), mode_width, palette));
 }
 
 }  // namespace

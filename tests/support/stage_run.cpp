@@ -6,6 +6,7 @@
 #include "core/file_names.h"
 #include "image/binary_file.h"
 #include "image/pending_outputs.h"
+#include "image/picture_file.h"
 
 namespace tavelin::test {
 
@@ -32,9 +33,12 @@ StageRun::~StageRun() {
     discard_pending_outputs();
 }
 
-void StageRun::write_input(const BmpImage& img) const { write_input(img.encode()); }
+void StageRun::write_input(const BmpImage& img) { write_input(img.encode()); }
 
-void StageRun::write_input(const Bytes& bytes) const { dir.write(leaf(run.names.input_path), bytes); }
+void StageRun::write_input(const Bytes& bytes) {
+    dir.write(leaf(run.names.input_path), bytes);
+    run.source = load_picture_file(run.names.input_path);
+}
 
 void StageRun::settle() const {
     // A stage alone is a whole run here: what it kept takes its final names.

@@ -28,9 +28,10 @@ struct StageRun {
     StageRun(const StageRun&) = delete;
     StageRun& operator=(const StageRun&) = delete;
 
-    // Writes the picture (or raw bytes) as the run's input file.
-    void write_input(const BmpImage& img) const;
-    void write_input(const Bytes& bytes) const;
+    // Writes the picture (or raw bytes) as the run's input file and reads it
+    // into the run, as the driver does before the cascade.
+    void write_input(const BmpImage& img);
+    void write_input(const Bytes& bytes);
     // A file of the folder, by name or by path.
     [[nodiscard]] Bytes read(const std::string& name) const;
     // What the run has printed so far.

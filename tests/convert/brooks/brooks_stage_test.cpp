@@ -301,25 +301,16 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
 
 TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
     const Bytes encoded = banded_true_color().encode();
-    struct Case {
-        FileFault kind;
-        int nth;
-    };
-    // Creates: preview, .VO3, .SH3. Writes: header, 400 rows, then both files.
-    // Closes: the input, then preview, .VO3, .SH3.
-    const Case cases[] = {
-        {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::write, 1},
-        {FileFault::write, 200}, {FileFault::write, 402}, {FileFault::write, 405}, {FileFault::close, 2},
-        {FileFault::close, 3},  {FileFault::close, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " #" << c.nth);
-        BrooksRun b;
-        b.write_input(encoded);
-        arm_file_fault(c.kind, c.nth);
-        EXPECT_EQ(b.convert(), R::result_output_error);
-        EXPECT_EQ(b.output(), "");
-        EXPECT_TRUE(b.only({}));
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        for (const std::string FileNames::*file : {&FileNames::dib_path, &FileNames::vo3_path, &FileNames::sh3_path}) {
+            BrooksRun b;
+            SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " " << leaf(b.run.names.*file));
+            b.write_input(encoded);
+            arm_file_fault(kind, b.run.names.*file);
+            EXPECT_EQ(b.convert(), R::result_output_error);
+            EXPECT_EQ(b.output(), "");
+            EXPECT_TRUE(b.only({}));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_names.h"
+
 #include <functional>
 #include <set>
 
@@ -14,6 +16,9 @@ namespace tavelin::test {
 
 namespace {
 
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
 using R = ConversionResult;
 using IndexAt = std::function<std::uint32_t(int x, int y)>;
 
@@ -24,8 +29,8 @@ struct Stage : StageRun {
     R convert() { return call(convert_color_640); }
 };
 
-const std::string shr = "pic.SHR#C10000", vox = "pic.VOX#C10000", top = "pic.4HT#C10000",
-                  bottom = "pic.4HB#C10000";
+const std::string shr = pic.shr_path, vox = pic.vox_path, top = pic.top_half_path,
+                  bottom = pic.bottom_half_path;
 
 // Entry i shows the 4-bit levels red = i / 16, green = i % 16, blue = 3, so
 // every entry is a colour of its own on the screen.
@@ -316,24 +321,27 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         const char* what;
         std::int16_t split;
         FileFault kind;
-        int nth;
+        const std::string FileNames::*file;
     };
-    // Interlaced: VOX then SHR, each closed once written, then the input.
-    // Split: 4HB, 4HT; the input is closed before 4HT and 4HB are.
     const std::vector<Fault> faults = {
-        {"VOX cannot be created", 0, FileFault::create, 1},   {"SHR cannot be created", 0, FileFault::create, 2},
-        {"VOX write", 0, FileFault::write, 5},                {"SHR write", 0, FileFault::write, 20},
-        {"VOX close", 0, FileFault::close, 1},                {"SHR close", 0, FileFault::close, 2},
-        {"4HB cannot be created", 1, FileFault::create, 1},   {"4HT cannot be created", 1, FileFault::create, 2},
-        {"4HB write", 1, FileFault::write, 1},                {"4HT close", 1, FileFault::close, 2},
-        {"4HB close", 1, FileFault::close, 3},
+        {"VOX cannot be created", 0, FileFault::create, &FileNames::vox_path},
+        {"SHR cannot be created", 0, FileFault::create, &FileNames::shr_path},
+        {"VOX write", 0, FileFault::write, &FileNames::vox_path},
+        {"SHR write", 0, FileFault::write, &FileNames::shr_path},
+        {"VOX close", 0, FileFault::close, &FileNames::vox_path},
+        {"SHR close", 0, FileFault::close, &FileNames::shr_path},
+        {"4HB cannot be created", 1, FileFault::create, &FileNames::bottom_half_path},
+        {"4HT cannot be created", 1, FileFault::create, &FileNames::top_half_path},
+        {"4HB write", 1, FileFault::write, &FileNames::bottom_half_path},
+        {"4HT close", 1, FileFault::close, &FileNames::top_half_path},
+        {"4HB close", 1, FileFault::close, &FileNames::bottom_half_path},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         Stage t;
         t.run.settings.split_output = f.split;
         t.write_input(picture(640, 400, 8, rotating_sets(640)));
-        arm_file_fault(f.kind, f.nth);
+        arm_file_fault(f.kind, t.run.names.*f.file);
         EXPECT_EQ(t.convert(), R::result_output_error);
         EXPECT_EQ(t.output(), progress);
         EXPECT_TRUE(t.only({}));

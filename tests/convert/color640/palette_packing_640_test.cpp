@@ -15,19 +15,20 @@ using Colors = std::vector<std::uint8_t>;
 struct Packing {
     std::ostringstream out;
     ConversionRun run{out};
-
-    Packing() { EXPECT_TRUE(run.allocate_planes()); }
+    FieldLineColors first{}, second{};
 
     // Line y of the field needs `groups[g]` in column group g (ascending, 1-4 colours).
-    void set_line(int y, const std::vector<Colors>& groups, std::int16_t field = line_colors_field_1) {
-        std::uint8_t* record = run.work_screen_3.data() + field + static_cast<std::size_t>(y) * line_record_bytes;
+    void set_line(int y, const std::vector<Colors>& groups) { set_line(first, y, groups); }
+    static void set_line(FieldLineColors& field, int y, const std::vector<Colors>& groups) {
+        LineGroupColors& record = field[static_cast<std::size_t>(y)];
         for (std::size_t g = 0; g < 4; ++g) {
-            record[g * group_record_bytes] = static_cast<std::uint8_t>(groups[g].size());
-            for (std::size_t i = 0; i < groups[g].size(); ++i) record[g * group_record_bytes + 1 + i] = groups[g][i];
+            record[g].count = static_cast<std::uint8_t>(groups[g].size());
+            for (std::size_t i = 0; i < groups[g].size(); ++i) record[g].colors[i] = groups[g][i];
         }
     }
-    void set_lines(int from, int to, const std::vector<Colors>& groups, std::int16_t field = line_colors_field_1) {
-        for (int y = from; y <= to; ++y) set_line(y, groups, field);
+    void set_lines(int from, int to, const std::vector<Colors>& groups) { set_lines(first, from, to, groups); }
+    static void set_lines(FieldLineColors& field, int from, int to, const std::vector<Colors>& groups) {
+        for (int y = from; y <= to; ++y) set_line(field, y, groups);
     }
     // Used slots of group g of palette p.
     Colors group(std::size_t p, std::size_t g) const {
@@ -60,7 +61,7 @@ TEST(PackLinePalettes640, IdenticalLinesShareOnePalette) {
     Packing t;
     t.run.scb_table.fill(0x55);
     t.set_lines(0, 199, {{3}, {1, 7}, {0, 2, 9}, {4, 5, 6, 8}});
-    ASSERT_EQ(pack_line_palettes_640(t.run, line_colors_field_1), packing_ok);
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
     EXPECT_EQ(t.run.palette_count, 1);
     for (int y = 0; y < 256; ++y) ASSERT_EQ(t.scb(y), 0) << y;
     EXPECT_EQ(t.group(0, 0), (Colors{3}));
@@ -74,7 +75,7 @@ TEST(PackLinePalettes640, AnEarlierPaletteWithRoomWinsOverOneThatHoldsTheLine) {
     t.set_line(0, same_in_all_groups({1}));
     t.set_line(1, same_in_all_groups({2, 3, 4, 5}));
     t.set_lines(2, 199, same_in_all_groups({2}));
-    ASSERT_EQ(pack_line_palettes_640(t.run, line_colors_field_1), packing_ok);
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(t.scb(0), 0);
     EXPECT_EQ(t.scb(1), 1);
@@ -92,7 +93,7 @@ TEST(PackLinePalettes640, EveryGroupMustHaveRoom) {
     t.set_line(1, {{3, 4}, {3, 4}, {3, 4}, {4, 5}});
     // Shares colour 3 in group 3, so this one fits everywhere.
     t.set_lines(2, 199, {{9}, {8}, {7}, {3, 6}});
-    ASSERT_EQ(pack_line_palettes_640(t.run, line_colors_field_1), packing_ok);
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(t.scb(1), 1);
     EXPECT_EQ(t.scb(2), 0);
@@ -111,18 +112,19 @@ TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
             t.run.settings.split_output = split;
             for (int k = 0; k < lines_needing_own; ++k) t.set_line(k, disjoint_line(k));
             t.set_lines(lines_needing_own, 199, disjoint_line(0));
-            const std::int16_t r = pack_line_palettes_640(t.run, line_colors_field_1);
+            const Outcome r = pack_line_palettes_640(t.run, t.first);
             if (lines_needing_own == limit) {
-                EXPECT_EQ(r, packing_ok);
+                EXPECT_TRUE(r.ok());
                 EXPECT_EQ(t.run.palette_count, limit);
                 EXPECT_EQ(t.scb(limit - 1), limit - 1);
                 EXPECT_EQ(t.scb(199), 0);
                 continue;
             }
-            EXPECT_EQ(r, packing_too_many_palettes);
+            EXPECT_EQ(r.result, ConversionResult::result_not_applicable);
+            EXPECT_TRUE(r.give_up_reason.empty());  // the stage declines without a word
             // The next call starts afresh, here from the second field.
-            t.set_lines(0, 199, same_in_all_groups({7}), line_colors_field_2);
-            ASSERT_EQ(pack_line_palettes_640(t.run, line_colors_field_2), packing_ok);
+            Packing::set_lines(t.second, 0, 199, same_in_all_groups({7}));
+            ASSERT_TRUE(pack_line_palettes_640(t.run, t.second).ok());
             EXPECT_EQ(t.run.palette_count, 1);
             for (int y = 0; y < 200; ++y) ASSERT_EQ(t.scb(y), 0) << y;
             EXPECT_EQ(t.group(0, 1), (Colors{7}));

@@ -1,10 +1,19 @@
 // The cascade's last conversion stage picks one of the two grey stages.
 #include <gtest/gtest.h>
 
+#include "core/file_names.h"
+
 #include "driver/cascade.h"
 #include "tests/convert/grey/grey_stage_fixture.h"
 
 namespace tavelin::test {
+
+namespace {
+
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
+}  // namespace
 
 TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
     struct Case {
@@ -13,8 +22,8 @@ TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
         std::string first_message;
     };
     const Case cases[] = {
-        {8, {"pic.SHR#C10000"}, "SHR Greyscale "},
-        {4, {"pic.SHR#C10000", "pic.dib"}, "SHR Mode640 Greydither "},
+        {8, {pic.shr_path}, "SHR Greyscale "},
+        {4, {pic.shr_path, pic.dib_path}, "SHR Mode640 Greydither "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -32,11 +41,11 @@ TEST(GreyCascade, SixteenColourPictureIsNotTakenByTheGreyStages) {
         SCOPED_TRACE(mode);
         StageRun s;
         s.write_input(BmpImage(320, 200, 4));
-        s.dir.write("pic.dib", {1, 2, 3});
+        s.dir.write(pic.dib_path, {1, 2, 3});
         s.run.settings.greyscale_mode = mode;
         EXPECT_EQ(run_cascade(s.run), ConversionResult::result_not_applicable);
         EXPECT_EQ(s.output(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
-        EXPECT_TRUE(s.only({"pic.dib"}));
+        EXPECT_TRUE(s.only({pic.dib_path}));
     }
 }
 

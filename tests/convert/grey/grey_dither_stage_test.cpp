@@ -9,6 +9,9 @@ namespace tavelin::test {
 
 namespace {
 
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
 using R = ConversionResult;
 
 constexpr std::size_t preview_bytes = 768054;
@@ -60,7 +63,7 @@ TEST(GreyDitherStage, MidGreyAlternatesPhaseFromLineToLine) {
     StageRun s;
     s.write_input(flat_picture(320, 200, 24, 0x808080));
     ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
-    const Bytes shr = s.read("pic.SHR#C10000");
+    const Bytes shr = s.read(pic.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     for (int y = 0; y < 200; ++y) {
         const std::uint8_t want = y % 2 == 0 ? 0xDD : 0x77;  // 3,1,3,1 or 1,3,1,3
@@ -80,9 +83,9 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
         const FileNames& n = s.run.names;
         EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
                                   " created.\n");
-        EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.dib"}));
-        const Bytes shr = s.read("pic.SHR#C10000");
-        const Bytes dib = s.read("pic.dib");
+        EXPECT_TRUE(s.only({pic.shr_path, pic.dib_path}));
+        const Bytes shr = s.read(pic.shr_path);
+        const Bytes dib = s.read(pic.dib_path);
         expect_preview_header(dib);
         for (int y = 0; y < 200; ++y) {
             const auto grey = [y](int x) { return source_grey(x, y); };
@@ -104,11 +107,11 @@ TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " +
                               n.voc_path + " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" +
                               vertical + "Windows DIB " + n.dib_path + " created.\n");
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000", "pic.dib"}));
-    const Bytes shr = s.read("pic.SHR#C10000");
-    const Bytes voc = s.read("pic.VOC#C10000");
-    const Bytes vox = s.read("pic.VOX#C10000");
-    const Bytes dib = s.read("pic.dib");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.voc_path, pic.vox_path, pic.dib_path}));
+    const Bytes shr = s.read(pic.shr_path);
+    const Bytes voc = s.read(pic.voc_path);
+    const Bytes vox = s.read(pic.vox_path);
+    const Bytes dib = s.read(pic.dib_path);
     expect_preview_header(dib);
     for (int k = 0; k < 200; ++k) {
         expect_dithered(voc, k, 0, [k](int x) { return source_grey(x, 2 * k); });
@@ -132,9 +135,9 @@ TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\n4HT Mode640 Greydither " +
                               n.top_half_path + " created.\n4HB Mode640 Greydither " + n.bottom_half_path +
                               " created.\nWindows DIB " + n.dib_path + " created.\n");
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000", "pic.dib"}));
-    const Bytes top = s.read("pic.4HT#C10000");
-    const Bytes bottom = s.read("pic.4HB#C10000");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.top_half_path, pic.bottom_half_path, pic.dib_path}));
+    const Bytes top = s.read(pic.top_half_path);
+    const Bytes bottom = s.read(pic.bottom_half_path);
     for (int k = 0; k < 200; ++k) {
         expect_dithered(top, k, k & 1, [k](int x) { return source_grey(x, k); });
         expect_dithered(bottom, k, k & 1, [k](int x) { return source_grey(x, 200 + k); });
@@ -143,7 +146,7 @@ TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     for (const Bytes* screen : {&top, &bottom})
         for (int c = 0; c < 16; ++c)
             EXPECT_EQ(color_word_at(*screen, 32256 + 2 * c), (std::array{0x333, 0x888, 0xDDD, 0xFFF})[c % 4]);
-    const Bytes dib = s.read("pic.dib");
+    const Bytes dib = s.read(pic.dib_path);
     std::set<int> shown;
     for (std::size_t i = 54; i < dib.size(); ++i) shown.insert(dib[i]);
     EXPECT_EQ(shown, (std::set<int>{48, 128, 208, 240}));
@@ -166,10 +169,10 @@ TEST(GreyDitherStage, PicturesItDoesNotTakeKeepAnExistingPreview) {
         SCOPED_TRACE(c.what);
         StageRun s;
         s.write_input(c.img);
-        s.dir.write("pic.dib", old_preview);
+        s.dir.write(pic.dib_path, old_preview);
         EXPECT_EQ(convert_grey_dither_640(s.run), c.result);
-        EXPECT_TRUE(s.only({"pic.dib"}));
-        EXPECT_EQ(s.read("pic.dib"), old_preview);
+        EXPECT_TRUE(s.only({pic.dib_path}));
+        EXPECT_EQ(s.read(pic.dib_path), old_preview);
         EXPECT_EQ(s.output(), "");
     }
 }
@@ -188,28 +191,26 @@ TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
 }
 
 TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
-    // Preview, SHR and two further screens. The preview takes its header and 400
-    // rows, each screen 18 writes; the first close is the input's.
-    struct Fault {
-        FileFault kind;
-        int nth;
-    };
-    const Fault faults[] = {
-        {FileFault::create, 1}, {FileFault::create, 2}, {FileFault::create, 3}, {FileFault::create, 4},
-        {FileFault::write, 1},  {FileFault::write, 250}, {FileFault::write, 419}, {FileFault::write, 455},
-        {FileFault::close, 2},  {FileFault::close, 3},   {FileFault::close, 5},
-    };
+    // Preview, SHR and two further screens: the fields, or the halves with split output.
+    const std::string FileNames::*files[] = {&FileNames::dib_path, &FileNames::shr_path, &FileNames::vox_path,
+                                             &FileNames::voc_path, &FileNames::top_half_path,
+                                             &FileNames::bottom_half_path};
     for (std::int16_t split : {0, 1}) {
-        for (const Fault& f : faults) {
-            SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(f.kind)) +
-                         ", nth " + std::to_string(f.nth));
-            StageRun s;
-            s.write_input(grey_picture(640, 400, 24));
-            s.run.settings.split_output = split;
-            arm_file_fault(f.kind, f.nth);
-            EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
-            EXPECT_TRUE(s.only({}));
-            EXPECT_EQ(s.output(), "");
+        for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+            for (const std::string FileNames::*file : files) {
+                const bool half = file == &FileNames::top_half_path || file == &FileNames::bottom_half_path;
+                const bool field = file == &FileNames::vox_path || file == &FileNames::voc_path;
+                if ((split == 1 && field) || (split == 0 && half)) continue;
+                StageRun s;
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(kind)) +
+                             ", " + leaf(s.run.names.*file));
+                s.write_input(grey_picture(640, 400, 24));
+                s.run.settings.split_output = split;
+                arm_file_fault(kind, s.run.names.*file);
+                EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
+                EXPECT_TRUE(s.only({}));
+                EXPECT_EQ(s.output(), "");
+            }
         }
     }
 }

@@ -66,7 +66,7 @@ TEST(DitherPalette, TintedGreys) {
 
 namespace {
 
-// Packs one row with the preview in the given mode and returns what reached the file.
+// Packs one row with the preview in the given mode and returns the preview rows it added.
 struct PackedRow {
     std::array<std::uint8_t, 160> line{};
     Bytes preview_file;
@@ -74,20 +74,16 @@ struct PackedRow {
 };
 
 PackedRow pack_with_preview(DibRowMode mode, int phase, const GreyRow& greys, char tint = 0) {
-    TempDir dir;
     DitherGreyTable table = plain_dither_grey_table();
     PaletteBlock palette{};
     build_dither_palette(table, tint, palette);
-    BinaryFile file = BinaryFile::create(dir.file("p.dib"));
+    PackedRow result;
     DitherPreview preview;
     preview.mode = mode;
-    preview.file = &file;
+    preview.rows = &result.preview_file;
     preview.table = &table;
     preview.row_buffer.fill(0xEE);
-    PackedRow result;
     pack_dither_row(phase, greys, result.line.data(), preview);
-    EXPECT_TRUE(file.close());
-    result.preview_file = dir.read("p.dib");
     result.row_buffer = preview.row_buffer;
     return result;
 }

@@ -8,6 +8,9 @@ namespace tavelin::test {
 
 namespace {
 
+// The names of the build's own name table (they differ in the DOS-names build).
+const FileNames pic = build_file_names("pic");
+
 using R = ConversionResult;
 
 int level(int x, int y) { return source_grey(x, y) >> 4; }
@@ -48,8 +51,8 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
         ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
         EXPECT_EQ(s.run.settings.split_output, 0);
         EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
-        EXPECT_TRUE(s.only({"pic.SHR#C10000"}));
-        const Bytes shr = s.read("pic.SHR#C10000");
+        EXPECT_TRUE(s.only({pic.shr_path}));
+        const Bytes shr = s.read(pic.shr_path);
         expect_plain_320_screen(shr, c.colour_5);
         for (int y = 0; y < 200; ++y) expect_levels(shr, y, [y](int x) { return level(x, y); });
     }
@@ -62,10 +65,10 @@ TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.VOC#C10000", "pic.VOX#C10000"}));
-    const Bytes shr = s.read("pic.SHR#C10000");
-    const Bytes voc = s.read("pic.VOC#C10000");
-    const Bytes vox = s.read("pic.VOX#C10000");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.voc_path, pic.vox_path}));
+    const Bytes shr = s.read(pic.shr_path);
+    const Bytes voc = s.read(pic.voc_path);
+    const Bytes vox = s.read(pic.vox_path);
     for (const Bytes* screen : {&shr, &voc, &vox}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(voc, k, [k](int x) { return level(x, 2 * k); });
@@ -83,10 +86,10 @@ TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
                               n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
                               " created.\n" + horizontal);
-    EXPECT_TRUE(s.only({"pic.SHR#C10000", "pic.4HT#C10000", "pic.4HB#C10000"}));
-    const Bytes top = s.read("pic.4HT#C10000");
-    const Bytes bottom = s.read("pic.4HB#C10000");
-    const Bytes shr = s.read("pic.SHR#C10000");
+    EXPECT_TRUE(s.only({pic.shr_path, pic.top_half_path, pic.bottom_half_path}));
+    const Bytes top = s.read(pic.top_half_path);
+    const Bytes bottom = s.read(pic.bottom_half_path);
+    const Bytes shr = s.read(pic.shr_path);
     for (const Bytes* screen : {&shr, &top, &bottom}) expect_plain_320_screen(*screen, 0x555);
     for (int k = 0; k < 200; ++k) {
         expect_levels(top, k, [k](int x) { return level(x, k); });
@@ -152,16 +155,18 @@ TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
 
 TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
     // A 400-line picture has three screens, with or without split output.
+    const std::string FileNames::*interlaced[] = {&FileNames::shr_path, &FileNames::vox_path, &FileNames::voc_path};
+    const std::string FileNames::*halves[] = {&FileNames::shr_path, &FileNames::top_half_path,
+                                              &FileNames::bottom_half_path};
     for (std::int16_t split : {0, 1}) {
         for (FileFault fault : {FileFault::create, FileFault::write, FileFault::close}) {
-            for (int nth : {1, 2, 3}) {
-                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
-                             std::to_string(static_cast<int>(fault)) + ", nth " + std::to_string(nth));
+            for (const std::string FileNames::*file : split == 1 ? halves : interlaced) {
                 StageRun s;
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
+                             std::to_string(static_cast<int>(fault)) + ", " + leaf(s.run.names.*file));
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.split_output = split;
-                // A screen takes 18 writes (the last palette copy fails here); the first close is the input's.
-                arm_file_fault(fault, fault == FileFault::write ? nth * 18 : fault == FileFault::close ? nth + 1 : nth);
+                arm_file_fault(fault, s.run.names.*file);
                 EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");

@@ -195,23 +195,16 @@ TEST(Color256Stage, DeclinedAndUnreadablePicturesLeaveNothing) {
 TEST(Color256Stage, OutputFailuresLeaveNoFileAndNoMessage) {
     BmpImage img = indexed_picture(320, 400);
     for (int y = 0; y < 400; ++y) fill_line(img, y, {y % 4, 9});
-    // The VOX file is made first; each file takes 18 writes (pixels, control
-    // bytes, 16 palettes); the input is closed before either file.
-    struct Case {
-        FileFault kind;
-        int nth;
-    };
-    const Case cases[] = {{FileFault::create, 1}, {FileFault::create, 2}, {FileFault::write, 1},
-                          {FileFault::write, 19}, {FileFault::write, 36}, {FileFault::close, 2},
-                          {FileFault::close, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(c.kind) << " #" << c.nth);
-        StageRun t;
-        t.write_input(img);
-        arm_file_fault(c.kind, c.nth);
-        EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
-        EXPECT_EQ(t.output(), "");
-        EXPECT_TRUE(t.only({}));
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        for (const std::string FileNames::*file : {&FileNames::vox_path, &FileNames::shr_path}) {
+            StageRun t;
+            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
+            t.write_input(img);
+            arm_file_fault(kind, t.run.names.*file);
+            EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
+            EXPECT_EQ(t.output(), "");
+            EXPECT_TRUE(t.only({}));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/messages.h"
 #include "convert/palette320/multipalette_screen.h"
 
 namespace tavelin::test {
@@ -79,7 +80,7 @@ TEST(MultipaletteLineColors, ListsCanonicalColoursInAscendingOrderUpToSixteen) {
 TEST(MultipaletteAssignment, LinesShareThePaletteThatHasRoom) {
     Tables t;
     const LineColorSet lines = lines_of({{1, 2}, {2, 3}, colours(4, 16)}, 2);
-    ASSERT_EQ(assign_line_palettes(t.run, lines), 0);
+    ASSERT_TRUE(assign_line_palettes(t.run, lines).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(slots(t.run, 0), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(slots(t.run, 1), colours(4, 16));
@@ -94,7 +95,7 @@ TEST(MultipaletteAssignment, FirstPaletteWithRoomWinsOverOneHoldingEveryColour) 
     Tables t;
     // Palette 0 is full, palette 1 has six empty slots, palette 2 holds 20-27.
     const LineColorSet lines = lines_of({colours(100, 16), colours(1, 10), colours(20, 8), {21, 20}}, 100);
-    ASSERT_EQ(assign_line_palettes(t.run, lines), 0);
+    ASSERT_TRUE(assign_line_palettes(t.run, lines).ok());
     EXPECT_EQ(t.run.palette_count, 3);
     EXPECT_EQ(t.run.scb_table[2], 2);
     EXPECT_EQ(t.run.scb_table[3], 1);
@@ -111,17 +112,21 @@ TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
     struct Case {
         int full_lines;
         std::int16_t split;
-        int want;
+        bool fits;
     };
-    for (const Case c : {Case{15, 0, 0}, Case{16, 0, -1}, Case{7, 1, 0}, Case{8, 1, -1}, Case{8, 0, 0}}) {
+    for (const Case c : {Case{15, 0, true}, Case{16, 0, false}, Case{7, 1, true}, Case{8, 1, false}, Case{8, 0, true}}) {
         SCOPED_TRACE(testing::Message() << c.full_lines << " full lines, split " << c.split);
         Tables t;
         t.run.settings.split_output = c.split;
         std::vector<std::vector<int>> first;
         for (int p = 0; p < c.full_lines; ++p) first.push_back(colours(16 * p, 16));
         first.push_back({0, 16});
-        EXPECT_EQ(assign_line_palettes(t.run, lines_of(first, 0)), c.want);
-        if (c.want == 0) {
+        const Outcome o = assign_line_palettes(t.run, lines_of(first, 0));
+        EXPECT_EQ(o.ok(), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(o.give_up_reason, msg::too_many_palettes);
+        }
+        if (c.fits) {
             EXPECT_EQ(t.run.palette_count, c.full_lines + 1);
             EXPECT_EQ(t.run.scb_table[static_cast<std::size_t>(c.full_lines)], c.full_lines);
         }
@@ -132,8 +137,8 @@ TEST(MultipaletteAssignment, StartsAfreshEachTime) {
     Tables t;
     std::vector<std::vector<int>> many;
     for (int p = 0; p < 10; ++p) many.push_back(colours(16 * p, 16));
-    ASSERT_EQ(assign_line_palettes(t.run, lines_of(many, 0)), 0);
-    ASSERT_EQ(assign_line_palettes(t.run, lines_of({{7, 5}}, 5)), 0);
+    ASSERT_TRUE(assign_line_palettes(t.run, lines_of(many, 0)).ok());
+    ASSERT_TRUE(assign_line_palettes(t.run, lines_of({{7, 5}}, 5)).ok());
     EXPECT_EQ(t.run.palette_count, 1);
     EXPECT_EQ(slots(t.run, 0), (std::vector<int>{7, 5}));
     for (int p = 1; p < 16; ++p) EXPECT_TRUE(slots(t.run, p).empty());

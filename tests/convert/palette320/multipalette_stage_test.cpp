@@ -144,29 +144,16 @@ TEST(MultipaletteStage, QuantizedOrSourceColours) {
 
 TEST(MultipaletteStage, FailuresLeaveNoFileAndNoMessage) {
     const BmpImage img = lined_picture(320, 400, [](int line) { return index_run(16 * (line % 3), 16); });
-    // Per file: the pixels, the control bytes and 16 palettes are written.
-    struct Case {
-        FileFault kind;
-        int nth;
-        R want;
-    };
-    const Case cases[] = {
-        {FileFault::create, 1, R::result_output_error},  // VOX
-        {FileFault::create, 2, R::result_output_error},  // SHR, after the VOX file is finished
-        {FileFault::write, 1, R::result_output_error},
-        {FileFault::write, 18, R::result_output_error},  // last palette of the VOX file
-        {FileFault::write, 19, R::result_output_error},  // first bytes of the SHR file
-        {FileFault::close, 1, R::result_output_error},   // VOX
-        {FileFault::close, 3, R::result_output_error},   // SHR, after the input
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(c.kind) << " #" << c.nth);
-        StageRun t;
-        t.write_input(img);
-        arm_file_fault(c.kind, c.nth);
-        EXPECT_EQ(t.call(convert_multipalette_320), c.want);
-        EXPECT_EQ(t.output(), in_progress);
-        EXPECT_TRUE(t.only({}));
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        for (const std::string FileNames::*file : {&FileNames::vox_path, &FileNames::shr_path}) {
+            StageRun t;
+            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
+            t.write_input(img);
+            arm_file_fault(kind, t.run.names.*file);
+            EXPECT_EQ(t.call(convert_multipalette_320), R::result_output_error);
+            EXPECT_EQ(t.output(), in_progress);
+            EXPECT_TRUE(t.only({}));
+        }
     }
 }
 

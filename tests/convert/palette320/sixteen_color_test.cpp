@@ -283,25 +283,24 @@ TEST(SixteenColorStage, FailedOutputLeavesNoFile) {
         const char* what;
         int width, height, split;
         FileFault kind;
-        int nth;
+        const std::string FileNames::*file;
     } cases[] = {
-        {"SHR not created", 320, 200, 0, FileFault::create, 1},
-        {"VOX not created", 320, 400, 0, FileFault::create, 2},
-        {"4HT not created", 640, 400, 1, FileFault::create, 2},
-        {"4HB not created", 320, 400, 1, FileFault::create, 3},
-        {"first write", 640, 200, 0, FileFault::write, 1},
-        {"a write to the 4HB file", 320, 400, 1, FileFault::write, 40},
-        // The input is closed first, before the screens are written.
-        {"SHR not closed", 320, 400, 0, FileFault::close, 2},
-        {"VOX not closed", 320, 400, 0, FileFault::close, 3},
-        {"4HB not closed", 320, 400, 1, FileFault::close, 4},
+        {"SHR not created", 320, 200, 0, FileFault::create, &FileNames::shr_path},
+        {"VOX not created", 320, 400, 0, FileFault::create, &FileNames::vox_path},
+        {"4HT not created", 640, 400, 1, FileFault::create, &FileNames::top_half_path},
+        {"4HB not created", 320, 400, 1, FileFault::create, &FileNames::bottom_half_path},
+        {"SHR write", 640, 200, 0, FileFault::write, &FileNames::shr_path},
+        {"a write to the 4HB file", 320, 400, 1, FileFault::write, &FileNames::bottom_half_path},
+        {"SHR not closed", 320, 400, 0, FileFault::close, &FileNames::shr_path},
+        {"VOX not closed", 320, 400, 0, FileFault::close, &FileNames::vox_path},
+        {"4HB not closed", 320, 400, 1, FileFault::close, &FileNames::bottom_half_path},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StageRun s;
         s.write_input(sixteen_color_picture(c.width, c.height).encode());
         s.run.settings.split_output = static_cast<std::int16_t>(c.split);
-        arm_file_fault(c.kind, c.nth);
+        arm_file_fault(c.kind, s.run.names.*c.file);
         EXPECT_EQ(s.call(convert_16_color), R::result_output_error);
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));

@@ -103,23 +103,17 @@ TEST(SplitMultipalette, GivesUpLeavingNoFile) {
 }
 
 TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
-    // Per file: the pixels, the control bytes and 16 palettes are written; the
-    // 4HB file is finished before the 4HT file is made.
-    struct Case {
-        FileFault kind;
-        int nth;
-    };
-    const Case cases[] = {{FileFault::create, 1}, {FileFault::create, 2}, {FileFault::write, 5},
-                          {FileFault::write, 19}, {FileFault::close, 1},  {FileFault::close, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(c.kind) << " #" << c.nth);
-        StageRun t;
-        t.run.settings.split_output = 1;
-        t.write_input(halves_picture(320));
-        arm_file_fault(c.kind, c.nth);
-        EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
-        EXPECT_EQ(t.output(), in_progress);
-        EXPECT_TRUE(t.only({}));
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        for (const std::string FileNames::*file : {&FileNames::bottom_half_path, &FileNames::top_half_path}) {
+            StageRun t;
+            SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
+            t.run.settings.split_output = 1;
+            t.write_input(halves_picture(320));
+            arm_file_fault(kind, t.run.names.*file);
+            EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
+            EXPECT_EQ(t.output(), in_progress);
+            EXPECT_TRUE(t.only({}));
+        }
     }
     StageRun t;
     Bytes truncated = halves_picture(640).encode();

@@ -113,10 +113,11 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
         if (colours == 256) {
             ASSERT_EQ(t.reduce(), R::result_ok);
             const Bytes f = t.temp();
+            EXPECT_EQ(t.run.temp_256.head, f);  // the next stage reads what was written
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
         } else {
-            EXPECT_NE(t.reduce(), R::result_ok);
+            EXPECT_EQ(t.reduce(), R::result_not_applicable);
             EXPECT_TRUE(t.only({}));
         }
     }
@@ -176,18 +177,11 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         EXPECT_EQ(t.reduce(), R::result_input_error);
         EXPECT_TRUE(t.only({}));
     }
-    struct Fault {
-        const char* what;
-        FileFault kind;
-        int nth;
-    };
-    // Writes: header, placeholder table, 200 rows, final table. Closes: the input, then the file.
-    for (const Fault& f : {Fault{"create", FileFault::create, 1}, Fault{"row write", FileFault::write, 50},
-                           Fault{"table write", FileFault::write, 203}, Fault{"close", FileFault::close, 2}}) {
-        SCOPED_TRACE(f.what);
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         Reduction t;
         t.write_input(BmpImage(320, 200, 24));
-        arm_file_fault(f.kind, f.nth);
+        arm_file_fault(kind, t.run.names.temp_256_path);
         EXPECT_EQ(t.reduce(), R::result_output_error);
         EXPECT_TRUE(t.only({}));
     }

@@ -1,0 +1,31 @@
+#include "image/stage_files.h"
+
+#include <algorithm>
+
+namespace tavelin {
+
+const std::string& path_of(const FileNames& names, FileKind kind) {
+    switch (kind) {
+    case FileKind::shr: return names.shr_path;
+    case FileKind::vox: return names.vox_path;
+    case FileKind::voc: return names.voc_path;
+    case FileKind::sh2: return names.sh2_path;
+    case FileKind::top_half: return names.top_half_path;
+    case FileKind::bottom_half: return names.bottom_half_path;
+    case FileKind::sh3: return names.sh3_path;
+    case FileKind::vo3: return names.vo3_path;
+    case FileKind::dib: return names.dib_path;
+    case FileKind::temp_256: return names.temp_256_path;
+    }
+    return names.shr_path;
+}
+
+ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette) {
+    ScreenFile s;
+    std::copy_n(pixels.begin(), screen_pixel_bytes, s.pixels.begin());
+    std::fill_n(s.control.begin(), screen_lines, mode_width == 640 ? scb_640_mode : std::uint8_t{0});
+    s.palettes.fill(palette);
+    return s;
+}
+
+}  // namespace tavelin

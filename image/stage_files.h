@@ -1,0 +1,95 @@
+// What a stage makes, as typed data: the files it writes, each with its kind
+// and content, and the lines it prints once they are all written. The stage
+// computes these without touching the disk; image/output_writer.h writes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/bmp_header.h"
+#include "core/file_names.h"
+#include "core/outcome.h"
+#include "core/screen_layout.h"
+
+namespace tavelin {
+
+enum class FileKind : std::uint8_t { shr, vox, voc, sh2, top_half, bottom_half, sh3, vo3, dib, temp_256 };
+
+// The path of a file kind among the run's names.
+[[nodiscard]] const std::string& path_of(const FileNames& names, FileKind kind);
+
+// A screen file (layout in core/screen_layout.h): pixels, control bytes, 16 palettes.
+struct ScreenFile {
+    Plane pixels = Plane(screen_pixel_bytes, 0);
+    ScbTable control{};
+    std::array<PaletteBlock, palette_count_in_file> palettes{};
+
+    // A screen whose lines all use one palette in one mode (320 or 640).
+    [[nodiscard]] static ScreenFile single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette);
+};
+
+// A 3200-colour file: the pixels, then 200 line palettes of 32 bytes.
+inline constexpr std::size_t brooks_file_pixel_bytes = 32000;
+inline constexpr std::size_t brooks_file_palette_bytes = 200 * 32;
+struct BrooksFile {
+    Plane pixels = Plane(brooks_file_pixel_bytes, 0);
+    std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(brooks_file_palette_bytes, 0);
+};
+
+// A 24-bit preview: blue, green, red rows, bottom row first, no padding.
+struct PreviewFile {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rows;
+};
+
+// An 8-bit BMP picture with its full 256-entry table: the temporary picture.
+struct IndexedBmpFile {
+    std::vector<std::uint8_t> bytes;  // the whole file, header first
+};
+
+using FileContent = std::variant<ScreenFile, BrooksFile, PreviewFile, IndexedBmpFile>;
+
+struct OutputFile {
+    FileKind kind = FileKind::shr;
+    // Empty for a file the stage had opened when it stopped: made, then removed.
+    std::optional<FileContent> content;
+};
+
+// The outcome of a stage's computing and the files it made, in the order in
+// which it makes them. When the outcome is not ok, the files are those the
+// stage had begun before it stopped (with the content it had written, or none
+// when it stopped before writing): they are made and removed again, so a
+// failing stage leaves none of its files behind and a file that cannot be
+// made is still the output error it always was.
+struct StageWork {
+    Outcome outcome;
+    std::vector<OutputFile> files;
+    std::vector<std::string> lines;  // printed, each as given, once every file is written
+
+    StageWork() = default;
+    // A stage that stops before any file.
+    StageWork(Outcome why) : outcome(why) {}             // NOLINT
+    StageWork(ConversionResult why) : outcome(why) {}    // NOLINT
+
+    void add(FileKind kind, FileContent content) { files.push_back(OutputFile{kind, std::move(content)}); }
+    void line(std::string text) { lines.push_back(std::move(text)); }
+
+    // Stops the work after the files listed so far.
+    [[nodiscard]] static StageWork stopped(Outcome why, const std::vector<FileKind>& begun) {
+        StageWork w(why);
+        for (const FileKind kind : begun) w.files.push_back(OutputFile{kind, std::nullopt});
+        return w;
+    }
+    StageWork& stop(Outcome why) {
+        outcome = why;
+        lines.clear();
+        return *this;
+    }
+};
+
+}  // namespace tavelin

@@ -1,0 +1,95 @@
+// The one writer: files in order, kept and recorded only when all went well,
+// the stage's lines printed only then, and begun files made and removed.
+#include "image/output_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "image/binary_file.h"
+#include "tests/support/stage_run.h"
+
+namespace tavelin::test {
+
+namespace {
+
+ScreenFile filled_screen(std::uint8_t value) {
+    ScreenFile s;
+    s.pixels.assign(screen_pixel_bytes, value);
+    return s;
+}
+
+StageWork two_screens() {
+    StageWork work;
+    work.add(FileKind::vox, filled_screen(1));
+    work.add(FileKind::shr, filled_screen(2));
+    work.line("first line\n");
+    work.line("second line\n");
+    return work;
+}
+
+}  // namespace
+
+TEST(OutputWriter, WritesKeepsAndRecordsInOrderThenPrints) {
+    StageRun s;
+    ASSERT_TRUE(write_stage_files(s.run, two_screens()).ok());
+    EXPECT_EQ(s.run.created_outputs, (std::vector<std::string>{s.run.names.vox_path, s.run.names.shr_path}));
+    EXPECT_EQ(s.output(), "first line\nsecond line\n");
+    const Bytes shr = s.read(s.run.names.shr_path);
+    ASSERT_EQ(shr.size(), screen_file_bytes);
+    EXPECT_EQ(shr[0], 2);
+    EXPECT_EQ(s.read(s.run.names.vox_path)[31999], 1);
+}
+
+TEST(OutputWriter, AFailingFileLeavesNothingAndPrintsNothing) {
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        StageRun s;
+        s.dir.write(leaf(s.run.names.shr_path), {9, 9});  // an older file, which stays as it was
+        arm_file_fault(kind, s.run.names.shr_path);
+        EXPECT_EQ(write_stage_files(s.run, two_screens()).result, ConversionResult::result_output_error);
+        disarm_file_faults();
+        EXPECT_TRUE(s.run.created_outputs.empty());
+        EXPECT_EQ(s.output(), "");
+        s.settle();
+        EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.shr_path)});
+        EXPECT_EQ(s.read(s.run.names.shr_path), (Bytes{9, 9}));
+    }
+}
+
+TEST(OutputWriter, BegunFilesAreMadeAndRemovedAndTheFailureStands) {
+    StageRun s;
+    s.dir.write(leaf(s.run.names.dib_path), {1});
+    const StageWork stopped =
+        StageWork::stopped(ConversionResult::result_input_error, {FileKind::dib, FileKind::sh3});
+    EXPECT_EQ(write_stage_files(s.run, stopped).result, ConversionResult::result_input_error);
+    s.settle();
+    EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.dib_path)});
+    EXPECT_EQ(s.read(s.run.names.dib_path), (Bytes{1}));
+    EXPECT_TRUE(s.run.created_outputs.empty());
+
+    // A begun file that cannot be made is the output error it always was.
+    StageRun t;
+    arm_file_fault(FileFault::create, t.run.names.sh3_path);
+    EXPECT_EQ(write_stage_files(t.run, stopped).result, ConversionResult::result_output_error);
+    disarm_file_faults();
+    t.settle();
+    EXPECT_TRUE(t.dir.files().empty());
+}
+
+TEST(OutputWriter, RemovedOutputLeavesTheRecord) {
+    StageRun s;
+    StageWork work;
+    work.add(FileKind::temp_256, IndexedBmpFile{{1, 2, 3}});
+    work.add(FileKind::shr, filled_screen(0));
+    ASSERT_TRUE(write_stage_files(s.run, work).ok());
+    // Removed before the run ends, the temporary picture never takes its name.
+    remove_created_output(s.run, s.run.names.temp_256_path);
+    EXPECT_EQ(s.run.created_outputs, std::vector<std::string>{s.run.names.shr_path});
+    s.settle();
+    EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.shr_path)});
+
+    StageRun kept;
+    ASSERT_TRUE(write_stage_files(kept.run, work).ok());
+    EXPECT_EQ(kept.read(kept.run.names.temp_256_path), (Bytes{1, 2, 3}));
+}
+
+}  // namespace tavelin::test
