@@ -21,6 +21,13 @@ inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit r
 // One palette of 16 slots of canonical colour indices; -1 marks an empty slot.
 using PaletteSlots = std::array<std::int16_t, 16>;
 
+// A file the writer kept in memory instead of writing it (the fuzz target
+// converts in memory).
+struct CapturedFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct ConversionRun {
     explicit ConversionRun(std::ostream& output) : out(output) {}
 
@@ -55,6 +62,8 @@ struct ConversionRun {
     // Every output file the run created and kept, in the order it made them
     // (the writer in image/output_writer.h adds them).
     std::vector<std::string> created_outputs;
+    // When set, the writer keeps the files here in place of writing them.
+    std::vector<CapturedFile>* captured_outputs = nullptr;
 
     std::ostream& out;  // every message of the run goes here
 

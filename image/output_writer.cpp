@@ -42,7 +42,24 @@ struct Serialise {
 
 std::vector<std::uint8_t> file_bytes(const FileContent& content) { return std::visit(Serialise{}, content); }
 
+namespace {
+
+// The files of a stage that went well, kept in memory and reported as if written.
+Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
+    if (!work.outcome.ok()) return work.outcome;
+    for (const OutputFile& f : work.files) {
+        run.captured_outputs->push_back(
+            CapturedFile{path_of(run.names, f.kind), f.content ? file_bytes(*f.content) : std::vector<std::uint8_t>{}});
+        run.created_outputs.push_back(path_of(run.names, f.kind));
+    }
+    for (const std::string& line : work.lines) run.out << line;
+    return work.outcome;
+}
+
+}  // namespace
+
 Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
+    if (run.captured_outputs) return capture_stage_files(run, work);
     OutputGuard guard;
     for (const OutputFile& f : work.files) {
         BinaryFile* file = guard.create(path_of(run.names, f.kind));
@@ -61,7 +78,13 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
 
 void remove_created_output(ConversionRun& run, const std::string& path) {
     // Kept files are still under their temporary names until the run ends.
-    discard_pending_output(path);
+    if (run.captured_outputs) {
+        auto& files = *run.captured_outputs;
+        files.erase(std::remove_if(files.begin(), files.end(), [&](const CapturedFile& f) { return f.path == path; }),
+                    files.end());
+    } else {
+        discard_pending_output(path);
+    }
     auto& list = run.created_outputs;
     list.erase(std::remove(list.begin(), list.end(), path), list.end());
 }
