@@ -2,9 +2,8 @@
 // the driver reads the file once and every stage reads its headers, colour
 // table and rows from here.
 //
-// A file is held in one or two pieces: its start (the headers, the colour
-// table and, in the usual case, the pixel rows right behind it), and when the
-// header places the rows far behind the table, those rows on their own. Bytes
+// A file is held in pieces: the headers, the colour table and the pixel rows,
+// each where the header places it (neighbouring pieces held as one). Bytes
 // that no stage reads are never held, so a file far larger than any picture
 // taken costs no more than the picture.
 #pragma once
@@ -16,11 +15,14 @@
 namespace tavelin {
 
 struct PictureBytes {
-    bool present = false;              // false: there was no file to read
-    std::uint64_t file_size = 0;       // size of the whole file
-    std::vector<std::uint8_t> head;    // the file from offset 0
-    std::uint64_t rows_at = 0;         // where `rows` starts in the file
-    std::vector<std::uint8_t> rows;    // empty when head holds everything
+    struct Piece {
+        std::uint64_t at = 0;  // offset in the file
+        std::vector<std::uint8_t> bytes;
+    };
+
+    bool present = false;         // false: there was no file to read
+    std::uint64_t file_size = 0;  // size of the whole file
+    std::vector<Piece> pieces;    // in file order, not overlapping
 
     // A picture made in memory: every byte held.
     [[nodiscard]] static PictureBytes from_bytes(std::vector<std::uint8_t> bytes);
@@ -28,6 +30,9 @@ struct PictureBytes {
     // Copies size bytes from offset into data; false when the file ends before
     // (the short read of a file on disk).
     [[nodiscard]] bool read_at(std::uint64_t offset, std::uint8_t* data, std::size_t size) const;
+
+    // Bytes held in memory, all pieces together.
+    [[nodiscard]] std::size_t held_bytes() const;
 };
 
 }  // namespace tavelin

@@ -80,6 +80,7 @@ bool BmpReader::read_row(std::uint8_t* row, std::size_t length) {
 
 BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size) {
     BmpExtent e;
+    e.table_start = table_start(header);
     e.table_end = stored_table_end(header, table_entries_read(header.bit_count));
     e.rows_start = pixels_start(header, e.table_end, file_size);
     e.rows_end = e.rows_start;

@@ -34,9 +34,10 @@ private:
 };
 
 // Where the bytes a stage may read lie in a file of file_size bytes with this
-// header: the headers and colour table end at table_end, the pixel rows run
+// header: the colour table runs from table_start to table_end, the pixel rows
 // from rows_start to rows_end (empty for pictures no stage takes).
 struct BmpExtent {
+    std::uint64_t table_start = 0;
     std::uint64_t table_end = 0;
     std::uint64_t rows_start = 0;
     std::uint64_t rows_end = 0;

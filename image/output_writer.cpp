@@ -10,37 +10,35 @@ namespace tavelin {
 
 namespace {
 
-void append(std::vector<std::uint8_t>& bytes, const std::uint8_t* data, std::size_t size) {
-    bytes.insert(bytes.end(), data, data + size);
+// Hands the pieces of a file, in file order, to put(data, size): the file is
+// written from the stage's own data, never copied whole first.
+template <class Put>
+void for_each_piece(const FileContent& content, Put put) {
+    if (const auto* s = std::get_if<ScreenFile>(&content)) {
+        put(s->pixels.data(), screen_pixel_bytes);
+        put(s->control.data(), s->control.size());
+        for (const PaletteBlock& p : s->palettes) put(p.data(), p.size());
+    } else if (const auto* b = std::get_if<BrooksFile>(&content)) {
+        put(b->pixels.data(), brooks_file_pixel_bytes);
+        put(b->line_palettes.data(), brooks_file_palette_bytes);
+    } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
+        const DibHeader header = build_dib_header(p->width, p->height);
+        put(header.data(), header.size());
+        put(p->rows.data(), p->rows.size());
+    } else if (const auto* t = std::get_if<IndexedBmpFile>(&content)) {
+        put(t->bytes.data(), t->bytes.size());
+    }
 }
-
-struct Serialise {
-    std::vector<std::uint8_t> operator()(const ScreenFile& s) const {
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(screen_file_bytes);
-        append(bytes, s.pixels.data(), screen_pixel_bytes);
-        append(bytes, s.control.data(), s.control.size());
-        for (const PaletteBlock& p : s.palettes) append(bytes, p.data(), p.size());
-        return bytes;
-    }
-    std::vector<std::uint8_t> operator()(const BrooksFile& b) const {
-        std::vector<std::uint8_t> bytes;
-        append(bytes, b.pixels.data(), brooks_file_pixel_bytes);
-        append(bytes, b.line_palettes.data(), brooks_file_palette_bytes);
-        return bytes;
-    }
-    std::vector<std::uint8_t> operator()(const PreviewFile& p) const {
-        const DibHeader header = build_dib_header(p.width, p.height);
-        std::vector<std::uint8_t> bytes(header.begin(), header.end());
-        append(bytes, p.rows.data(), p.rows.size());
-        return bytes;
-    }
-    std::vector<std::uint8_t> operator()(const IndexedBmpFile& b) const { return b.bytes; }
-};
 
 }  // namespace
 
-std::vector<std::uint8_t> file_bytes(const FileContent& content) { return std::visit(Serialise{}, content); }
+std::vector<std::uint8_t> file_bytes(const FileContent& content) {
+    std::vector<std::uint8_t> bytes;
+    for_each_piece(content, [&bytes](const std::uint8_t* data, std::size_t size) {
+        bytes.insert(bytes.end(), data, data + size);
+    });
+    return bytes;
+}
 
 namespace {
 
@@ -65,8 +63,7 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
         BinaryFile* file = guard.create(path_of(run.names, f.kind));
         if (!file) return ConversionResult::result_output_error;
         if (!f.content) continue;
-        const std::vector<std::uint8_t> bytes = file_bytes(*f.content);
-        file->write_all(bytes.data(), bytes.size());
+        for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!guard.finish(file)) return ConversionResult::result_output_error;
     }
     if (!work.outcome.ok()) return work.outcome;  // the guard removes what was begun

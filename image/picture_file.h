@@ -7,8 +7,8 @@
 
 namespace tavelin {
 
-// Largest gap between the colour table and the pixel rows that is read through
-// rather than skipped.
+// Largest gap between two parts of the file the stages read (headers, colour
+// table, pixel rows) that is read through rather than skipped.
 inline constexpr std::uint64_t picture_gap_read_through = 64 * 1024;
 
 // Reads the bytes of the file that the stages may ask for: the headers, the

@@ -79,12 +79,15 @@ struct StageWork {
     void add(FileKind kind, FileContent content) { files.push_back(OutputFile{kind, std::move(content)}); }
     void line(std::string text) { lines.push_back(std::move(text)); }
 
-    // Stops the work after the files listed so far.
+    // A stage that stopped after opening these files and before writing any.
     [[nodiscard]] static StageWork stopped(Outcome why, const std::vector<FileKind>& begun) {
         StageWork w(why);
         for (const FileKind kind : begun) w.files.push_back(OutputFile{kind, std::nullopt});
         return w;
     }
+    // Stops the work after the files it has made so far (written in full, then
+    // removed: a multipalette stage gives up on its second field after the
+    // first field's file is done).
     StageWork& stop(Outcome why) {
         outcome = why;
         lines.clear();

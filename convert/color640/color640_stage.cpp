@@ -71,7 +71,7 @@ StageWork color_640_work(ConversionRun& run) {
     // 320 x 200 is left to the 320-mode stages, which show it without loss.
     if (h.has_size(320, 200)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
-    if (!read_palette_640(run, reader)) return R::result_input_error;
+    if (const Outcome o = read_palette_640(run, reader); !o.ok()) return o;
 
     run.out << msg::mode640_in_progress;
     build_quantized_palette(run, run.settings.mode640_threshold);

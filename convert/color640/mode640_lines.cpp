@@ -46,13 +46,13 @@ void snap_if_asked(ConversionRun& run, int entries) {
 
 }  // namespace
 
-bool read_palette_640(ConversionRun& run, BmpReader& reader) {
+Outcome read_palette_640(ConversionRun& run, BmpReader& reader) {
     const int entries = table_entries(run.header);
     // The entries a 4-bit table lacks are black and stay so for every later pass.
     run.bmp_palette.fill(0);
-    if (!reader.read_color_table(run.header, run.bmp_palette.data(), entries)) return false;
+    if (!reader.read_color_table(run.header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
     snap_if_asked(run, entries);
-    return true;
+    return {};
 }
 
 Outcome reread_palette_640(ConversionRun& run, BmpReader& reader) {

@@ -32,8 +32,8 @@ void expand_row_to_640(ConversionRun& run);
 
 // Reads the input's colour table into bmp_palette (16 entries of a 4-bit
 // picture, the rest zero; 256 otherwise) and snaps it when ega_snap is set.
-// false on a short read.
-[[nodiscard]] bool read_palette_640(ConversionRun& run, BmpReader& reader);
+// Stops with an input error on a short read.
+[[nodiscard]] Outcome read_palette_640(ConversionRun& run, BmpReader& reader);
 // Goes back to the first pixel row for another pass, reading headers and table again.
 [[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader);
 

@@ -25,17 +25,17 @@ constexpr std::uint32_t preview_height = 400;
 // pair comes first and goes to work_screen_2 (phase 1), the even one to
 // work_screen_3 (phase 0), each also as one preview row; the main screen in
 // work_screen_1 gets their average with the phase of its line number.
-bool read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, DitherPreview& preview) {
+Outcome read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, DitherPreview& preview) {
     GreyRows greys;
     std::array<std::uint8_t, screen_line_bytes> line{};
     const std::size_t row_size = run.header.row_bytes();
     std::uint8_t* row = run.row_buffer.data();
     for (int n = 199; n >= 0; --n) {
-        if (!reader.read_row(row, row_size)) return false;
+        if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
         grey_values_of_row(row_size, RowOfLine::first, row, run.bmp_palette, greys);
         if (four_hundred) {
             preview.mode = DibRowMode::once;
-            if (!reader.read_row(row, row_size)) return false;
+            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
             grey_values_of_row(row_size, RowOfLine::second, row, run.bmp_palette, greys);
             pack_dither_row(1, greys.first, line.data(), preview);
             put_screen_line(line.data(), run.work_screen_2, n);
@@ -48,7 +48,7 @@ bool read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, Dit
         if (preview.mode == DibRowMode::twice)
             preview.rows->insert(preview.rows->end(), preview.row_buffer.begin(), preview.row_buffer.end());
     }
-    return true;
+    return {};
 }
 
 const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::grey_dither_bottom_half_created,
@@ -71,10 +71,10 @@ StageWork grey_dither_work(ConversionRun& run) {
     preview.mode = four_hundred ? DibRowMode::none : DibRowMode::twice;
     preview.rows = &dib.rows;
     preview.table = &table;
-    if (!read_dithered(run, reader, four_hundred, preview)) {
+    if (const Outcome o = read_dithered(run, reader, four_hundred, preview); !o.ok()) {
         std::vector<FileKind> begun{FileKind::dib};
         for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
-        return StageWork::stopped(R::result_input_error, begun);
+        return StageWork::stopped(o, begun);
     }
 
     StageWork work;

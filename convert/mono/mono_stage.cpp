@@ -25,13 +25,13 @@ std::vector<FileKind> planned_files(bool four_hundred, bool split) {
 // Rows arrive bottom first: of a 400-line picture the odd line of each pair
 // comes first and goes to work_screen_3, the even line to work_screen_1 and the
 // blend of both to work_screen_2.
-bool read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool four_hundred) {
+Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool four_hundred) {
     MonoRows rows;
     std::uint8_t* row = run.row_buffer.data();
     const std::size_t row_bytes = run.header.row_bytes();
     int y = 199;
     for (int n = four_hundred ? 400 : 200; n >= 1; --n) {
-        if (!reader.read_row(row, row_bytes)) return false;
+        if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
         expand_mono_row(row, rows, mode_width);
         if (!four_hundred) {
             put_screen_line(row, run.work_screen_1, y--);
@@ -44,7 +44,7 @@ bool read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool fo
             put_screen_line(row, run.work_screen_2, y--);
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -61,8 +61,8 @@ StageWork mono_work(ConversionRun& run) {
     const int mode_width = h.width;
     const bool four_hundred = h.height == 400;
     const bool split = run.settings.split_output == 1;
-    if (!read_picture(run, reader, mode_width, four_hundred))
-        return StageWork::stopped(R::result_input_error, planned_files(four_hundred, split));
+    if (const Outcome o = read_picture(run, reader, mode_width, four_hundred); !o.ok())
+        return StageWork::stopped(o, planned_files(four_hundred, split));
 
     const std::string_view mode = mode_width == 640 ? "Mode640" : "Mode320";
     const PaletteBlock palette = mono_palette(mode_width);

@@ -28,16 +28,16 @@ struct Picture {
 
 // Counts, field by field, the indices of every row (of each pair's left pixel
 // for a 640-wide picture).
-bool count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
+Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
     const std::uint8_t* row = run.row_buffer.data();
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return false;
+            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
             for (int x = 0; x < 320; ++x) ++sets[static_cast<std::size_t>(f)][row[x]];
         }
     }
-    return true;
+    return {};
 }
 
 bool fits_one_palette(const IndexCounts& counts) {
@@ -68,17 +68,17 @@ void pack_indices(std::uint8_t* row, const IndexCounts& map) {
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
 // is an odd picture line and goes to work_screen_1 (the VOX file), the second
 // to work_screen_3 (the SHR file).
-bool read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
+Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
                   const std::array<IndexCounts, 2>& maps) {
     std::uint8_t* row = run.row_buffer.data();
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return false;
+            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
             pack_indices(row, maps[static_cast<std::size_t>(f)]);
             put_screen_line(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
         }
     }
-    return true;
+    return {};
 }
 
 // One palette per field: the VOX screen (first rows of the pairs) and the SHR
@@ -90,7 +90,7 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
     build_index_palette(run.bmp_palette, sets[0], run.palette_block);
     if (two_fields) build_index_palette(run.bmp_palette, sets[1], second_palette_block);
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
-    if (!read_screens(reader, run, pic, sets)) return R::result_input_error;
+    if (const Outcome o = read_screens(reader, run, pic, sets); !o.ok()) return o;
 
     StageWork work;
     work.add(two_fields ? FileKind::vox : FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
@@ -112,7 +112,7 @@ ConversionResult convert_256_color(ConversionRun& run) {
     if (run.settings.split_output == 1) return convert_split_multipalette(run, reader, pic.row_bytes);
 
     std::array<IndexCounts, 2> sets{};
-    if (!count_indices(reader, run, pic, sets)) return R::result_input_error;
+    if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o.result;
     for (int f = 0; f < pic.fields; ++f) {
         if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return convert_multipalette_320(run);
     }

@@ -22,14 +22,13 @@ Outcome open_256_color_input(BmpReader& reader, ConversionRun& run) {
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
     if (!h.has_screen_size()) return ConversionResult::result_bad_size;
-    if (!load_bmp_palette(reader, run)) return ConversionResult::result_input_error;
-    return {};
+    return load_bmp_palette(reader, run);
 }
 
-bool load_bmp_palette(BmpReader& reader, ConversionRun& run) {
-    if (!reader.read_color_table(run.header, run.bmp_palette.data(), bmp_palette_entries)) return false;
+Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run) {
+    if (!reader.read_color_table(run.header, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
     snap_if_asked(run);
-    return true;
+    return {};
 }
 
 Outcome reread_input(BmpReader& reader, ConversionRun& run) {

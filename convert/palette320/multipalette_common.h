@@ -19,8 +19,8 @@ inline constexpr int bmp_palette_entries = 256;
 [[nodiscard]] Outcome open_256_color_input(BmpReader& reader, ConversionRun& run);
 
 // Reads the colour table into run.bmp_palette and snaps it to the EGA colours
-// when ega_snap is set; false on a short read.
-[[nodiscard]] bool load_bmp_palette(BmpReader& reader, ConversionRun& run);
+// when ega_snap is set; an input error on a short read.
+[[nodiscard]] Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run);
 
 // Goes back to the start of the input for another pass: headers and colour
 // table again, snapped again when ega_snap is set.

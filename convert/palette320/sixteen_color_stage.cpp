@@ -39,19 +39,19 @@ void build_palette(const SixteenColorTable& table, PaletteBlock& palette) {
 // Rows arrive bottom first. A 200-line picture fills work_screen_1 from line 199
 // up; of a 400-line picture each pair brings the odd line (to work_screen_3)
 // before the even one (to work_screen_1), and the screen line steps up after both.
-bool read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
+Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
     std::uint8_t* row = run.row_buffer.data();
     const std::size_t row_bytes = run.header.row_bytes();
     const bool halved = run.header.width == 640;
     const int rows = four_hundred ? 400 : 200;
     for (int k = 0; k < rows; ++k) {
-        if (!reader.read_row(row, row_bytes)) return false;
+        if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
         if (halved) halve_nibble_row(row);
         const int line = 199 - (four_hundred ? k / 2 : k);
         const bool odd_line = four_hundred && k % 2 == 0;
         put_screen_line(row, odd_line ? run.work_screen_3 : run.work_screen_1, line);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ StageWork sixteen_color_work(ConversionRun& run) {
     const bool split = run.settings.split_output == 1;
     if (run.settings.ega_snap == 1) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
     build_palette(table, run.palette_block);
-    if (!read_picture(run, reader, four_hundred))
-        return StageWork::stopped(R::result_input_error, planned_files(four_hundred, split));
+    if (const Outcome o = read_picture(run, reader, four_hundred); !o.ok())
+        return StageWork::stopped(o, planned_files(four_hundred, split));
 
     const PaletteBlock& palette = run.palette_block;
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };

@@ -27,6 +27,9 @@ TEST(CascadeInMemory, ConvertsBytesWithoutAnInputFile) {
     ASSERT_TRUE(commit_pending_outputs());
     EXPECT_TRUE(dir.exists(run.names.shr_path));
     EXPECT_FALSE(dir.exists(run.names.input_path));
+    // The writer recorded what the run made and kept, in order: the temporary
+    // picture first (the driver removes it later), then the screen.
+    EXPECT_EQ(run.created_outputs, (std::vector<std::string>{run.names.temp_256_path, run.names.shr_path}));
 }
 
 TEST(CascadeInMemory, DamagedBytesAreAnInputErrorUnderTheShownName) {

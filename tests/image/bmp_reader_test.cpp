@@ -277,8 +277,8 @@ TEST(BmpReader, MissingFileCannotBeOpened) {
 }
 
 // The loader holds what the stages read and no more: a file far larger than
-// its picture is read only as far as its rows go, and rows placed far behind
-// the table are held apart from the headers without the gap between.
+// its picture is read only as far as its rows go, and a table or rows placed
+// far behind the headers are held without the gap before them.
 TEST(PictureFile, ReadsOnlyWhatTheHeaderDescribes) {
     const Bytes picture_bytes = sixteen_color_picture().encode();
     {
@@ -288,25 +288,28 @@ TEST(PictureFile, ReadsOnlyWhatTheHeaderDescribes) {
         dir.write("in.bmp", bytes);
         const PictureBytes p = load_picture_file(dir.file("in.bmp"));
         EXPECT_EQ(p.file_size, bytes.size());
-        EXPECT_EQ(p.head.size(), picture_bytes.size());
-        EXPECT_TRUE(p.rows.empty());
+        EXPECT_EQ(p.pieces.size(), 1u);
+        EXPECT_EQ(p.held_bytes(), picture_bytes.size());
     }
-    {
+    for (const bool far_table : {false, true}) {
+        SCOPED_TRACE(far_table ? "long info header" : "gap before the pixels");
         BmpImage img = sixteen_color_picture();
-        img.gap_before_pixels = 1'000'000;
+        if (far_table)
+            img.info_size = 1'000'040;
+        else
+            img.gap_before_pixels = 1'000'000;
         const Bytes bytes = img.encode();
-        TempDir dir;
-        dir.write("in.bmp", bytes);
         OpenedFile f;
         open_with_header(f, bytes);
-        EXPECT_EQ(f.picture.head.size(), 54u + 64u);
-        EXPECT_EQ(f.picture.rows.size(), 320u * 200u / 2u);
+        EXPECT_EQ(f.picture.pieces.size(), 2u);
+        EXPECT_EQ(f.picture.held_bytes(), 54u + 64u + 320u * 200u / 2u);
         std::vector<std::uint8_t> table(64), row(160);
         ASSERT_TRUE(f.reader.read_color_table(f.header, table.data(), 16));
         for (int y = 199; y >= 0; --y) {
             ASSERT_TRUE(f.reader.read_row(row.data(), row.size()));
             ASSERT_EQ(row, packed_row(img, y)) << "line " << y;
         }
+        EXPECT_EQ(table, expected_table(img, 16, 16));
         EXPECT_FALSE(f.reader.read_row(row.data(), 1));
     }
 }

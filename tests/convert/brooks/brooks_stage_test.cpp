@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <variant>
+
 #include "image/binary_file.h"
 #include "tests/support/screen_decoder.h"
 #include "tests/support/stage_run.h"
@@ -312,6 +315,30 @@ TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
             EXPECT_TRUE(b.only({}));
         }
     }
+}
+
+// Computed on a picture in memory, the stage hands the writer a preview of
+// every source row and the two 3200-colour files, and prints nothing yet.
+TEST(BrooksStage, WorkOnAPictureInMemory) {
+    std::ostringstream out;
+    ConversionRun run(out);
+    run.names = build_file_names("nowhere/pic");
+    run.settings.brooks_quantize = 1;
+    run.source = PictureBytes::from_bytes(banded_true_color().encode());
+    const StageWork work = brooks_work(run);
+    ASSERT_TRUE(work.outcome.ok());
+    ASSERT_EQ(work.files.size(), 3u);
+    EXPECT_EQ(work.files[0].kind, FileKind::dib);
+    EXPECT_EQ(work.files[1].kind, FileKind::vo3);
+    EXPECT_EQ(work.files[2].kind, FileKind::sh3);
+    const auto& preview = std::get<PreviewFile>(*work.files[0].content);
+    EXPECT_EQ(preview.width, 640u);
+    EXPECT_EQ(preview.height, 400u);
+    EXPECT_EQ(preview.rows.size(), 400u * 1920u);
+    const auto& sh3 = std::get<BrooksFile>(*work.files[2].content);
+    EXPECT_EQ(sh3.pixels.size() + sh3.line_palettes.size(), 38400u);
+    EXPECT_EQ(work.lines.back(), "Windows DIB " + run.names.dib_path + " created.\n");
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace tavelin::test

@@ -125,8 +125,7 @@ TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
         EXPECT_EQ(o.ok(), c.fits);
         if (!c.fits) {
             EXPECT_EQ(o.give_up_reason, msg::too_many_palettes);
-        }
-        if (c.fits) {
+        } else {
             EXPECT_EQ(t.run.palette_count, c.full_lines + 1);
             EXPECT_EQ(t.run.scb_table[static_cast<std::size_t>(c.full_lines)], c.full_lines);
         }

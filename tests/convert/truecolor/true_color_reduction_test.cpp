@@ -113,7 +113,9 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
         if (colours == 256) {
             ASSERT_EQ(t.reduce(), R::result_ok);
             const Bytes f = t.temp();
-            EXPECT_EQ(t.run.temp_256.head, f);  // the next stage reads what was written
+            Bytes held(f.size());  // the next stage reads what was written
+            ASSERT_TRUE(t.run.temp_256.read_at(0, held.data(), held.size()));
+            EXPECT_EQ(held, f);
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
         } else {
