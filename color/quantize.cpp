@@ -55,15 +55,22 @@ constexpr bool ladders_well_formed() {
 }
 static_assert(ladders_well_formed());
 
+constexpr LevelTable build_level_table() {
+    LevelTable table{};
+    for (std::size_t code = 0; code < ladders.size(); ++code) {
+        const Ladder& ladder = ladders[code];
+        for (std::size_t value = 0; value < 256; ++value) {
+            std::uint8_t level = 0;
+            for (std::size_t i = 0; i < ladder.levels; ++i)
+                if (value >= ladder.steps[i].from) level = ladder.steps[i].level;
+            table[code][value] = level;
+        }
+    }
+    return table;
+}
+
 }  // namespace
 
-std::uint8_t quantize_channel(std::uint8_t value, std::int16_t code) {
-    if (code < 1 || code > 11) return value;
-    const Ladder& ladder = ladders[static_cast<std::size_t>(code - 1)];
-    std::uint8_t level = 0;
-    for (std::size_t i = 0; i < ladder.levels; ++i)
-        if (value >= ladder.steps[i].from) level = ladder.steps[i].level;
-    return level;
-}
+constexpr LevelTable channel_levels = build_level_table();
 
 }  // namespace tavelin

@@ -131,15 +131,21 @@ int chosen_index_of(const BrooksLineState& state, std::uint16_t entry) {
 }
 
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
+    // A line colour matches the same palette colour wherever it stands, so each
+    // is matched once per line.
+    std::array<std::int16_t, brooks_line_pixels> matched;
+    matched.fill(-1);
     for (int x = 0; x < brooks_line_pixels; ++x) {
         const std::uint16_t entry = state.pixel_colors[x];
         const int k = chosen_index_of(state, entry);
-        if (k >= 0)
+        if (k >= 0) {
             state.pixel_indices[x] = static_cast<std::uint8_t>(k);
-        else if (settings.brooks_match_method == 3 && x > 0)
+        } else if (settings.brooks_match_method == 3 && x > 0) {
             state.pixel_indices[x] = state.pixel_indices[x - 1];
-        else
-            state.pixel_indices[x] = brooks_match_color(state, settings, entry);
+        } else {
+            if (matched[entry] < 0) matched[entry] = brooks_match_color(state, settings, entry);
+            state.pixel_indices[x] = static_cast<std::uint8_t>(matched[entry]);
+        }
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
