@@ -124,6 +124,7 @@ int latest_slot_of(const std::string& final_path) {
 
 PendingFile create_pending_output(const std::string& final_path) {
     const auto free_slot = std::find_if(outputs.begin(), outputs.end(), [](const Output& o) { return o.order == 0; });
+    // A run that has used every slot has run out of room like any other memory.
     if (free_slot == outputs.end()) throw std::bad_alloc();
     const std::size_t slot = static_cast<std::size_t>(free_slot - outputs.begin());
     Output& output = outputs[slot];
@@ -135,7 +136,13 @@ PendingFile create_pending_output(const std::string& final_path) {
         std::string temp_path = final_path + "." + unique_tag() + ".tmp";
         output.temp_path.swap(temp_path);
         signal_names[slot].store(output.temp_path.c_str());
-        BinaryFile file = BinaryFile::create_new(output.temp_path, final_path);
+        BinaryFile file;
+        try {
+            file = BinaryFile::create_new(output.temp_path, final_path);
+        } catch (...) {
+            signal_names[slot].store(nullptr);
+            throw;
+        }
         if (file.is_open()) {
             output.order = next_order++;
             return PendingFile{std::move(file), static_cast<int>(slot)};
