@@ -24,7 +24,16 @@ void for_each_piece(const FileContent& content, Put put) {
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());
-        put(p->rows.data(), p->rows.size());
+        std::vector<std::uint8_t> row(std::size_t{p->width} * 3);
+        for (std::size_t at = 0; at + p->width <= p->levels.size(); at += p->width) {
+            for (std::size_t x = 0; x < p->width; ++x) {
+                const std::uint16_t c = p->levels[at + x];
+                row[3 * x] = static_cast<std::uint8_t>((c & 0x0F) * 16);
+                row[3 * x + 1] = static_cast<std::uint8_t>((c >> 4 & 0x0F) * 16);
+                row[3 * x + 2] = static_cast<std::uint8_t>((c >> 8 & 0x0F) * 16);
+            }
+            put(row.data(), row.size());
+        }
     } else if (const auto* t = std::get_if<IndexedBmpFile>(&content)) {
         put(t->bytes.data(), t->bytes.size());
     }

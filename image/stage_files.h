@@ -40,11 +40,16 @@ struct BrooksFile {
     std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(brooks_file_palette_bytes, 0);
 };
 
-// A 24-bit preview: blue, green, red rows, bottom row first, no padding.
+// A 24-bit preview of screen colours. Each pixel is held as its three 4-bit
+// levels (red << 8 | green << 4 | blue), bottom row first; the file stores
+// blue, green, red, each level times 16 (see image/dib_preview.h).
 struct PreviewFile {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> rows;
+    std::vector<std::uint16_t> levels;
+
+    // Adds pixels given as the file stores them: blue, green, red, levels times 16.
+    void add_bgr_pixels(const std::uint8_t* bgr, std::size_t pixels);
 };
 
 // An 8-bit BMP picture with its full 256-entry table: the temporary picture.

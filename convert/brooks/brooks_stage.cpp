@@ -129,8 +129,7 @@ private:
         std::uint8_t* palette = picture.line_palettes.data() + n * brooks_line_palette_bytes;
         brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
                             picture.pixels.data() + n * brooks_line_bytes, palette, preview_row_.data());
-        const auto row = preview_row_.begin();
-        preview_.rows.insert(preview_.rows.end(), row, row + static_cast<std::ptrdiff_t>(brooks_preview_row_bytes(row_size_)));
+        preview_.add_bgr_pixels(preview_row_.data(), brooks_preview_row_bytes(row_size_) / 3);
     }
 
     ConversionRun& run_;
@@ -165,7 +164,7 @@ StageWork brooks_work(ConversionRun& run) {
 
     const bool four_hundred = h.height == 400;
     PreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
-    preview.rows.reserve(static_cast<std::size_t>(h.height) * brooks_preview_row_bytes(row_size));
+    preview.levels.reserve(static_cast<std::size_t>(h.height) * static_cast<std::size_t>(h.width));
     BrooksPictures pictures;
     std::vector<std::string> messages;
     BrooksConverter converter(run, reader, preview, row_size);

@@ -334,7 +334,7 @@ TEST(BrooksStage, WorkOnAPictureInMemory) {
     const auto& preview = std::get<PreviewFile>(*work.files[0].content);
     EXPECT_EQ(preview.width, 640u);
     EXPECT_EQ(preview.height, 400u);
-    EXPECT_EQ(preview.rows.size(), 400u * 1920u);
+    EXPECT_EQ(preview.levels.size(), 400u * 640u);
     const auto& sh3 = std::get<BrooksFile>(*work.files[2].content);
     EXPECT_EQ(sh3.pixels.size() + sh3.line_palettes.size(), 38400u);
     EXPECT_EQ(work.lines.back(), "Windows DIB " + run.names.dib_path + " created.\n");
