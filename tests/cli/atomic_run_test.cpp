@@ -174,8 +174,6 @@ long allocations_of(const Route& route) {
     return r.allocations;
 }
 
-}  // namespace
-
 // The files a whole run of the route makes, by name, with the temporary
 // 256-colour picture of a 24-bit run, which is made and removed again.
 std::vector<std::string> files_of(const Route& route) {
@@ -189,6 +187,8 @@ std::vector<std::string> files_of(const Route& route) {
     if (route.picture.bits == 24) made.push_back(names.temp_256_path);
     return made;
 }
+
+}  // namespace
 
 TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
     const std::pair<FileFault, const char*> faults[] = {
@@ -206,9 +206,12 @@ TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
                 const Snapshot before = snapshot(dir.path());
                 const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, file); });
                 // A call that never came (nothing written to a file that is
-                // removed unwritten) leaves the run as it was; one that failed
+                // removed unwritten) leaves the run to succeed; one that failed
                 // may never end in success.
-                if (!r.fault_fired) continue;
+                if (!r.fault_fired) {
+                    EXPECT_EQ(r.status, 0) << r.output;
+                    continue;
+                }
                 ++fired;
                 EXPECT_EQ(r.status, 1);
                 EXPECT_TRUE(ends_with(r.output, output_error)) << r.output;
