@@ -55,22 +55,31 @@ constexpr bool ladders_well_formed() {
 }
 static_assert(ladders_well_formed());
 
-constexpr LevelTable build_level_table() {
-    LevelTable table{};
-    for (std::size_t code = 0; code < ladders.size(); ++code) {
-        const Ladder& ladder = ladders[code];
-        for (std::size_t value = 0; value < 256; ++value) {
-            std::uint8_t level = 0;
-            for (std::size_t i = 0; i < ladder.levels; ++i)
-                if (value >= ladder.steps[i].from) level = ladder.steps[i].level;
-            table[code][value] = level;
-        }
-    }
+constexpr std::uint8_t level_on_ladder(std::uint8_t value, std::int16_t code) {
+    if (code < 1 || code > 11) return value;
+    const Ladder& ladder = ladders[static_cast<std::size_t>(code - 1)];
+    std::uint8_t level = 0;
+    for (std::size_t i = 0; i < ladder.levels; ++i)
+        if (value >= ladder.steps[i].from) level = ladder.steps[i].level;
+    return level;
+}
+
+constexpr QuantizeTable build_quantize_table() {
+    QuantizeTable table{};
+    for (std::size_t code = 0; code < table.size(); ++code)
+        for (std::size_t v = 0; v < 256; ++v)
+            table[code][v] = level_on_ladder(static_cast<std::uint8_t>(v), static_cast<std::int16_t>(code));
     return table;
 }
 
 }  // namespace
 
-constexpr LevelTable channel_levels = build_level_table();
+// The channel quantizer runs for every pixel of every line and, while colours
+// are matched, many times more: one lookup instead of a ladder climb.
+constexpr QuantizeTable quantize_table = build_quantize_table();
+
+std::uint8_t quantize_channel_by_ladder(std::uint8_t value, std::int16_t code) {
+    return level_on_ladder(value, code);
+}
 
 }  // namespace tavelin

@@ -28,8 +28,15 @@ struct CapturedFile {
     std::vector<std::uint8_t> bytes;
 };
 
+// A number no other run of this process has had (never 0).
+[[nodiscard]] std::uint64_t next_output_owner();
+
 struct ConversionRun {
-    explicit ConversionRun(std::ostream& output) : out(output) {}
+    explicit ConversionRun(std::ostream& output) : output_owner(next_output_owner()), out(output) {}
+
+    // Tells the files of this run apart from those of other runs in the same
+    // process (the pictures of a batch) until they are put in place.
+    std::uint64_t output_owner;
 
     ConversionSettings settings;
     std::int16_t first_stage = 0;

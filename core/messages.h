@@ -104,6 +104,81 @@ inline constexpr std::string_view grey_dither_top_half_created = "4HT Mode640 Gr
 inline constexpr std::string_view grey_dither_bottom_half_created = "4HB Mode640 Greydither %s created.\n";
 inline constexpr std::string_view grey_dither_voc_created = "VOC Mode640 Greydither %s created.\n";
 inline constexpr std::string_view grey_dither_vox_created = "VOX Mode640 Greydither %s created.\n";
+// Viewer and PNG previews: reading Super Hi-Res files back, writing PNG pictures.
+// The patterns about a file take its name.
+inline constexpr std::string_view picture_unreadable = "%s cannot be read\n";
+inline constexpr std::string_view picture_unknown_kind =
+    "%s is not a picture tavelin-view can show: expected a 32768-byte screen, a 38400-byte "
+    "3200-colour file, a packed screen ($C0/$0001), a $C0/$0002 picture with a MAIN block, "
+    "or a 24-bit .dib or 8-bit .256 BMP\n";
+inline constexpr std::string_view picture_screen_size = "%s is not a screen file: expected exactly 32768 bytes\n";
+inline constexpr std::string_view picture_3200_size =
+    "%s is not a 3200-colour file: expected exactly 38400 bytes\n";
+inline constexpr std::string_view packed_runs_past_end =
+    "%s is a damaged packed screen ($C0/$0001): its packed data runs past its end\n";
+inline constexpr std::string_view packed_wrong_size =
+    "%s is a damaged packed screen ($C0/$0001): expected it to unpack to exactly 32768 bytes\n";
+inline constexpr std::string_view apf_no_main =
+    "%s is a damaged $C0/$0002 picture: expected a block list with a MAIN block\n";
+inline constexpr std::string_view apf_main_damaged =
+    "%s is a damaged $C0/$0002 picture: its MAIN block is cut short or holds impossible sizes\n";
+inline constexpr std::string_view apf_line_damaged =
+    "%s is a damaged $C0/$0002 picture: a packed line runs past its end or overflows its line\n";
+inline constexpr std::string_view apf_palette_missing =
+    "%s is a damaged $C0/$0002 picture: a line names a colour table the file does not hold\n";
+inline constexpr std::string_view bmp_not_preview =
+    "%s is not a preview picture: expected an uncompressed 24-bit or 8-bit BMP\n";
+inline constexpr std::string_view bmp_rows_cut = "%s is a damaged BMP: its pixel rows run past the end of the file\n";
+inline constexpr std::string_view pair_size_mismatch =
+    "%s and its partner cannot make one picture: their sizes do not match\n";
+inline constexpr std::string_view png_write_failed = "PNG picture %s could not be written\n";
+inline constexpr std::string_view png_created = "PNG picture %s created.\n";
+inline constexpr std::string_view preview_created = "PNG Preview %s created.\n";
+inline constexpr std::string_view preview_nothing_to_show = "No picture of this run can be shown in %s\n";
+inline constexpr std::string_view view_usage =
+    "Usage is: tavelin-view FILE... [--output=out.png] [--scale=N] [--aspect] [--sheet]\n";
+inline constexpr std::string_view view_needs_sheet =
+    "Several pictures and one %s: add --sheet, or leave out --output to get a PNG for each\n";
+inline constexpr std::string_view view_picture_too_large = "The picture for %s would be too large to write\n";
+
+// Any picture in: reading other formats, fitting, output folder, batch runs.
+// A picture that cannot be read is reported as input_unreadable followed by
+// one of the reasons and a newline.
+inline constexpr std::string_view input_unreadable = "%s cannot be read: ";
+inline constexpr std::string_view reason_no_file = "the file does not exist or cannot be opened";
+inline constexpr std::string_view reason_unknown_format = "it is not a PNG, JPEG, GIF or BMP picture";
+inline constexpr std::string_view reason_damaged_png = "damaged or truncated PNG (%s)";
+inline constexpr std::string_view reason_damaged_jpeg = "damaged or truncated JPEG (%s)";
+inline constexpr std::string_view reason_damaged_gif = "damaged or truncated GIF (%s)";
+inline constexpr std::string_view reason_damaged_bmp = "damaged or truncated BMP (%s)";
+inline constexpr std::string_view reason_unsupported_bmp = "a kind of BMP that is not read (%s)";
+inline constexpr std::string_view reason_too_large =
+    "it declares %s pixels, more than the limit of 16384 on a side and 64 Mi pixels in all";
+inline constexpr std::string_view reason_file_too_large = "the file is larger than 512 MiB";
+inline constexpr std::string_view reason_no_memory = "not enough memory";
+inline constexpr std::string_view fitted_output_error = "%s Output File error!\n";
+inline constexpr std::string_view output_folder_error =
+    "%s Output folder error! (it must exist and be writable)\n";
+inline constexpr std::string_view batch_progress_done = "%s converted.\n";
+inline constexpr std::string_view batch_progress_failed = "%s failed.\n";
+inline constexpr std::string_view batch_same_outputs =
+    "%s would write the same files as an earlier picture of the batch; skipped.\n";
+inline constexpr std::string_view any_picture_help =
+    "\n"
+    "Any picture:  TAVELIN photo.jpg [options]... [--long options]...\n"
+    "  PNG, JPEG and GIF pictures (recognised by their content) and BMPs of any size\n"
+    "  are fitted to a screen; the outputs are named after the input without its last\n"
+    "  extension (photo.jpg gives photo.SHR...). BMPs of a screen size keep their route.\n"
+    "  --size=WxH          screen of 320x200 (default), 320x400, 640x200 or 640x400;\n"
+    "                      a BMP of another size or kind is fitted only with --size or --fit\n"
+    "  --fit=MODE          contain (whole picture, bars; default), cover (fills, cuts\n"
+    "                      the edges) or stretch\n"
+    "  --background=RRGGBB colour of the bars and under transparent pixels (000000)\n"
+    "  --output-dir=DIR    write the outputs into DIR (it must exist)\n"
+    "Batch:        TAVELIN [options]... [--long options]... -- NAME...\n"
+    "  Every name after a bare -- is converted as if alone with the options before it;\n"
+    "  one line tells how each picture went; the exit status is 1 if any failed.\n"
+    "  --jobs=N            convert N pictures at once (1 to 64; default 1)\n";
 
 // A run that cannot deliver its standard output fails (written to standard error).
 inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";

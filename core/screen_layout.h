@@ -5,7 +5,10 @@
 //   offset 32200     56  zero
 //   offset 32256    512  16 palettes of 16 colour words, palette 0 first
 //
-// Scan-line control byte:  bit 7 = 640 mode | bits 6-4 = 0 | bits 3-0 = palette number
+// Scan-line control byte:  bit 7 = 640 mode | bit 6 = 0 | bit 5 = fill mode | bit 4 = 0
+//                          | bits 3-0 = palette number
+// (fill mode, which the converter never sets: in 320 mode a pixel of value 0
+// shows the colour of the pixel to its left)
 // Colour word (stored low byte first):  byte 0 = green<<4 | blue, byte 1 = 0000 red
 // 320-mode pixel byte:  left pixel in bits 7-4, right pixel in bits 3-0
 // 640-mode pixel byte:  four 2-bit pixels, leftmost in bits 7-6
@@ -30,6 +33,18 @@ inline constexpr std::size_t screen_file_bytes = palettes_offset + palette_bytes
 static_assert(screen_file_bytes == 32768);
 
 inline constexpr std::uint8_t scb_640_mode = 0x80;
+inline constexpr std::uint8_t scb_fill_mode = 0x20;
+inline constexpr std::uint8_t scb_palette_mask = 0x0F;
+
+// The 3200-colour file: the pixels of a 320-mode screen, then a palette of its
+// own for every line, each stored from colour 15 down to colour 0.
+//
+//   offset 0      32000  pixels: 200 lines of 160 bytes, top line first
+//   offset 32000   6400  200 line palettes of 16 colour words, colour 15 first
+inline constexpr std::size_t brooks_palettes_offset = screen_pixel_bytes;
+inline constexpr std::size_t brooks_palette_stride = palette_bytes;  // bytes of one line palette
+inline constexpr std::size_t brooks_file_bytes = brooks_palettes_offset + brooks_palette_stride * screen_lines;
+static_assert(brooks_file_bytes == 38400);
 
 // A working plane: the pixel part of a screen.
 using Plane = std::vector<std::uint8_t>;

@@ -6,11 +6,21 @@
 
 #include <string>
 
+#include "core/fit_settings.h"
+
 namespace tavelin {
 
 struct ToolOptions {
     bool help = false;     // --help, -h
     bool version = false;  // --version
+    bool preview = false;  // --preview: a PNG of the outputs after a successful conversion
+
+    // Any picture in: other formats, fitting, output folder, batch runs.
+    FitSettings fit;            // --size=WxH, --fit=MODE, --background=RRGGBB
+    bool size_given = false;    // --size or --fit was given: a BMP that the
+    bool fit_given = false;     //   screen-size reader declines is fitted
+    std::string output_dir;     // --output-dir=DIR; empty: beside the input
+    int jobs = 1;               // --jobs=N: pictures of a batch converted at once
 
     bool operator==(const ToolOptions&) const = default;
 };

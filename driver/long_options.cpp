@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/messages.h"
 
@@ -21,10 +22,77 @@ struct LongOption {
     Apply apply;
 };
 
+// Any picture in: the values of --size, --fit, --background and --jobs.
+bool apply_size(ToolOptions& o, std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, std::array<int, 2>>, 4> sizes{{
+        {"320x200", {320, 200}}, {"320x400", {320, 400}}, {"640x200", {640, 200}}, {"640x400", {640, 400}}}};
+    for (const auto& [text, size] : sizes) {
+        if (value != text) continue;
+        o.fit.width = size[0];
+        o.fit.height = size[1];
+        return o.size_given = true;
+    }
+    return false;
+}
+
+bool apply_fit(ToolOptions& o, std::string_view value) {
+    constexpr std::array<std::pair<std::string_view, FitMode>, 3> modes{
+        {{"contain", FitMode::contain}, {"cover", FitMode::cover}, {"stretch", FitMode::stretch}}};
+    for (const auto& [text, mode] : modes) {
+        if (value != text) continue;
+        o.fit.mode = mode;
+        return o.fit_given = true;
+    }
+    return false;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool apply_background(ToolOptions& o, std::string_view value) {
+    if (!value.empty() && value.front() == '#') value.remove_prefix(1);
+    if (value.size() != 6) return false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const int high = hex_digit(value[2 * c]), low = hex_digit(value[2 * c + 1]);
+        if (high < 0 || low < 0) return false;
+        o.fit.background[c] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return true;
+}
+
+bool apply_output_dir(ToolOptions& o, std::string_view value) {
+    o.output_dir = std::string(value);
+    return !value.empty();
+}
+
+constexpr int most_jobs = 64;
+
+bool apply_jobs(ToolOptions& o, std::string_view value) {
+    if (value.empty() || value.size() > 2) return false;
+    int n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > most_jobs) return false;
+    o.jobs = n;
+    return true;
+}
+
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; }},
     LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; }},
+    LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; }},
+    LongOption{"size", Value::required, apply_size},
+    LongOption{"fit", Value::required, apply_fit},
+    LongOption{"background", Value::required, apply_background},
+    LongOption{"output-dir", Value::required, apply_output_dir},
+    LongOption{"jobs", Value::required, apply_jobs},
 };
 
 const LongOption* find_option(std::string_view name) {
@@ -54,8 +122,10 @@ std::optional<std::string> apply_long_option(ToolOptions& options, std::string_v
 
 LongOptionSplit split_long_options(const std::vector<std::string>& arguments) {
     LongOptionSplit split;
+    bool names_only = false;  // after a bare "--" every argument is handed on
     for (const auto& argument : arguments) {
-        if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
+        if (argument == batch_separator) names_only = true;
+        if (!names_only && argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
             if (auto error = apply_long_option(split.options, argument); error && split.error.empty())
                 split.error = *error;
         } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/tool_options.h"
@@ -15,8 +16,11 @@ struct LongOptionSplit {
     std::string error;  // a whole message line when an option was refused; empty otherwise
 };
 
+// A bare "--" ends the long options: the names of a batch follow it.
+inline constexpr std::string_view batch_separator = "--";
+
 // Every argument that starts with "--" is a long option ("--name" or
-// "--name=value"); everything else is handed on untouched.
+// "--name=value"), up to a bare "--"; everything else is handed on untouched.
 LongOptionSplit split_long_options(const std::vector<std::string>& arguments);
 
 }  // namespace tavelin

@@ -1,16 +1,17 @@
 #include "driver/tavelin_main.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
+#include <optional>
 
-#include "driver/cascade.h"
-#include "driver/long_options.h"
 #include "core/conversion_run.h"
-#include "driver/options.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
+#include "driver/batch_run.h"
+#include "driver/convert_input.h"
+#include "driver/long_options.h"
+#include "driver/options.h"
 #include "image/pending_outputs.h"
-#include "image/picture_file.h"
 
 namespace tavelin {
 
@@ -31,10 +32,16 @@ std::string prompt_for_name(std::istream& in, std::ostream& out) {
     return answer;
 }
 
-void remove_temporary_bmp(ConversionRun& run) {
-    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
-    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
-    remove_created_output(run, run.names.temp_256_path);
+// A bare "--" followed by names makes a batch: the arguments before it are
+// the option letters of every picture.
+struct BatchSplit {
+    std::vector<std::string> letters, names;
+};
+
+std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments) {
+    const auto separator = std::find(arguments.begin(), arguments.end(), batch_separator);
+    if (separator == arguments.end() || separator + 1 == arguments.end()) return std::nullopt;
+    return BatchSplit{{arguments.begin(), separator}, {separator + 1, arguments.end()}};
 }
 
 // Everything up to the point where the run's files are complete; returns the
@@ -50,9 +57,12 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
     if (split.options.version) return 0;
     if (split.options.help) {
         print_usage(out);
+        out << msg::any_picture_help;
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
+    // Each picture of a batch is a run of its own, which puts its files in place itself.
+    if (const auto batch = split_batch(arguments)) return run_batch(batch->letters, batch->names, split.options, out);
 
     std::string name;
     if (arguments.empty()) {
@@ -63,18 +73,7 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
     }
-    run.names = build_file_names(cut_bmp_extension(name));
-
-    if (!run.allocate_planes()) {
-        out << msg::not_enough_memory;
-        return 1;
-    }
-    run.source = load_picture_file(run.names.input_path);
-    const ConversionResult result = run_cascade(run);
-    run.free_planes();
-    const int status = result == ConversionResult::result_ok ? 0 : 1;
-    remove_temporary_bmp(run);
-    return status;
+    return convert_input(run, name, split.options);
 }
 
 // Standard output is part of what a run delivers: when it cannot be written
@@ -83,17 +82,6 @@ bool output_delivered(std::ostream& out, std::ostream& err) {
     if (out.flush()) return true;
     err << msg::standard_output_failed << std::flush;
     return false;
-}
-
-// Puts the run's files in place when it has succeeded, or removes them.
-int settle_outputs(const ConversionRun& run, int status) {
-    if (status != 0) {
-        discard_pending_outputs();
-        return status;
-    }
-    if (commit_pending_outputs()) return 0;
-    run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
-    return 1;
 }
 
 }  // namespace
@@ -106,15 +94,15 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     try {
         status = convert(run, command_line, in);
     } catch (const std::bad_alloc&) {
-        discard_pending_outputs();
+        discard_pending_outputs(run.output_owner);
         out << msg::not_enough_memory;
         status = 1;
     }
     if (!output_delivered(out, err)) status = 1;
     try {
-        return settle_outputs(run, status);
+        return settle_run_outputs(run, status);
     } catch (const std::bad_alloc&) {
-        discard_pending_outputs();
+        discard_pending_outputs(run.output_owner);
         out << msg::not_enough_memory << std::flush;
         return 1;
     }

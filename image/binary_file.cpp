@@ -16,9 +16,24 @@ struct FaultPlan {
     int error = 0;
     bool fired = false;
 };
-FaultPlan fault_plan;
+// Per thread, so that the runs of a batch on other threads never see a fault
+// armed by a test.
+thread_local FaultPlan fault_plan;
 
-bool names_file(const std::string& path, const std::string& name) {
+// The name a temporary file stands in for: "x.png.<tag>.tmp" or "x.png.tmp-<tag>"
+// is written on its way to "x.png", and a fault armed for the one hits the other.
+std::string final_name_of(const std::string& path) {
+    if (const auto at = path.rfind(".tmp-"); at != std::string::npos) return path.substr(0, at);
+    const std::string tail = ".tmp";
+    if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
+        const std::string rest = path.substr(0, path.size() - tail.size());
+        if (const auto dot = rest.rfind('.'); dot != std::string::npos) return rest.substr(0, dot);
+    }
+    return path;
+}
+
+bool names_file(const std::string& written_path, const std::string& name) {
+    const std::string path = final_name_of(written_path);
     if (name.empty() || path.size() < name.size()) return false;
     if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
     if (path.size() == name.size()) return true;
@@ -27,7 +42,7 @@ bool names_file(const std::string& path, const std::string& name) {
 }
 
 bool fault_fires(FileFault kind, const std::string& path) {
-    if (fault_plan.kind != kind || !names_file(path, fault_plan.name)) return false;
+    if (fault_plan.name.empty() || fault_plan.kind != kind || !names_file(path, fault_plan.name)) return false;
     fault_plan.fired = true;
     if (fault_plan.error != 0) errno = fault_plan.error;
     return true;
@@ -79,31 +94,54 @@ BinaryFile::~BinaryFile() {
     if (stream_) std::fclose(stream_);
 }
 
+// The stream's default buffer (one disk block) makes a system call of every
+// 4 KiB moved, which on a large picture costs as much as converting it; a
+// buffer of stream_buffer_bytes cuts those calls eightfold.
+BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
+    if (!stream_) return;
+    // Nothing may throw once the file is open: without the memory for a buffer
+    // the stream keeps its own.
+    buffer_.reset(new (std::nothrow) char[stream_buffer_bytes]);
+    if (buffer_ && std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
+}
+
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), path_(std::move(other.path_)), failed_(other.failed_) {}
+    : stream_(std::exchange(other.stream_, nullptr)),
+      buffer_(std::move(other.buffer_)),
+      path_(std::move(other.path_)),
+      failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (stream_) std::fclose(stream_);
         stream_ = std::exchange(other.stream_, nullptr);
+        buffer_ = std::move(other.buffer_);
         path_ = std::move(other.path_);
         failed_ = other.failed_;
     }
     return *this;
 }
 
+// Each names its file before opening it, so that nothing allocates between
+// the open and the BinaryFile that owns the stream.
 BinaryFile BinaryFile::open_read(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return BinaryFile();
-    return BinaryFile(open_stream(FileFault::open, path, path, "rb"), path);
+    std::string name = path;
+    std::FILE* stream = open_stream(FileFault::open, path, path, "rb");
+    return BinaryFile(stream, std::move(name));
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {
-    return BinaryFile(open_stream(FileFault::create, path, path, "wb"), path);
+    std::string name = path;
+    std::FILE* stream = open_stream(FileFault::create, path, path, "wb");
+    return BinaryFile(stream, std::move(name));
 }
 
 BinaryFile BinaryFile::create_new(const std::string& path, const std::string& name) {
-    return BinaryFile(open_stream(FileFault::create, path, name, "wbx"), name);
+    std::string kept = name;
+    std::FILE* stream = open_stream(FileFault::create, path, name, "wbx");
+    return BinaryFile(stream, std::move(kept));
 }
 
 bool BinaryFile::read_exact(void* data, std::size_t size) {
@@ -149,6 +187,7 @@ bool BinaryFile::close() {
     if (std::fflush(stream_) != 0) ok = false;
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
+    buffer_.reset();
     if (fault_fires(FileFault::close, path_)) ok = false;
     failed_ = !ok;
     return ok;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,9 +51,12 @@ public:
     void abandon();
 
 private:
-    BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
+    static constexpr std::size_t stream_buffer_bytes = 32 * 1024;
+
+    BinaryFile(std::FILE* stream, std::string path);
     std::FILE* stream_ = nullptr;
-    std::string path_;  // the name faults know it by
+    std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
+    std::string path_;                // the name faults know it by
     bool failed_ = false;
 };
 

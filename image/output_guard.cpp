@@ -16,7 +16,7 @@ BinaryFile* OutputGuard::create(const std::string& path) {
     // Everything that can throw comes before the file exists.
     outputs_.reserve(outputs_.size() + 1);
     auto file = std::make_unique<BinaryFile>();
-    PendingFile pending = create_pending_output(path);
+    PendingFile pending = create_pending_output(path, owner_);
     if (!pending.file.is_open()) return nullptr;
     *file = std::move(pending.file);
     outputs_.push_back(Output{pending.slot, std::move(file)});

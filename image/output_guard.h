@@ -5,6 +5,7 @@
 // kept files reach their final names when the whole run has succeeded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ namespace tavelin {
 
 class OutputGuard {
 public:
-    OutputGuard() = default;
+    // owner: the run whose files these are (see image/pending_outputs.h).
+    explicit OutputGuard(std::uint64_t owner) : owner_(owner) {}
     ~OutputGuard();
     OutputGuard(const OutputGuard&) = delete;
     OutputGuard& operator=(const OutputGuard&) = delete;
@@ -34,6 +36,7 @@ private:
         std::unique_ptr<BinaryFile> file;
     };
     std::vector<Output> outputs_;
+    std::uint64_t owner_;
     bool kept_ = false;
 };
 

@@ -67,7 +67,7 @@ Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
 
 Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
     if (run.captured_outputs) return capture_stage_files(run, work);
-    OutputGuard guard;
+    OutputGuard guard(run.output_owner);
     for (const OutputFile& f : work.files) {
         BinaryFile* file = guard.create(path_of(run.names, f.kind));
         if (!file) return ConversionResult::result_output_error;
@@ -89,7 +89,7 @@ void remove_created_output(ConversionRun& run, const std::string& path) {
         files.erase(std::remove_if(files.begin(), files.end(), [&](const CapturedFile& f) { return f.path == path; }),
                     files.end());
     } else {
-        discard_pending_output(path);
+        discard_pending_output(path, run.output_owner);
     }
     auto& list = run.created_outputs;
     list.erase(std::remove(list.begin(), list.end(), path), list.end());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -29,8 +30,12 @@ struct Output {
     std::string temp_path;
     std::string final_path;
     std::uint64_t order = 0;  // 0: the slot is free
+    std::uint64_t owner = 0;  // the run it belongs to
 };
 
+// The runs of a batch on several threads take turns; a commit that fails
+// discards under the lock it holds.
+std::recursive_mutex outputs_lock;
 std::array<Output, max_outputs> outputs;
 std::uint64_t next_order = 1;
 
@@ -99,21 +104,23 @@ void remove_slot(std::size_t slot) {
     release(slot);
 }
 
-// Slots in use, oldest first.
-std::vector<std::size_t> slots_in_order() {
+bool owned_by(const Output& o, std::uint64_t owner) { return o.order != 0 && (owner == 0 || o.owner == owner); }
+
+// Slots of the owner in use, oldest first.
+std::vector<std::size_t> slots_in_order(std::uint64_t owner) {
     std::vector<std::size_t> used;
     used.reserve(max_outputs);
     for (std::size_t i = 0; i < max_outputs; ++i)
-        if (outputs[i].order != 0) used.push_back(i);
+        if (owned_by(outputs[i], owner)) used.push_back(i);
     std::sort(used.begin(), used.end(), [](std::size_t a, std::size_t b) { return outputs[a].order < outputs[b].order; });
     return used;
 }
 
-int latest_slot_of(const std::string& final_path) {
+int latest_slot_of(const std::string& final_path, std::uint64_t owner) {
     int found = -1;
     for (std::size_t i = 0; i < max_outputs; ++i) {
         const Output& o = outputs[i];
-        if (o.order != 0 && o.final_path == final_path &&
+        if (owned_by(o, owner) && o.final_path == final_path &&
             (found < 0 || o.order > outputs[static_cast<std::size_t>(found)].order))
             found = static_cast<int>(i);
     }
@@ -122,13 +129,15 @@ int latest_slot_of(const std::string& final_path) {
 
 }  // namespace
 
-PendingFile create_pending_output(const std::string& final_path) {
+PendingFile create_pending_output(const std::string& final_path, std::uint64_t owner) {
+    const std::lock_guard hold(outputs_lock);
     const auto free_slot = std::find_if(outputs.begin(), outputs.end(), [](const Output& o) { return o.order == 0; });
     // A run that has used every slot has run out of room like any other memory.
     if (free_slot == outputs.end()) throw std::bad_alloc();
     const std::size_t slot = static_cast<std::size_t>(free_slot - outputs.begin());
     Output& output = outputs[slot];
     output.final_path = final_path;
+    output.owner = owner;
     if (!may_replace(final_path)) return PendingFile{};
     // A clash with another run's name is retried under a new tag; any other
     // failure is the create failure of this output.
@@ -155,10 +164,14 @@ PendingFile create_pending_output(const std::string& final_path) {
 }
 
 void discard_pending_output(int slot) {
+    const std::lock_guard hold(outputs_lock);
     if (slot >= 0 && static_cast<std::size_t>(slot) < max_outputs) remove_slot(static_cast<std::size_t>(slot));
 }
 
-void discard_pending_output(const std::string& final_path) { discard_pending_output(latest_slot_of(final_path)); }
+void discard_pending_output(const std::string& final_path, std::uint64_t owner) {
+    const std::lock_guard hold(outputs_lock);
+    discard_pending_output(latest_slot_of(final_path, owner));
+}
 
 namespace {
 
@@ -193,9 +206,10 @@ void undo(const std::vector<Placed>& placed) {
 
 }  // namespace
 
-bool commit_pending_outputs() {
+bool commit_pending_outputs(std::uint64_t owner) {
+    const std::lock_guard hold(outputs_lock);
     // Every allocation comes first: once renaming starts nothing may throw.
-    const std::vector<std::size_t> order = slots_in_order();
+    const std::vector<std::size_t> order = slots_in_order(owner);
     std::vector<std::string> backups;
     backups.reserve(order.size());
     for (const std::size_t slot : order) backups.push_back(outputs[slot].final_path + "." + unique_tag() + ".old");
@@ -214,7 +228,7 @@ bool commit_pending_outputs() {
         undo(placed);
     }
     committing = 0;
-    if (!ok) discard_pending_outputs();
+    if (!ok) discard_pending_outputs(owner);
     if (const int signal_number = deferred_signal; signal_number != 0) {
         deferred_signal = 0;
         std::raise(signal_number);
@@ -222,8 +236,10 @@ bool commit_pending_outputs() {
     return ok;
 }
 
-void discard_pending_outputs() {
-    for (std::size_t i = 0; i < max_outputs; ++i) remove_slot(i);
+void discard_pending_outputs(std::uint64_t owner) {
+    const std::lock_guard hold(outputs_lock);
+    for (std::size_t i = 0; i < max_outputs; ++i)
+        if (owned_by(outputs[i], owner)) remove_slot(i);
 }
 
 namespace {

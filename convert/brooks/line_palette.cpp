@@ -1,5 +1,8 @@
 #include "convert/brooks/line_palette.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "color/quantize.h"
 #include "image/shr_screen.h"
 
@@ -32,119 +35,313 @@ BrooksColor shifted(BrooksColor c, int shift) {
 int channel_sum(BrooksColor c) { return c[red] + c[green] + c[blue]; }
 
 void clear_line_lists(BrooksLineState& state) {
-    state.line_colors.fill({});
-    state.source_line_colors.fill({});
+    // Entries past both the last line's colours and the 16 palette colours
+    // are still zero.
+    const std::size_t used = std::max<std::size_t>(state.line_color_count, 16);
+    std::fill_n(state.line_colors.begin(), used, BrooksColor{});
+    std::fill_n(state.source_line_colors.begin(), used, BrooksColor{});
     state.line_color_count = 0;
-}
-
-// Channel-wise comparison where each channel is taken at its own level: for
-// channel i, the previous level when prev_side[i] is set, else the current one.
-bool mixed_levels_equal(BrooksColor candidate, BrooksColor entry, const std::array<bool, 3>& prev_side,
-                        int previous_level, int level) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto code = static_cast<std::int16_t>(prev_side[i] ? previous_level : level);
-        if (quantize_channel(candidate[i], code) != quantize_channel(entry[i], code)) return false;
+    if (++state.slot_generation == 0) {
+        // Slots of generation 0 are never taken for valid.
+        state.entry_slots.fill(0);
+        state.slot_generation = 1;
     }
-    return true;
 }
 
-// Closest levels: an exact match, then ever coarser ladders from
-// brooks_threshold_all down to 0 (with the six ways of taking some channels at
-// the previous, finer level), then ever shorter channel values.
-std::uint8_t match_by_levels(const BrooksLineState& state, const ConversionSettings& settings,
-                             BrooksColor entry) {
-    for (int j = 0; j < palette_colors; ++j)
-        if (state.chosen_colors[j] == entry) return static_cast<std::uint8_t>(j);
+std::size_t slot_of(BrooksColor c) {
+    return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
+}
 
-    if (settings.brooks_threshold_all != 0) {
-        // Which channels (red, green, blue) are taken at the previous level.
-        static constexpr std::array<std::array<bool, 3>, 6> mixes = {{
-            {true, true, false},
-            {true, false, true},
-            {true, false, false},
-            {false, true, true},
-            {false, true, false},
-            {false, false, true},
-        }};
-        const BrooksColor entry_8bit = {static_cast<std::uint8_t>(entry[red] * 16),
-                                        static_cast<std::uint8_t>(entry[green] * 16),
-                                        static_cast<std::uint8_t>(entry[blue] * 16)};
-        const int top = settings.brooks_threshold_all;
-        int previous = top + 1;
-        for (int level = top; level >= 0; --level) {
-            const std::array<bool, 3> none = {false, false, false};
-            for (int j = 0; j < palette_colors; ++j)
-                if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, none, previous, level))
-                    return static_cast<std::uint8_t>(j);
-            for (int j = 0; j < palette_colors; ++j)
-                for (const auto& mix : mixes)
-                    if (mixed_levels_equal(state.chosen_colors_8bit[j], entry_8bit, mix, previous, level))
-                        return static_cast<std::uint8_t>(j);
-            previous = level;
+BrooksColor color_of_slot(std::size_t slot) {
+    return {static_cast<std::uint8_t>(slot >> 8), static_cast<std::uint8_t>((slot >> 4) & 15),
+            static_cast<std::uint8_t>(slot & 15)};
+}
+
+// Red, green, blue of output pixel x, for the shift reduction and the callers
+// of brooks_fetch_pixel.
+BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
+    const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
+    const std::uint8_t* bgr =
+        (row_size == 960 || row_size == 1920) ? row + 3 * pixel : bmp_palette + 4 * std::size_t{row[pixel]};
+    return {bgr[2], bgr[1], bgr[0]};
+}
+
+using LinePixels = std::array<BrooksColor, brooks_line_pixels>;
+
+// Red, green, blue of the 320 output pixels of a row, with the row's layout
+// settled once rather than for every pixel.
+void fetch_line_pixels(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
+                       LinePixels& pixels) {
+    const bool wide = brooks_row_is_wide(row_size);
+    if (row_size == 960 || row_size == 1920) {
+        const std::size_t step = wide ? 6 : 3;
+        for (auto& p : pixels) {
+            p = {row[2], row[1], row[0]};
+            row += step;
+        }
+    } else {
+        const std::size_t step = wide ? 2 : 1;
+        for (auto& p : pixels) {
+            const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
+            p = {bgr[2], bgr[1], bgr[0]};
+            row += step;
         }
     }
-
-    for (int shift = 1; shift <= 3; ++shift)
-        for (int j = 0; j < palette_colors; ++j)
-            if (shifted(state.chosen_colors[j], shift) == shifted(entry, shift))
-                return static_cast<std::uint8_t>(j);
-    return 0;
 }
 
-// Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
-std::uint8_t match_by_brightness(const BrooksLineState& state, BrooksColor entry) {
-    for (int divisor = 1; divisor <= 4; ++divisor)
-        for (int j = 0; j < palette_colors; ++j)
-            if (channel_sum(state.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
-                return static_cast<std::uint8_t>(j);
-    return 0;
+// The near-black and near-white clamps as set, as a table of the 16 levels.
+using ClampTable = std::array<std::uint8_t, 16>;
+
+ClampTable clamp_table(const ConversionSettings& settings) {
+    ClampTable t{};
+    for (std::size_t n = 0; n < t.size(); ++n) {
+        auto v = static_cast<std::uint8_t>(n);
+        if (settings.brooks_black_clamp == 1 && v < black_clamp_below) v = 0;
+        if (settings.brooks_white_clamp == 1 && v > white_clamp_above) v = 15;
+        t[n] = v;
+    }
+    return t;
 }
 
-// Picks the 16 most used entries; on equal uses the one that appeared first.
-void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
-    for (int k = 0; k < palette_colors; ++k) {
-        std::uint16_t best = 0;
-        int best_uses = -1;
-        for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
-            const std::uint16_t uses = state.color_uses[e];
-            if (uses == brooks_chosen_mark) continue;
-            if (uses > best_uses) {
-                best_uses = uses;
-                best = e;
+// Finds an already clamped colour in the line's list or appends it.
+inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings,
+                                       BrooksColor color, BrooksColor source) {
+    // Channels are 4-bit levels here, so the colour names its slot.
+    std::uint32_t& slot = state.entry_slots[slot_of(color)];
+    if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
+    const std::uint16_t e = state.line_color_count++;
+    slot = std::uint32_t{state.slot_generation} << 16 | e;
+    state.line_colors[e] = color;
+    if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
+    return e;
+}
+
+std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                             BrooksColor source) {
+    const ClampTable clamp = clamp_table(settings);
+    for (auto& channel : color) channel = clamp[channel & 15];
+    return add_clamped_color(state, settings, color, source);
+}
+
+// The quantize_table row of a code: codes outside 1-11 leave a channel as it
+// is, as code 0 does.
+std::size_t code_row(int code) { return code >= 1 && code <= 11 ? static_cast<std::size_t>(code) : 0; }
+
+// The quantizer rows of the three channel codes, looked up once a line.
+struct ChannelLevels {
+    explicit ChannelLevels(const ChannelCodes& codes) {
+        for (std::size_t ch = 0; ch < 3; ++ch) rows[ch] = quantize_table[code_row(codes[ch])].data();
+    }
+    [[nodiscard]] BrooksColor of(BrooksColor c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
+    std::array<const std::uint8_t*, 3> rows{};
+};
+
+// The slot parts of the settings, made again only when the settings change.
+const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(BrooksLineState& state,
+                                                                const ConversionSettings& settings) {
+    const std::array<std::int16_t, 5> wanted = {settings.brooks_threshold[red], settings.brooks_threshold[green],
+                                                settings.brooks_threshold[blue], settings.brooks_black_clamp,
+                                                settings.brooks_white_clamp};
+    if (state.slot_parts_settings == wanted) return state.slot_parts;
+    const ChannelLevels levels(settings.brooks_threshold);
+    const ClampTable clamp = clamp_table(settings);
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+        const unsigned place = ch == red ? 8 : ch == green ? 4 : 0;
+        for (std::size_t v = 0; v < 256; ++v)
+            state.slot_parts[ch][v] = static_cast<std::uint16_t>(clamp[levels.rows[ch][v] >> 4] << place);
+    }
+    state.slot_parts_settings = wanted;
+    return state.slot_parts;
+}
+
+// Sets of chosen colours (bit j for chosen colour j) as 16-bit masks.
+using ChosenSet = std::uint16_t;
+
+// For every code row and 4-bit value v: the lowest value that lands on the
+// same level as v (times 16) under that code. Two channels agree under a code
+// exactly when their classes are equal.
+using LevelClasses = std::array<std::array<std::uint8_t, 16>, 12>;
+
+const LevelClasses& level_classes() {
+    static const LevelClasses classes = [] {
+        LevelClasses c{};
+        for (std::size_t row = 0; row < c.size(); ++row) {
+            const auto code = static_cast<std::int16_t>(row);
+            for (std::size_t v = 0; v < 16; ++v) {
+                const std::uint8_t level = quantize_channel(static_cast<std::uint8_t>(v * 16), code);
+                std::size_t first = 0;
+                while (quantize_channel(static_cast<std::uint8_t>(first * 16), code) != level) ++first;
+                c[row][v] = static_cast<std::uint8_t>(first);
             }
         }
-        state.color_uses[best] = brooks_chosen_mark;
-        state.chosen_entries[k] = best;
-        const BrooksColor c = state.line_colors[best];
+        return c;
+    }();
+    return classes;
+}
+
+// Matches line entries against the 16 chosen colours of one line.
+//
+// The level search compares channels after the quantizer. Entry and chosen
+// channels are 4-bit levels taken times 16 (chosen_colors_8bit holds the
+// chosen colours times 16), so under each code there are only 16 values to
+// ask about: for every code, channel and value the set of chosen colours that
+// land on the same level is worked out once per line (a code's sets when the
+// search first reaches that code). Each level of the
+// search then takes a few ANDs of those sets, and the lowest colour of the
+// result is the first one the search would have met.
+class ChosenMatcher {
+public:
+    ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
+        : state_(state), settings_(settings) {}
+
+    [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
+        switch (settings_.brooks_match_method) {
+        case 1:
+            return match_by_brightness(entry);
+        case 2:
+            return match_by_levels(entry);
+        default:
+            return 0;
+        }
+    }
+
+private:
+    using RowSets = std::array<std::array<ChosenSet, 16>, 3>;  // [channel][entry channel value]
+
+    // The sets of one code row, worked out the first time the search needs
+    // them: most entries are settled within the first few levels.
+    const RowSets& level_sets(std::size_t row) const {
+        if ((built_rows_ >> row & 1u) == 0) build_row(row);
+        return level_sets_[row];
+    }
+
+    void build_row(std::size_t row) const {
+        const auto& classes = level_classes()[row];
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            std::array<ChosenSet, 16> of_class{};
+            for (std::size_t j = 0; j < palette_colors; ++j) {
+                const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
+                of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
+            }
+            for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
+        }
+        built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
+    }
+
+    // Chosen colours that agree with the entry's values under a code row, channel by channel.
+    struct Agreeing {
+        ChosenSet red_set, green_set, blue_set;
+        [[nodiscard]] ChosenSet all() const { return red_set & green_set & blue_set; }
+    };
+    static Agreeing agreeing(const RowSets& sets, const std::array<std::size_t, 3>& value) {
+        return {sets[red][value[red]], sets[green][value[green]], sets[blue][value[blue]]};
+    }
+
+    // Lowest chosen colour in a non-empty set.
+    static std::uint8_t first_of(ChosenSet set) { return static_cast<std::uint8_t>(std::countr_zero(set)); }
+
+    // Closest levels: an exact match, then ever coarser ladders from
+    // brooks_threshold_all down to 0 (with the six ways of taking some
+    // channels at the previous, finer level), then ever shorter channel values.
+    [[nodiscard]] std::uint8_t match_by_levels(BrooksColor entry) const {
+        // The entry is compared as its channels times 16, as the chosen colours are.
+        std::array<std::size_t, 3> value{};
+        for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
+        // Row 0 leaves values as they are: agreeing there is being equal.
+        if (const ChosenSet equal = agreeing(level_sets(0), value).all()) return first_of(equal);
+
+        if (settings_.brooks_threshold_all != 0) {
+            const int top = settings_.brooks_threshold_all;
+            // What agreed at the previous, finer level is what agreed at this
+            // one the step before.
+            Agreeing before = agreeing(level_sets(code_row(top + 1)), value);
+            for (int level = top; level >= 0; --level) {
+                const Agreeing now = agreeing(level_sets(code_row(level)), value);
+                if (const ChosenSet plain = now.all()) return first_of(plain);
+                // Then colour by colour, the six ways of taking one or two
+                // channels at the previous level: a colour passes one of them
+                // when each channel agrees at one of the two levels and at
+                // least one agrees at this level (all three at the previous
+                // level is not among the six).
+                const ChosenSet mixed = (now.red_set | before.red_set) & (now.green_set | before.green_set) &
+                                        (now.blue_set | before.blue_set) &
+                                        (now.red_set | now.green_set | now.blue_set);
+                if (mixed != 0) return first_of(mixed);
+                before = now;
+            }
+        }
+
+        for (int shift = 1; shift <= 3; ++shift)
+            for (int j = 0; j < palette_colors; ++j)
+                if (shifted(state_.chosen_colors[j], shift) == shifted(entry, shift))
+                    return static_cast<std::uint8_t>(j);
+        return 0;
+    }
+
+    // Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
+    [[nodiscard]] std::uint8_t match_by_brightness(BrooksColor entry) const {
+        for (int divisor = 1; divisor <= 4; ++divisor)
+            for (int j = 0; j < palette_colors; ++j)
+                if (channel_sum(state_.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
+                    return static_cast<std::uint8_t>(j);
+        return 0;
+    }
+
+    const BrooksLineState& state_;
+    const ConversionSettings& settings_;
+    // [code row], built as asked for
+    mutable std::array<RowSets, 12> level_sets_;
+    mutable std::uint16_t built_rows_ = 0;
+};
+
+// Picks the 16 most used entries; on equal uses the one that appeared first.
+// One pass keeps the best 16 so far in order (most uses first, earlier first on
+// a tie), which is the order in which repeated picks of the most used would
+// take them.
+void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
+    std::array<std::uint16_t, palette_colors> best{};
+    int kept = 0;
+    for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
+        const std::uint16_t uses = state.color_uses[e];
+        if (uses == brooks_chosen_mark) continue;
+        if (kept == palette_colors && uses <= state.color_uses[best[palette_colors - 1]]) continue;
+        int at = kept < palette_colors ? kept++ : palette_colors - 1;
+        for (; at > 0 && state.color_uses[best[at - 1]] < uses; --at) best[at] = best[at - 1];
+        best[at] = e;
+    }
+    for (int k = 0; k < palette_colors; ++k) {
+        const std::uint16_t e = best[k];
+        state.chosen_entries[k] = e;
+        const BrooksColor c = state.line_colors[e];
         state.chosen_colors[k] = c;
         state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16),
                                        static_cast<std::uint8_t>(c[green] * 16),
                                        static_cast<std::uint8_t>(c[blue] * 16)};
-        if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[best];
+        if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
-}
-
-int chosen_index_of(const BrooksLineState& state, std::uint16_t entry) {
-    for (int k = 0; k < palette_colors; ++k)
-        if (state.chosen_entries[k] == entry) return k;
-    return -1;
+    for (int k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
 }
 
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
-    // A line colour matches the same palette colour wherever it stands, so each
-    // is matched once per line.
-    std::array<std::int16_t, brooks_line_pixels> matched;
-    matched.fill(-1);
+    constexpr std::uint8_t none = 0xFF;
+    // Palette index of every chosen entry; on a repeated entry the lowest index.
+    std::array<std::uint8_t, brooks_line_pixels> chosen_of_entry;
+    chosen_of_entry.fill(none);
+    for (int k = palette_colors - 1; k >= 0; --k) chosen_of_entry[state.chosen_entries[k]] = static_cast<std::uint8_t>(k);
+    // Pixels of one colour share an entry and so its match: each entry is matched once a line.
+    std::array<std::uint8_t, brooks_line_pixels> match_of_entry;
+    match_of_entry.fill(none);
+    const ChosenMatcher matcher(state, settings);
     for (int x = 0; x < brooks_line_pixels; ++x) {
         const std::uint16_t entry = state.pixel_colors[x];
-        const int k = chosen_index_of(state, entry);
-        if (k >= 0) {
-            state.pixel_indices[x] = static_cast<std::uint8_t>(k);
+        if (chosen_of_entry[entry] != none) {
+            state.pixel_indices[x] = chosen_of_entry[entry];
         } else if (settings.brooks_match_method == 3 && x > 0) {
             state.pixel_indices[x] = state.pixel_indices[x - 1];
         } else {
-            if (matched[entry] < 0) matched[entry] = brooks_match_color(state, settings, entry);
-            state.pixel_indices[x] = static_cast<std::uint8_t>(matched[entry]);
+            std::uint8_t& match = match_of_entry[entry];
+            if (match == none) match = matcher.match(state.line_colors[entry]);
+            state.pixel_indices[x] = match;
         }
     }
     // Matching ran on the quantized colours; only the palette written out
@@ -167,14 +364,18 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
 }
 
 void put_preview_row(const BrooksLineState& state, bool wide, std::uint8_t* preview_row) {
+    // The 16 palette colours as preview pixels (blue, green, red, each times 16), once a line.
+    std::array<std::array<std::uint8_t, 3>, palette_colors> shown{};
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const BrooksColor c = state.line_colors[k];
+        shown[k] = {static_cast<std::uint8_t>(c[blue] * 16), static_cast<std::uint8_t>(c[green] * 16),
+                    static_cast<std::uint8_t>(c[red] * 16)};
+    }
     std::uint8_t* out = preview_row;
     for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor c = state.line_colors[state.pixel_indices[x]];
-        for (int copy = 0; copy < (wide ? 2 : 1); ++copy) {
-            *out++ = static_cast<std::uint8_t>(c[blue] * 16);
-            *out++ = static_cast<std::uint8_t>(c[green] * 16);
-            *out++ = static_cast<std::uint8_t>(c[red] * 16);
-        }
+        const auto& p = shown[state.pixel_indices[x] & 15u];
+        out = std::copy(p.begin(), p.end(), out);
+        if (wide) out = std::copy(p.begin(), p.end(), out);
     }
 }
 
@@ -192,37 +393,17 @@ std::size_t brooks_preview_row_bytes(std::int16_t row_size) { return brooks_row_
 
 BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
                                int x) {
-    const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
-    const std::uint8_t* bgr =
-        (row_size == 960 || row_size == 1920) ? row + 3 * pixel : bmp_palette + 4 * std::size_t{row[pixel]};
-    return {bgr[2], bgr[1], bgr[0]};
+    return fetch_pixel(row, row_size, bmp_palette, x);
 }
 
 std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
                                     BrooksColor source) {
-    for (auto& channel : color) {
-        if (settings.brooks_black_clamp == 1 && channel < black_clamp_below) channel = 0;
-        if (settings.brooks_white_clamp == 1 && channel > white_clamp_above) channel = 15;
-    }
-    for (std::uint16_t e = 0; e < state.line_color_count; ++e)
-        if (state.line_colors[e] == color) return e;
-    const std::uint16_t e = state.line_color_count++;
-    state.line_colors[e] = color;
-    if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
-    return e;
+    return add_line_color(state, settings, color, source);
 }
 
 std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings,
                                 std::uint16_t entry) {
-    const BrooksColor c = state.line_colors[entry];
-    switch (settings.brooks_match_method) {
-    case 1:
-        return match_by_brightness(state, c);
-    case 2:
-        return match_by_levels(state, settings, c);
-    default:
-        return 0;
-    }
+    return ChosenMatcher(state, settings).match(state.line_colors[entry]);
 }
 
 void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings,
@@ -234,15 +415,31 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     int darkest_sum = 999, brightest_sum = -1;
     std::uint16_t darkest = 0, brightest = 0;
 
+    const auto& parts = slot_parts(state, settings);
+    const ChannelLevels levels(settings.brooks_threshold);
+    const bool keep_sources = settings.brooks_source_colors == 1;
+    const std::uint16_t generation = state.slot_generation;
+    LinePixels pixels;
+    fetch_line_pixels(row, row_size, bmp_palette, pixels);
     for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = brooks_fetch_pixel(row, row_size, bmp_palette, x);
-        const BrooksColor color = top_nibbles(quantized(source, settings.brooks_threshold));
-        const std::uint16_t entry = brooks_add_line_color(state, settings, color, top_nibbles(source));
+        const BrooksColor source = pixels[x];
+        // The colour quantized, cut to 4 bits and clamped, named by its slot.
+        const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
+        std::uint32_t& slot = state.entry_slots[slot_number];
+        std::uint16_t entry;
+        if (slot >> 16 == generation) {
+            entry = static_cast<std::uint16_t>(slot & 0xFFFF);
+        } else {
+            entry = state.line_color_count++;
+            slot = std::uint32_t{generation} << 16 | entry;
+            state.line_colors[entry] = color_of_slot(slot_number);
+            if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
+        }
         state.pixel_colors[x] = entry;
         ++state.color_uses[entry];
         if (!clamping) continue;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
-        const int sum = channel_sum(color);
+        const int sum = channel_sum(top_nibbles(levels.of(source)));
         if (sum < darkest_sum) {
             darkest_sum = sum;
             darkest = entry;
@@ -273,11 +470,11 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
         clear_line_lists(state);
         bool fits = true;
         for (int x = 0; x < brooks_line_pixels && fits; ++x) {
-            const BrooksColor source = brooks_fetch_pixel(row, row_size, bmp_palette, x);
+            const BrooksColor source = fetch_pixel(row, row_size, bmp_palette, x);
             const BrooksColor q = quantized(source, settings.brooks_threshold);
             BrooksColor color{};
             for (std::size_t i = 0; i < 3; ++i) color[i] = static_cast<std::uint8_t>(((q[i] >> shift) << back) & 15);
-            const std::uint16_t entry = brooks_add_line_color(state, settings, color, top_nibbles(source));
+            const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
             if (state.line_color_count > palette_colors)
                 fits = false;
             else

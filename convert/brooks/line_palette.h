@@ -40,6 +40,18 @@ struct BrooksLineState {
     std::array<BrooksColor, 16> chosen_colors_8bit{};
     std::array<BrooksColor, 16> chosen_source_colors{};
     std::array<std::uint16_t, 16> chosen_entries{};                    // entry of chosen colour k
+    // Entry of each 4-bit colour (red << 8 | green << 4 | blue) in the line's
+    // list, so that a pixel finds its colour in one step: generation << 16 |
+    // entry, valid only while the generation is the line's own. Starting a
+    // line moves to the next generation instead of clearing 4096 slots.
+    std::array<std::uint32_t, 4096> entry_slots{};
+    std::uint16_t slot_generation = 1;
+    // The part of the slot number that each value of each channel (red,
+    // green, blue) gives once quantized, cut to 4 bits and clamped, kept from
+    // line to line while the settings it was made for (the three codes, the
+    // black and the white clamp) stay the same.
+    std::array<std::array<std::uint16_t, 256>, 3> slot_parts{};
+    std::array<std::int16_t, 5> slot_parts_settings{-1, -1, -1, -1, -1};
 };
 
 // Row sizes: 960 (320 x 24 bits), 1920 (640 x 24 bits), 320 (320 x 8 bits),

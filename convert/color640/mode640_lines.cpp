@@ -1,6 +1,7 @@
 #include "convert/color640/mode640_lines.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
@@ -23,12 +24,16 @@ void expand_row_to_640(ConversionRun& run) {
     std::array<std::uint8_t, expanded_row_bytes> wide{};
     if (depth == 8 && width == 320) {
         for (std::size_t j = 0; j < 320; ++j) wide[2 * j] = wide[2 * j + 1] = row[j];
-    } else if (depth == 4 && (width == 320 || width == 640)) {
-        const std::size_t copies = width == 320 ? 2 : 1;
-        std::size_t out = 0;
-        for (std::size_t b = 0; b < static_cast<std::size_t>(width) / 2; ++b)
-            for (const std::uint8_t nibble : {row[b] >> 4, row[b] & 0x0F})
-                for (std::size_t c = 0; c < copies; ++c) wide[out++] = nibble;
+    } else if (depth == 4 && width == 640) {
+        for (std::size_t b = 0; b < 320; ++b) {
+            wide[2 * b] = static_cast<std::uint8_t>(row[b] >> 4);
+            wide[2 * b + 1] = static_cast<std::uint8_t>(row[b] & 0x0F);
+        }
+    } else if (depth == 4 && width == 320) {
+        for (std::size_t b = 0; b < 160; ++b) {
+            wide[4 * b] = wide[4 * b + 1] = static_cast<std::uint8_t>(row[b] >> 4);
+            wide[4 * b + 2] = wide[4 * b + 3] = static_cast<std::uint8_t>(row[b] & 0x0F);
+        }
     } else {
         return;  // already 640 indices, or nothing this stage reads
     }
@@ -69,15 +74,22 @@ bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
 }
 
 bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
-    std::array<std::array<std::uint16_t, 256>, 4> counters{};
-    for (std::size_t x = 0; x < expanded_row_bytes; ++x) ++counters[x % 4][run.canonical_color[run.row_buffer[x]]];
+    // The canonical colours of each of the four pixel groups as a set of 256
+    // bits: marking a pixel and reading the set back in colour order cost
+    // less than clearing and scanning 256 counters a group.
+    std::array<std::array<std::uint64_t, 4>, 4> used{};
+    for (std::size_t x = 0; x < expanded_row_bytes; ++x) {
+        const std::uint8_t c = run.canonical_color[run.row_buffer[x]];
+        used[x % 4][c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
     for (std::size_t g = 0; g < 4; ++g) {
         GroupColors& group = record[g];
         std::size_t n = 0;
-        for (std::size_t color = 0; color < 256; ++color) {
-            if (counters[g][color] == 0) continue;
-            if (n == max_group_colors) return false;
-            group.colors[n++] = static_cast<std::uint8_t>(color);
+        for (std::size_t word = 0; word < 4; ++word) {
+            for (std::uint64_t bits = used[g][word]; bits != 0; bits &= bits - 1) {
+                if (n == max_group_colors) return false;
+                group.colors[n++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+            }
         }
         group.count = static_cast<std::uint8_t>(n);
     }

@@ -1,5 +1,7 @@
 #include "convert/common/quantized_palette.h"
 
+#include <array>
+
 #include "color/quantize.h"
 
 namespace tavelin {
@@ -13,14 +15,17 @@ void build_quantized_palette(ConversionRun& run, const ChannelCodes& codes) {
         q[1] = quantize_channel(b[1], codes[green]) >> 4;
         q[2] = quantize_channel(b[2], codes[red]) >> 4;
     }
-    // Colours that threshold alike are one colour: every index stands for the first of its kind.
+    // Colours that threshold alike are one colour: every index stands for the
+    // first of its kind. Levels are 4-bit, so a 4096-slot table keyed by the
+    // colour remembers the first index of each kind.
+    constexpr std::uint16_t unseen = 0xFFFF;
+    std::array<std::uint16_t, 4096> first_of_kind;
+    first_of_kind.fill(unseen);
     for (std::size_t i = 0; i < 256; ++i) {
         const std::uint8_t* qi = &run.quantized_palette[4 * i];
-        std::size_t j = 0;
-        while (run.quantized_palette[4 * j] != qi[0] || run.quantized_palette[4 * j + 1] != qi[1] ||
-               run.quantized_palette[4 * j + 2] != qi[2])
-            ++j;
-        run.canonical_color[i] = static_cast<std::uint8_t>(j);
+        std::uint16_t& first = first_of_kind[static_cast<std::size_t>((qi[0] & 15) << 8 | (qi[1] & 15) << 4 | (qi[2] & 15))];
+        if (first == unseen) first = static_cast<std::uint16_t>(i);
+        run.canonical_color[i] = static_cast<std::uint8_t>(first);
     }
 }
 

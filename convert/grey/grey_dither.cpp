@@ -1,6 +1,7 @@
 #include "convert/grey/grey_dither.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tavelin {
 
@@ -19,10 +20,19 @@ void put_preview_pixel(std::uint8_t* bgr, const Level3& colour) {
 }  // namespace
 
 DitherPair dither_pair(int phase, std::uint8_t grey) {
-    const int step = grey < first_step_grey ? 0 : std::min(top_step, (grey - first_step_grey) / grey_per_step + 1);
-    const auto primary = static_cast<std::uint8_t>(std::min(step, 3));
-    const auto secondary = static_cast<std::uint8_t>(step - primary);
-    return phase == 0 ? DitherPair{primary, secondary} : DitherPair{secondary, primary};
+    // Two lookups for every pixel of every line: the pairs of phase 0 for
+    // every grey, worked out once; phase 1 swaps them.
+    static constexpr auto pairs = [] {
+        std::array<DitherPair, 256> t{};
+        for (int g = 0; g < 256; ++g) {
+            const int step = g < first_step_grey ? 0 : std::min(top_step, (g - first_step_grey) / grey_per_step + 1);
+            const auto primary = static_cast<std::uint8_t>(std::min(step, 3));
+            t[static_cast<std::size_t>(g)] = DitherPair{primary, static_cast<std::uint8_t>(step - primary)};
+        }
+        return t;
+    }();
+    const DitherPair p = pairs[grey];
+    return phase == 0 ? p : DitherPair{p.right, p.left};
 }
 
 void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview) {

@@ -15,16 +15,45 @@ unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorT
     return static_cast<unsigned>(bgr[0]) + bgr[1] + bgr[2];
 }
 
-using GreyOf = std::uint8_t (*)(std::uint8_t grey);
+// Calls put(x, grey) for the 320 output pixels, with the row's depth and width
+// settled once for the row instead of for every pixel.
+template <typename Put>
+void for_each_grey(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, Put put) {
+    const bool wide = is_wide_row(row_size);
+    if (is_true_color_row(row_size)) {
+        const std::size_t right = wide ? 3 : 0, step = wide ? 6 : 3;
+        for (int x = 0; x < grey_row_pixels; ++x, row += step) {
+            const unsigned sum = static_cast<unsigned>(row[0]) + row[1] + row[2] + row[right] + row[right + 1] +
+                                 row[right + 2];
+            put(static_cast<std::size_t>(x), static_cast<std::uint8_t>(sum / 6));
+        }
+        return;
+    }
+    const std::size_t right = wide ? 1 : 0, step = wide ? 2 : 1;
+    for (int x = 0; x < grey_row_pixels; ++x, row += step) {
+        const std::uint8_t* l = palette.data() + bmp_color_entry_size * row[0];
+        const std::uint8_t* r = palette.data() + bmp_color_entry_size * row[right];
+        const unsigned sum = static_cast<unsigned>(l[0]) + l[1] + l[2] + r[0] + r[1] + r[2];
+        put(static_cast<std::size_t>(x), static_cast<std::uint8_t>(sum / 6));
+    }
+}
 
+template <typename GreyOf>
 void fill_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
               GreyRows& rows, GreyOf value_of) {
     GreyRow& target = which == RowOfLine::first ? rows.first : rows.second;
-    for (int x = 0; x < grey_row_pixels; ++x) {
-        const auto i = static_cast<std::size_t>(x);
-        const std::uint8_t v = value_of(grey_of_pixel(row, row_size, palette, x));
-        target[i] = v;
-        rows.merged[i] = which == RowOfLine::first ? v : static_cast<std::uint8_t>((rows.merged[i] + v) >> 1);
+    if (which == RowOfLine::first) {
+        for_each_grey(row, row_size, palette, [&](std::size_t i, std::uint8_t grey) {
+            const std::uint8_t v = value_of(grey);
+            target[i] = v;
+            rows.merged[i] = v;
+        });
+    } else {
+        for_each_grey(row, row_size, palette, [&](std::size_t i, std::uint8_t grey) {
+            const std::uint8_t v = value_of(grey);
+            target[i] = v;
+            rows.merged[i] = static_cast<std::uint8_t>((rows.merged[i] + v) >> 1);
+        });
     }
 }
 

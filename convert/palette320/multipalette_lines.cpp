@@ -1,6 +1,7 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/messages.h"
 
@@ -10,9 +11,18 @@ namespace {
 
 constexpr int slots_per_palette = 16;
 
-bool in_list(const LineColorList& line, std::int16_t colour) {
-    const auto end = line.colors.begin() + line.count;
-    return std::find(line.colors.begin(), end, colour) != end;
+// The colours of a line as a set of 256 bits, so that a palette slot asks
+// whether the line holds its colour with one bit test.
+using ColourBits = std::array<std::uint64_t, 4>;
+
+ColourBits bits_of(const LineColorList& line) {
+    ColourBits bits{};
+    for (int i = 0; i < line.count; ++i) bits[line.colors[i] >> 6] |= std::uint64_t{1} << (line.colors[i] & 63);
+    return bits;
+}
+
+bool in_list(const ColourBits& line, std::int16_t colour) {
+    return (line[static_cast<std::size_t>(colour) >> 6] >> (colour & 63) & 1) != 0;
 }
 
 bool in_slots(const PaletteSlots& palette, int used, std::uint8_t colour) {
@@ -21,7 +31,7 @@ bool in_slots(const PaletteSlots& palette, int used, std::uint8_t colour) {
 
 // True when the palette takes the line, unchanged or by filling empty slots
 // with the colours it lacks (in list order, from the first empty slot on).
-bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
+bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const ColourBits& line_bits) {
     int matched = 0;
     int empty = 0;
     int first_empty = slots_per_palette;
@@ -29,7 +39,7 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
         if (palette[s] < 0) {
             ++empty;
             if (first_empty == slots_per_palette) first_empty = s;
-        } else if (in_list(line, palette[s])) {
+        } else if (in_list(line_bits, palette[s])) {
             ++matched;
         }
     }
@@ -46,13 +56,18 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line) {
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
-    std::array<std::uint16_t, 256> counts{};
-    for (int x = 0; x < 320; ++x) ++counts[run.canonical_color[row[x]]];
+    // Marked in a set of 256 bits and read back in colour order.
+    ColourBits used{};
+    for (int x = 0; x < 320; ++x) {
+        const std::uint8_t c = run.canonical_color[row[x]];
+        used[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
     int found = 0;
-    for (int c = 0; c < 256; ++c) {
-        if (counts[c] == 0) continue;
-        if (found == max_line_colors) return false;
-        record.colors[found++] = static_cast<std::uint8_t>(c);
+    for (std::size_t word = 0; word < used.size(); ++word) {
+        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
+            if (found == max_line_colors) return false;
+            record.colors[found++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
     }
     record.count = static_cast<std::uint8_t>(found);
     return true;
@@ -65,9 +80,10 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
     run.palette_count = 0;
     for (std::size_t y = 0; y < screen_lines; ++y) {
         const LineColorList& line = lines[y];
+        const ColourBits line_bits = bits_of(line);
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
-            if (palette_takes_line(run.palette_table[p], line)) chosen = p;
+            if (palette_takes_line(run.palette_table[p], line, line_bits)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
             if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);

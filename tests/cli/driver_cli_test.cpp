@@ -60,7 +60,10 @@ TEST(DriverCli, BannerIsTwoLines) {
     EXPECT_EQ(r.output, "");
     const ProgramRun help = run_binary(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output, usage);
+    // The usage lines, then the long options of other pictures and batches.
+    EXPECT_EQ(help.output.substr(0, std::string(usage).size()), usage);
+    for (const char* option : {"--size=WxH", "--fit=MODE", "--background=RRGGBB", "--output-dir=DIR", "--jobs=N", " -- NAME..."})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 
 TEST(DriverCli, ExitStatusFollowsTheLastResult) {

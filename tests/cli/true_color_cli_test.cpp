@@ -4,7 +4,7 @@
 
 #include "core/file_names.h"
 #include "image/binary_file.h"
-#include "tests/support/screen_decoder.h"
+#include "image/screen_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

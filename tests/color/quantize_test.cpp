@@ -83,4 +83,21 @@ TEST(QuantizeChannel, CodesOutsideOneToElevenPassTheValueThrough) {
     }
 }
 
+// The lookup table is built from the ladder climb at compile time; a row or
+// code mapped to the wrong place would show here for some value.
+TEST(QuantizeChannel, TableAgreesWithTheLadderClimbForEveryCodeAndValue) {
+    for (int code = -2; code <= 14; ++code) {
+        for (int v = 0; v <= 255; ++v) {
+            const auto value = static_cast<std::uint8_t>(v);
+            const auto c = static_cast<std::int16_t>(code);
+            ASSERT_EQ(quantize_channel(value, c), quantize_channel_by_ladder(value, c))
+                << "code " << code << ", value " << v;
+        }
+    }
+    for (int code : {SHRT_MIN, SHRT_MAX})
+        for (int v = 0; v <= 255; ++v)
+            ASSERT_EQ(quantize_channel(static_cast<std::uint8_t>(v), static_cast<std::int16_t>(code)),
+                      quantize_channel_by_ladder(static_cast<std::uint8_t>(v), static_cast<std::int16_t>(code)));
+}
+
 }  // namespace tavelin::test

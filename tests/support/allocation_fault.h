@@ -1,5 +1,6 @@
 // The test program's own operator new, counting allocations so that a test can
-// make the n-th one of a run fail, or raise a signal there.
+// make the n-th one of a run fail, or raise a signal there. Allocations made
+// with std::nothrow are not counted: their failure is not an exception.
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "image/binary_file.h"
-#include "tests/support/screen_decoder.h"
+#include "image/screen_decoder.h"
 #include "tests/support/stage_run.h"
 
 namespace tavelin::test {

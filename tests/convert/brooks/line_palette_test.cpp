@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "color/quantize.h"
+
 #include <cctype>
 #include <set>
 #include <vector>
@@ -385,5 +387,161 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+namespace {
+
+// The level search as the rules state it, one comparison at a time: an exact
+// colour; then from brooks_threshold_all down to 0, first every candidate with
+// all channels at the level, then candidate by candidate the six ways of taking
+// some channels at the previous level; then ever shorter channel values.
+int reference_level_match(const BrooksLineState& state, int top, BrooksColor entry) {
+    for (int j = 0; j < 16; ++j)
+        if (state.chosen_colors[j] == entry) return j;
+    auto agree = [](std::uint8_t a, std::uint8_t b, int code) {
+        return quantize_channel_by_ladder(a, static_cast<std::int16_t>(code)) ==
+               quantize_channel_by_ladder(b, static_cast<std::int16_t>(code));
+    };
+    const std::array<std::array<bool, 3>, 6> mixes = {{{true, true, false},
+                                                       {true, false, true},
+                                                       {true, false, false},
+                                                       {false, true, true},
+                                                       {false, true, false},
+                                                       {false, false, true}}};
+    if (top != 0) {
+        int previous = top + 1;
+        for (int level = top; level >= 0; --level) {
+            for (int j = 0; j < 16; ++j) {
+                bool all = true;
+                for (std::size_t i = 0; i < 3; ++i)
+                    all = all && agree(state.chosen_colors_8bit[j][i], static_cast<std::uint8_t>(entry[i] * 16), level);
+                if (all) return j;
+            }
+            for (int j = 0; j < 16; ++j)
+                for (const auto& mix : mixes) {
+                    bool all = true;
+                    for (std::size_t i = 0; i < 3; ++i)
+                        all = all && agree(state.chosen_colors_8bit[j][i], static_cast<std::uint8_t>(entry[i] * 16),
+                                           mix[i] ? previous : level);
+                    if (all) return j;
+                }
+            previous = level;
+        }
+    }
+    for (int shift = 1; shift <= 3; ++shift)
+        for (int j = 0; j < 16; ++j) {
+            bool all = true;
+            for (std::size_t i = 0; i < 3; ++i)
+                all = all && (state.chosen_colors[j][i] >> shift) == (entry[i] >> shift);
+            if (all) return j;
+        }
+    return 0;
+}
+
+class Lcg {
+public:
+    int next(int range) {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<int>((state_ >> 16) % static_cast<std::uint32_t>(range));
+    }
+
+private:
+    std::uint32_t state_ = 7;
+};
+
+}  // namespace
+
+// The matcher works on sets of candidates per code and value; on random
+// candidate sets (few distinct levels, so that ties and every descent step
+// occur) it must give what the comparison-by-comparison search gives, for
+// every entry colour and every common threshold.
+TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
+    Lcg random;
+    for (int trial = 0; trial < 12; ++trial) {
+        BrooksLineState state;
+        const int spread = 2 + trial % 15;  // candidates drawn from few or many levels
+        for (std::size_t j = 0; j < 16; ++j) {
+            BrooksColor k{};
+            for (auto& ch : k) ch = static_cast<std::uint8_t>(random.next(spread) * 15 / (spread - 1));
+            state.chosen_colors[j] = k;
+            state.chosen_colors_8bit[j] = {static_cast<std::uint8_t>(k[0] * 16), static_cast<std::uint8_t>(k[1] * 16),
+                                           static_cast<std::uint8_t>(k[2] * 16)};
+        }
+        state.line_color_count = 1;
+        for (int top = 0; top <= 13; ++top) {
+            ConversionSettings settings = quantizing(2);
+            settings.brooks_threshold_all = static_cast<std::int16_t>(top);
+            for (int c = trial % 11; c < 4096; c += 11) {
+                const BrooksColor entry = {static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>((c >> 4) & 15),
+                                           static_cast<std::uint8_t>(c & 15)};
+                state.line_colors[0] = entry;
+                ASSERT_EQ(brooks_match_color(state, settings, 0), reference_level_match(state, top, entry))
+                    << "trial " << trial << ", threshold " << top << ", colour " << std::hex << c;
+            }
+        }
+    }
+}
+
+// Pixels of one colour are matched once a line and chosen colours are looked
+// up by entry: every pixel of a busy row must still show its chosen colour or
+// exactly the match of its own colour.
+TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
+    Lcg random;
+    for (int method : {1, 2}) {
+        std::vector<std::uint32_t> pixels;
+        for (int x = 0; x < 320; ++x) {
+            // A few colours many times, many colours once.
+            const int k = x % 3 == 0 ? random.next(6) : random.next(4096);
+            pixels.push_back(nibbles(k >> 8, (k >> 4) & 15, k & 15));
+        }
+        ConversionSettings settings = quantizing(method);
+        settings.brooks_threshold_all = 11;
+        const Line line = convert_rgb(pixels, settings);
+        const BrooksLineState& st = line.state;
+        ASSERT_GT(st.line_color_count, 16);
+        for (int x = 0; x < 320; ++x) {
+            const std::uint16_t entry = st.pixel_colors[x];
+            int chosen = -1;
+            for (int k = 0; k < 16 && chosen < 0; ++k)
+                if (st.chosen_entries[k] == entry) chosen = k;
+            if (chosen >= 0) {
+                ASSERT_EQ(line.index(x), chosen) << "x " << x;
+            } else if (entry >= 16) {  // entries below 16 now hold the palette
+                ASSERT_EQ(line.index(x), brooks_match_color(st, settings, entry)) << "x " << x;
+            }
+        }
+    }
+}
+
+// A line state carries its colour slots and its per-value tables from line to
+// line; a line converted after others, under other settings, must come out
+// exactly as it does on a fresh state.
+TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
+    Lcg random;
+    std::vector<std::uint32_t> busy, few;
+    for (int x = 0; x < 320; ++x) {
+        busy.push_back(static_cast<std::uint32_t>(random.next(1 << 24)));
+        few.push_back(x % 3 == 0 ? 0x102030u : x % 3 == 1 ? 0xF0E0D0u : 0x808080u);
+    }
+    ConversionSettings first = quantizing(2);
+    first.brooks_threshold = {6, 6, 6};
+    first.brooks_threshold_all = 6;
+    ConversionSettings second = quantizing(1);
+    second.brooks_threshold = {3, 9, 11};
+    second.brooks_black_clamp = 1;
+    second.brooks_white_clamp = 1;
+    for (const auto* later : {&few, &busy}) {
+        const Line fresh = convert_rgb(*later, second);
+        Line reused = convert_rgb(busy, first);
+        std::vector<std::uint8_t> row;
+        for (std::uint32_t p : *later)
+            row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                   static_cast<std::uint8_t>(p >> 16)});
+        brooks_convert_line(reused.state, second, row.data(), 960, nullptr, reused.screen.data(),
+                            reused.palette.data(), reused.preview.data());
+        EXPECT_EQ(reused.screen, fresh.screen);
+        EXPECT_EQ(reused.palette, fresh.palette);
+        EXPECT_EQ(reused.preview, fresh.preview);
+    }
+}
 
 }  // namespace tavelin::test

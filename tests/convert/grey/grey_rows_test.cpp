@@ -124,4 +124,33 @@ TEST(PackLevelRow, LeftPixelInTheHighNibble) {
     EXPECT_EQ(line[159], 0x0F);
 }
 
+// The row routines settle the row's layout once and walk it; every output
+// pixel of every kind of row must still get the grey of grey_of_pixel, both
+// as the first row and averaged in as the second.
+TEST(GreyValuesOfRow, EveryPixelOfEveryRowKindHasTheGreyOfItsPixels) {
+    std::uint32_t state = 99;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(state >> 16);
+    };
+    ColorTable table{};
+    for (auto& b : table) b = next();
+    for (std::size_t size : {960u, 1920u, 320u, 640u}) {
+        std::vector<std::uint8_t> a(size), b(size);
+        for (auto& v : a) v = next();
+        for (auto& v : b) v = next();
+        GreyRows rows;
+        grey_values_of_row(size, RowOfLine::first, a.data(), table, rows);
+        grey_values_of_row(size, RowOfLine::second, b.data(), table, rows);
+        for (int x = 0; x < 320; ++x) {
+            const std::uint8_t ga = grey_of_pixel(a.data(), size, table, x);
+            const std::uint8_t gb = grey_of_pixel(b.data(), size, table, x);
+            const auto i = static_cast<std::size_t>(x);
+            ASSERT_EQ(rows.first[i], ga) << "row size " << size << ", x " << x;
+            ASSERT_EQ(rows.second[i], gb) << "row size " << size << ", x " << x;
+            ASSERT_EQ(rows.merged[i], (ga + gb) >> 1) << "row size " << size << ", x " << x;
+        }
+    }
+}
+
 }  // namespace tavelin::test

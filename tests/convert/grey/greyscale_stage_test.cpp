@@ -2,7 +2,7 @@
 #include "convert/grey/greyscale_stage.h"
 
 #include "tests/convert/grey/grey_stage_fixture.h"
-#include "tests/support/screen_decoder.h"
+#include "image/screen_decoder.h"
 
 namespace tavelin::test {
 

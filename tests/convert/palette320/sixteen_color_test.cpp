@@ -8,7 +8,8 @@
 #include "convert/palette320/sixteen_color_stage.h"
 #include "core/file_names.h"
 #include "image/binary_file.h"
-#include "tests/support/screen_decoder.h"
+#include "image/screen_decoder.h"
+#include "tests/support/screen_difference.h"
 #include "tests/support/stage_run.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "convert/truecolor/reduced_palette.h"
 #include "image/binary_file.h"
 #include "tests/support/stage_run.h"
@@ -50,6 +53,32 @@ TEST(FindOrAddColor, CollectsInOrderAndRefusesTheTwoHundredFiftySeventh) {
         ASSERT_EQ(find_or_add_color(p, static_cast<std::uint8_t>(n), 0, 0), n);
     EXPECT_EQ(find_or_add_color(p, 255, 255, 255), reduced_palette_full);
     EXPECT_EQ(find_or_add_color(p, 10, 20, 31), 1);  // known colours are still found
+    EXPECT_EQ(p.color_count, 256);
+}
+
+// Colours are found through slots that many colours share once the table
+// fills; every one must still come back as its own index, and only as that.
+TEST(FindOrAddColor, AFullTableOfScatteredColoursFindsEachAtItsIndex) {
+    std::vector<std::uint32_t> colours;
+    std::uint32_t x = 12345;
+    while (colours.size() < 256) {
+        x = x * 1103515245u + 12345u;
+        const std::uint32_t c = (x >> 8) & 0xFFFFFF;
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    }
+    ReducedPalette p;
+    auto ask = [&p](std::uint32_t c) {
+        return find_or_add_color(p, static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                 static_cast<std::uint8_t>(c));
+    };
+    for (std::size_t i = 0; i < colours.size(); ++i) ASSERT_EQ(ask(colours[i]), static_cast<std::int16_t>(i));
+    for (std::size_t i = colours.size(); i-- > 0;) {
+        ASSERT_EQ(ask(colours[i]), static_cast<std::int16_t>(i));
+        ASSERT_EQ(p.reduced_palette[4 * i], colours[i] & 0xFF);
+        ASSERT_EQ(p.reduced_palette[4 * i + 2], colours[i] >> 16);
+    }
+    // Near neighbours of known colours are new, and the table has no room.
+    for (std::uint32_t c : colours) ASSERT_EQ(ask(c ^ 1), reduced_palette_full);
     EXPECT_EQ(p.color_count, 256);
 }
 

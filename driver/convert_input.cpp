@@ -1,0 +1,74 @@
+#include "driver/convert_input.h"
+
+#include "core/messages.h"
+#include "driver/cascade.h"
+#include "driver/input_route.h"
+#include "driver/picture_handover.h"
+#include "driver/run_preview.h"
+#include "image/output_writer.h"
+#include "image/pending_outputs.h"
+#include "image/picture_file.h"
+#include "image/load_picture.h"
+
+namespace tavelin {
+
+namespace {
+
+void remove_temporary_bmp(ConversionRun& run) {
+    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
+    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
+    remove_created_output(run, run.names.temp_256_path);
+}
+
+ConversionResult convert_bmp(ConversionRun& run) {
+    if (!run.allocate_planes()) {
+        run.out << msg::not_enough_memory;
+        return ConversionResult::result_output_error;
+    }
+    run.source = load_picture_file(run.names.input_path);
+    const ConversionResult result = run_cascade(run);
+    run.free_planes();
+    return result;
+}
+
+ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit);
+    if (!fitted.ok()) {
+        run.out << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
+        return ConversionResult::result_input_error;
+    }
+    return run_cascade_on_picture(run, fitted.picture, route.input_path);
+}
+
+}  // namespace
+
+int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options) {
+    if (!options.output_dir.empty() && !output_folder_usable(options.output_dir)) {
+        run.out << format_message(msg::output_folder_error, options.output_dir);
+        return 1;
+    }
+    const InputRoute route = choose_input_route(name, options);
+    run.names = names_for_route(route);
+    const ConversionResult result = route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
+    remove_temporary_bmp(run);
+    if (result != ConversionResult::result_ok) return 1;
+    // The preview is drawn from the files themselves, so they take their
+    // final names first.
+    if (options.preview && settle_run_outputs(run, 0) != 0) return 1;
+    if (options.preview &&
+        !write_run_preview(in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name, route.input_path), run.out))
+        return 1;
+    return 0;
+}
+
+int settle_run_outputs(const ConversionRun& run, int status) {
+    if (status != 0) {
+        discard_pending_outputs(run.output_owner);
+        return status;
+    }
+    if (commit_pending_outputs(run.output_owner)) return 0;
+    run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
+    return 1;
+}
+
+}  // namespace tavelin

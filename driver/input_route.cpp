@@ -1,0 +1,83 @@
+#include "driver/input_route.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "driver/unique_name.h"
+#include "image/binary_file.h"
+#include "image/bmp_reader.h"
+#include "image/picture_file.h"
+#include "image/picture_format.h"
+
+namespace tavelin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool exists_as_file(const std::string& name) {
+    std::error_code error;
+    return fs::is_regular_file(fs::path(name), error);
+}
+
+bool is_other_picture(const std::string& name) {
+    const PictureFormat format = detect_file_format(name);
+    return format == PictureFormat::png || format == PictureFormat::jpeg || format == PictureFormat::gif;
+}
+
+// A BMP whose header the screen-size reader reads and refuses: not plain
+// (compressed, another header, several planes), another depth or another size.
+// A file whose header cannot be read is the cascade's own input error.
+bool declined_bmp(const std::string& path) {
+    if (detect_file_format(path) != PictureFormat::bmp) return false;
+    const PictureBytes picture = load_picture_file(path);
+    BmpReader reader;
+    BmpHeader h;
+    if (!reader.open(picture) || !reader.read_header(h)) return false;
+    const bool depth = h.bit_count == 1 || h.bit_count == 4 || h.bit_count == 8 || h.bit_count == 24;
+    return !(h.is_plain_bmp() && depth && h.has_screen_size());
+}
+
+std::string in_output_folder(const std::string& base, const std::string& folder) {
+    if (folder.empty()) return base;
+    return (fs::path(folder) / fs::path(base).filename()).string();
+}
+
+}  // namespace
+
+std::string cut_last_extension(const std::string& name) {
+    const auto folder_end = name.find_last_of("/\\");
+    const auto name_start = folder_end == std::string::npos ? 0 : folder_end + 1;
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= name_start) return name;
+    return name.substr(0, dot);
+}
+
+InputRoute choose_input_route(const std::string& name, const ToolOptions& options) {
+    if (exists_as_file(name) && is_other_picture(name))
+        return {true, name, in_output_folder(cut_last_extension(name), options.output_dir)};
+    const std::string base = cut_bmp_extension(name);
+    const std::string input = build_file_names(base).input_path;
+    const bool fit = (options.size_given || options.fit_given) && declined_bmp(input);
+    return {fit, input, in_output_folder(base, options.output_dir)};
+}
+
+FileNames names_for_route(const InputRoute& route) {
+    FileNames names = build_file_names(route.base_name);
+    names.input_path = route.input_path;
+    names.saved_input_path = route.input_path;
+    return names;
+}
+
+bool output_folder_usable(const std::string& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::path(folder), error)) return false;
+    const std::string probe = (fs::path(folder) / (".tavelin-probe-" + unique_run_tag())).string();
+    BinaryFile file = BinaryFile::create(probe);
+    const bool created = file.is_open();
+    const bool closed = file.close();
+    if (created) remove_file(probe);
+    return created && closed;
+}
+
+}  // namespace tavelin

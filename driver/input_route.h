@@ -1,0 +1,39 @@
+// Which way a named input goes and what its outputs are called.
+//
+// A name that exists as typed and holds a PNG, JPEG or GIF is the input; its
+// outputs are named after it without its last extension (photo.jpg gives
+// photo.SHR...). Every other name follows the command line's own rule (cut at
+// the last ".b", ".bmp" put back). Such a BMP goes to the cascade as it is,
+// unless --size or --fit was given and it is a BMP that the screen-size
+// reader declines (another size, compression, depth or header): then it is
+// fitted too. With --output-dir the outputs go into that folder instead of
+// beside the input.
+#pragma once
+
+#include <string>
+
+#include "core/file_names.h"
+#include "core/tool_options.h"
+
+namespace tavelin {
+
+struct InputRoute {
+    bool fitted = false;     // read by the picture readers and fitted to the screen
+    std::string input_path;  // the file that is read
+    std::string base_name;   // of every output, its folder included
+};
+
+[[nodiscard]] InputRoute choose_input_route(const std::string& name, const ToolOptions& options);
+
+// The names of every file of the run: outputs from the route's base name, the
+// input as the route reads it.
+[[nodiscard]] FileNames names_for_route(const InputRoute& route);
+
+// The name without its last extension ("photo.jpg" -> "photo"); a dot that
+// starts the file name or lies in a folder name is not an extension.
+[[nodiscard]] std::string cut_last_extension(const std::string& name);
+
+// true when the folder exists and a file can be created in it.
+[[nodiscard]] bool output_folder_usable(const std::string& folder);
+
+}  // namespace tavelin

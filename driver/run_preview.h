@@ -1,0 +1,27 @@
+// The --preview of a conversion: one PNG showing what the run wrote, as
+// tavelin-view shows it (a captioned sheet when the run wrote several pictures).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/file_names.h"
+
+namespace tavelin {
+
+// The files a run created in the order a preview shows them: screens, then the
+// 3200-colour files, the half screens, the preview and the kept 256-colour
+// picture, whatever order the stages wrote them in.
+[[nodiscard]] std::vector<std::string> in_display_order(const FileNames& names,
+                                                        const std::vector<std::string>& created);
+// The preview's name: name.png, or name.preview.png when name.png is the run's
+// own input picture, which a preview must never replace.
+[[nodiscard]] std::string preview_name(const std::string& base_name, const std::string& input_path);
+
+// Writes the PNG at png_path from the files the run created and prints its
+// "created" line; on failure prints why and leaves no PNG. False on failure.
+[[nodiscard]] bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path,
+                                     std::ostream& out);
+
+}  // namespace tavelin

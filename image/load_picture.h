@@ -1,0 +1,32 @@
+// Reading any picture file and fitting it to a screen: the one step that turns
+// a PNG, JPEG, GIF or BMP of any size into the screen-size picture that the
+// cascade and the optimised conversions take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/fit_settings.h"
+#include "image/rgb_picture.h"
+#include "image/rgba_picture.h"
+
+namespace tavelin {
+
+// Decodes a whole file held in memory by its first bytes.
+[[nodiscard]] DecodedPicture decode_picture(const std::uint8_t* data, std::size_t size);
+
+// Reads and decodes the file at path.
+[[nodiscard]] DecodedPicture read_picture_file(const std::string& path);
+
+struct FittedPicture {
+    RgbPicture picture;  // settings.width x settings.height
+    std::string error;   // why the file could not be read; empty when it was
+
+    [[nodiscard]] bool ok() const { return error.empty(); }
+};
+
+// Reads the file, lays it over the background colour and fits it to the screen.
+[[nodiscard]] FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings);
+
+}  // namespace tavelin

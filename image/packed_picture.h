@@ -1,0 +1,30 @@
+// The machine's packed pictures, read only (the converter writes none):
+//
+// $C0/$0001, a packed screen: the 32768 bytes of a screen file (see
+// core/screen_layout.h) packed with PackBytes (image/packbytes.h) as one stream.
+//
+// $C0/$0002, a picture file: a list of blocks, each
+//   offset 0  4 bytes   length of the block, these 4 bytes included (little-endian)
+//   offset 4  1 byte    length n of the block's kind name, then n characters
+// The "MAIN" block holds, after its name (all words little-endian):
+//   master mode (word; bit 7 = 640 mode), pixels per line (word),
+//   number of colour tables t (word), t tables of 16 colour words,
+//   number of lines m (word), m directory entries (packed length word,
+//   mode word whose low byte is the line's control byte),
+//   then the m lines, each packed on its own.
+// Other blocks are passed over.
+#pragma once
+
+#include "image/picture_decode.h"
+#include "image/screen_decoder.h"
+
+namespace tavelin {
+
+[[nodiscard]] PictureDecode decode_packed_screen(ByteView bytes);
+
+// True when bytes start like a block list: a block of sane length whose kind
+// name is printable text. The decoder below then says what is wrong, if anything.
+[[nodiscard]] bool looks_like_block_list(ByteView bytes);
+[[nodiscard]] PictureDecode decode_apf_picture(ByteView bytes);
+
+}  // namespace tavelin

@@ -1,0 +1,23 @@
+// The largest picture any reader accepts. A file of a few bytes can declare a
+// picture of 100000 x 100000 pixels; readers check the declared size against
+// these limits before they allocate anything for the pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavelin {
+
+inline constexpr std::int64_t max_picture_side = 16384;
+inline constexpr std::int64_t max_picture_pixels = std::int64_t{64} << 20;  // 256 MiB as RGBA
+inline constexpr std::int64_t max_picture_file_bytes = std::int64_t{512} << 20;
+
+[[nodiscard]] inline bool picture_size_allowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= max_picture_side && height <= max_picture_side &&
+           width * height <= max_picture_pixels;
+}
+
+// The reason given for a picture over the limits, e.g. "it declares 100000 x 100000 pixels, ...".
+[[nodiscard]] std::string too_large_reason(std::int64_t width, std::int64_t height);
+
+}  // namespace tavelin

@@ -1,0 +1,41 @@
+// A picture as a reader decodes it: 8-bit sRGB with alpha (255 opaque), top
+// row first. Laying it over the background colour gives the RgbPicture that
+// fitting takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavelin {
+
+struct RgbaPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // 4 bytes a pixel: red, green, blue, alpha
+
+    RgbaPicture() = default;
+    RgbaPicture(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+
+    [[nodiscard]] std::size_t pixels() const { return static_cast<std::size_t>(width) * height; }
+    [[nodiscard]] std::uint8_t* at(int x, int y) {
+        return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+    [[nodiscard]] const std::uint8_t* at(int x, int y) const {
+        return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+};
+
+// What a reader gives back: the picture, or why it could not be read (a
+// reason from the message catalogue, ready to follow "NAME cannot be read: ").
+struct DecodedPicture {
+    RgbaPicture picture;
+    std::string error;
+
+    [[nodiscard]] bool ok() const { return error.empty(); }
+};
+
+[[nodiscard]] inline DecodedPicture decode_failure(std::string reason) { return {RgbaPicture{}, std::move(reason)}; }
+
+}  // namespace tavelin

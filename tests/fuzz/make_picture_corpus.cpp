@@ -1,0 +1,142 @@
+// Writes the saved inputs of the picture fuzz targets into
+// tests/fuzz/corpus-{png,jpeg,gif,bmp}: small pictures of every kind each
+// reader takes, and damaged copies of them (cut short, a byte changed, a
+// declared size over the limit). Run it from the project folder.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <zlib.h>
+
+#include "core/byte_order.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/picture_writers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavelin::test::Bytes;
+
+void save(const std::string& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream f(fs::path(folder) / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The file, then copies cut in half and with a byte in the middle changed.
+void save_with_damage(const std::string& folder, const std::string& name, const Bytes& bytes) {
+    save(folder, name, bytes);
+    save(folder, name + "-cut", Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
+    Bytes flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x5A;
+    save(folder, name + "-flipped", flipped);
+}
+
+std::vector<std::uint16_t> ramp(std::size_t n, unsigned top) {
+    std::vector<std::uint16_t> v;
+    for (std::size_t i = 0; i < n; ++i) v.push_back(static_cast<std::uint16_t>((i * 37) % (top + 1)));
+    return v;
+}
+
+void png_corpus(const std::string& folder) {
+    using tavelin::test::png_layout;
+    struct Kind {
+        const char* name;
+        int type, depth, channels;
+    };
+    for (const Kind& k : {Kind{"grey1", 0, 1, 1}, Kind{"grey4", 0, 4, 1}, Kind{"grey16", 0, 16, 1}, Kind{"ga8", 4, 8, 2},
+                          Kind{"rgb8", 2, 8, 3}, Kind{"rgb16", 2, 16, 3}, Kind{"rgba8", 6, 8, 4}, Kind{"pal2", 3, 2, 1}}) {
+        auto layout = png_layout(9, 7, k.type, k.depth, ramp(9 * 7 * static_cast<std::size_t>(k.channels), (1u << k.depth) - 1));
+        if (k.type == 3) {
+            layout.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+            layout.palette_alpha = {0, 128};
+        }
+        save_with_damage(folder, k.name, tavelin::test::write_png(layout));
+    }
+    auto interlaced = png_layout(11, 9, 2, 8, ramp(11 * 9 * 3, 255));
+    interlaced.interlaced = true;
+    interlaced.gamma = 1.0;
+    save_with_damage(folder, "interlaced-gamma", tavelin::test::write_png(interlaced));
+    auto tagged = png_layout(4, 4, 2, 8, ramp(48, 255));
+    tagged.icc_profile = tavelin::test::linear_rgb_profile();
+    save_with_damage(folder, "icc", tavelin::test::write_png(tagged));
+    // A header of 100000 x 100000 pixels with a right checksum.
+    Bytes bomb = tavelin::test::write_png(png_layout(1, 1, 0, 8, {0}));
+    for (int i = 0; i < 4; ++i) bomb[16 + i] = bomb[20 + i] = static_cast<std::uint8_t>(100000u >> (24 - 8 * i));
+    const auto crc = static_cast<std::uint32_t>(crc32(0, bomb.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) bomb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    save(folder, "bomb", bomb);
+}
+
+void jpeg_corpus(const std::string& folder) {
+    for (const int components : {1, 3, 4}) {
+        tavelin::test::JpegLayout layout;
+        layout.width = 16;
+        layout.height = 8;
+        layout.components = components;
+        for (int i = 0; i < 16 * 8 * components; ++i) layout.samples.push_back(static_cast<std::uint8_t>(i * 13));
+        layout.orientation = 6;
+        save_with_damage(folder, "c" + std::to_string(components), tavelin::test::write_jpeg(layout));
+        layout.progressive = true;
+        save_with_damage(folder, "c" + std::to_string(components) + "-progressive", tavelin::test::write_jpeg(layout));
+    }
+    // A frame header of 60000 x 60000 pixels.
+    tavelin::test::JpegLayout small;
+    small.samples.assign(8 * 8 * 3, 99);
+    Bytes bomb = tavelin::test::write_jpeg(small);
+    for (std::size_t at = 2; at + 9 < bomb.size(); ++at)
+        if (bomb[at] == 0xFF && bomb[at + 1] == 0xC0) {
+            bomb[at + 5] = bomb[at + 7] = 0xEA;
+            bomb[at + 6] = bomb[at + 8] = 0x60;
+            break;
+        }
+    save(folder, "bomb", bomb);
+}
+
+void gif_corpus(const std::string& folder) {
+    std::vector<std::uint8_t> indices;
+    for (int i = 0; i < 12 * 10; ++i) indices.push_back(static_cast<std::uint8_t>(i % 4));
+    auto frame = tavelin::test::gif_frame(2, 1, 12, 10, indices, 3);
+    auto layout = tavelin::test::gif_layout(16, 12, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {frame, frame});
+    save_with_damage(folder, "frames", tavelin::test::write_gif(layout));
+    layout.frames[0].interlaced = true;
+    save_with_damage(folder, "interlaced", tavelin::test::write_gif(layout));
+    Bytes bomb = tavelin::test::write_gif(layout);
+    bomb[6] = bomb[7] = bomb[8] = bomb[9] = 0xFF;  // a logical screen of 65535 x 65535
+    save(folder, "bomb", bomb);
+}
+
+void bmp_corpus(const std::string& folder) {
+    for (const int bits : {1, 4, 8, 24, 32}) {
+        tavelin::test::BmpImage img(13, 5, bits);
+        img.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+        for (std::size_t i = 0; i < img.pixels.size(); ++i)
+            img.pixels[i] = bits <= 8 ? static_cast<std::uint32_t>(i % 3) : static_cast<std::uint32_t>(i * 0x010203);
+        img.top_down = bits == 24;
+        save_with_damage(folder, "d" + std::to_string(bits), img.encode());
+    }
+    // RLE8: a run, an absolute run, a move, the end.
+    tavelin::test::BmpImage rle(8, 4, 8);
+    rle.palette = {0xFF0000, 0x00FF00};
+    Bytes file = rle.encode();
+    const std::uint32_t pixels_at = tavelin::get_le32(&file[10]);
+    file.resize(pixels_at);
+    for (const std::uint8_t b : {4, 1, 0, 3, 0, 1, 1, 0, 0, 2, 1, 1, 2, 0, 0, 1}) file.push_back(b);
+    tavelin::put_le32(&file[30], 1);
+    save_with_damage(folder, "rle8", file);
+    tavelin::put_le32(&file[18], 100000);
+    tavelin::put_le32(&file[22], 100000);
+    save(folder, "bomb", file);
+}
+
+}  // namespace
+
+int main() {
+    png_corpus("tests/fuzz/corpus-png");
+    jpeg_corpus("tests/fuzz/corpus-jpeg");
+    gif_corpus("tests/fuzz/corpus-gif");
+    bmp_corpus("tests/fuzz/corpus-bmp");
+    std::printf("picture corpora written\n");
+    return 0;
+}

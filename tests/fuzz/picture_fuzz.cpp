@@ -1,0 +1,75 @@
+// Fuzz targets of the picture readers: one reader on any bytes, then the
+// result laid over a background and fitted, as the program would. Built once
+// per reader (TAVELIN_FUZZ_READER names it). With -fsanitize=fuzzer it is a
+// libFuzzer target; built plainly (as the tests do) it replays every file
+// named on its command line, or in the folders named.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "image/alpha_composite.h"
+#include "image/bmp_any_reader.h"
+#include "image/fit_picture.h"
+#include "image/gif_reader.h"
+#include "image/jpeg_reader.h"
+#include "image/png_reader.h"
+
+namespace {
+
+tavelin::DecodedPicture decode(const std::uint8_t* data, std::size_t size) {
+#if TAVELIN_FUZZ_READER == 1
+    return tavelin::decode_png(data, size);
+#elif TAVELIN_FUZZ_READER == 2
+    return tavelin::decode_jpeg(data, size);
+#elif TAVELIN_FUZZ_READER == 3
+    return tavelin::decode_gif(data, size);
+#else
+    return tavelin::decode_any_bmp(data, size);
+#endif
+}
+
+void run_once(const std::uint8_t* data, std::size_t size) {
+    const tavelin::DecodedPicture decoded = decode(data, size);
+    if (!decoded.ok()) {
+        if (!decoded.picture.rgba.empty()) __builtin_trap();  // a failure carries no picture
+        return;
+    }
+    const tavelin::RgbaPicture& p = decoded.picture;
+    if (p.width <= 0 || p.height <= 0 || p.rgba.size() != p.pixels() * 4) __builtin_trap();
+    const tavelin::RgbPicture flat = tavelin::lay_over_background(p, {10, 20, 30});
+    const tavelin::RgbPicture screen = tavelin::fit_picture(flat, {});
+    if (screen.width != 320 || screen.height != 200) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    run_once(data, size);
+    return 0;
+}
+
+#ifndef TAVELIN_LIBFUZZER
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    int replayed = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::vector<fs::path> files;
+        if (fs::is_directory(argv[i])) {
+            for (const auto& entry : fs::directory_iterator(argv[i])) files.push_back(entry.path());
+        } else {
+            files.emplace_back(argv[i]);
+        }
+        for (const auto& path : files) {
+            std::ifstream f(path, std::ios::binary);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            run_once(bytes.data(), bytes.size());
+            ++replayed;
+        }
+    }
+    std::printf("%d inputs replayed\n", replayed);
+    return replayed > 0 ? 0 : 1;
+}
+#endif

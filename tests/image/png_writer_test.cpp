@@ -1,0 +1,64 @@
+#include "image/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "image/binary_file.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+RgbPicture gradient(int w, int h) {
+    RgbPicture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            p.at(x, y)[0] = static_cast<std::uint8_t>(x);
+            p.at(x, y)[1] = static_cast<std::uint8_t>(y);
+            p.at(x, y)[2] = static_cast<std::uint8_t>(x ^ y);
+        }
+    return p;
+}
+
+}  // namespace
+
+TEST(PngWriter, WritesThePictureAndOnlyIt) {
+    TempDir dir;
+    const RgbPicture picture = gradient(37, 11);
+    ASSERT_TRUE(write_png(dir.file("out.png"), picture));
+    EXPECT_EQ(dir.files(), std::set<std::string>{"out.png"});
+    const auto back = read_png(dir.file("out.png"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 37);
+    EXPECT_EQ(back->height, 11);
+    EXPECT_EQ(back->rgb, picture.rgb);
+}
+
+TEST(PngWriter, EveryFailureLeavesTheFolderAsItWas) {
+    for (FileFault fault : {FileFault::create, FileFault::write, FileFault::close}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        TempDir dir;
+        dir.write("out.png", Bytes{1, 2, 3});
+        arm_file_fault(fault, "out.png");
+        EXPECT_FALSE(write_png(dir.file("out.png"), gradient(300, 200)));
+        disarm_file_faults();
+        EXPECT_EQ(dir.files(), std::set<std::string>{"out.png"});
+        EXPECT_EQ(dir.read("out.png"), (Bytes{1, 2, 3}));
+    }
+}
+
+TEST(PngWriter, RefusesWhatLibpngOrTheFolderCannotTake) {
+    TempDir dir;
+    EXPECT_FALSE(write_png(dir.file("empty.png"), RgbPicture{}));
+    EXPECT_FALSE(write_png(dir.file("no-folder/out.png"), gradient(2, 2)));
+    // A picture whose pixel buffer does not match its size is never handed to libpng.
+    RgbPicture broken(4, 4);
+    broken.rgb.resize(5);
+    EXPECT_FALSE(write_png(dir.file("broken.png"), broken));
+    // Wider than libpng's limit: its error comes back as false, its temporary file gone.
+    EXPECT_FALSE(write_png(dir.file("wide.png"), RgbPicture(1'000'001, 1)));
+    EXPECT_TRUE(dir.files().empty());
+}
+
+}  // namespace tavelin::test

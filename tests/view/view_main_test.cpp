@@ -1,0 +1,200 @@
+#include "view/view_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "core/messages.h"
+#include "core/screen_layout.h"
+#include "image/screen_decoder.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+struct ViewRun {
+    int status;
+    std::string output;
+};
+
+ViewRun view(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    const int status = view_main(arguments, out);
+    return {status, out.str()};
+}
+
+Bytes colourful_screen(bool mode_640) {
+    Bytes screen = blank_screen();
+    for (int slot = 0; slot < 16; ++slot) set_screen_color(screen, 0, slot, static_cast<std::uint16_t>(slot * 0x0123 & 0x0FFF));
+    for (std::size_t i = 0; i < screen_pixel_bytes; ++i) screen[i] = static_cast<std::uint8_t>(i * 37 / 11);
+    if (mode_640)
+        for (std::size_t y = 0; y < screen_lines; ++y) screen[scb_offset + y] = scb_640_mode;
+    return screen;
+}
+
+}  // namespace
+
+TEST(ViewMain, OneFileGivesOnePngOfWhatTheDisplayShows) {
+    TempDir dir;
+    const Bytes screen = colourful_screen(false);
+    dir.write("pic.SHR#C10000", screen);
+    const ViewRun run = view({dir.file("pic.SHR#C10000")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, format_message(msg::png_created, dir.file("pic.SHR.png")));
+    const auto png = read_png(dir.file("pic.SHR.png"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->rgb, decode_screen(screen)->rgb);
+}
+
+TEST(ViewMain, ScaleAndAspectGiveTheDisplaysShape) {
+    TempDir dir;
+    dir.write("low.SHR", colourful_screen(false));
+    dir.write("high.SHR", colourful_screen(true));
+    const struct {
+        std::vector<std::string> options;
+        const char* file;
+        int width, height;
+    } cases[] = {
+        {{"--scale=3"}, "low.SHR", 960, 600},
+        {{"--aspect"}, "low.SHR", 320, 240},
+        {{"--aspect", "--scale=2"}, "low.SHR", 640, 480},
+        {{"--aspect"}, "high.SHR", 640, 480},
+        {{}, "high.SHR", 640, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(dir.file(c.file));
+        arguments.push_back("--output=" + dir.file("out.png"));
+        ASSERT_EQ(view(arguments).status, 0);
+        const auto png = read_png(dir.file("out.png"));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->width, c.width);
+        EXPECT_EQ(png->height, c.height);
+    }
+    // Nearest neighbour: every pixel of a 3 x 3 block is the source pixel.
+    ASSERT_EQ(view({dir.file("low.SHR"), "--scale=3", "--output=" + dir.file("big.png")}).status, 0);
+    const auto big = read_png(dir.file("big.png"));
+    const auto source = decode_screen(colourful_screen(false));
+    ASSERT_TRUE(big && source);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(rgb_at(big->rgb, big->width, x, y), rgb_at(source->rgb, 320, x / 3, y / 3)) << x << "," << y;
+}
+
+TEST(ViewMain, SheetPutsThePicturesSideBySideWithCaptions) {
+    TempDir dir;
+    dir.write("a.SHR", colourful_screen(false));
+    dir.write("a.VOX", colourful_screen(false));
+    dir.write("b.SH3", blank_3200());
+    const ViewRun run = view({dir.file("a.SHR"), dir.file("a.VOX"), dir.file("b.SH3"), "--sheet",
+                              "--output=" + dir.file("sheet.png")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, format_message(msg::png_created, dir.file("sheet.png")));
+    const auto sheet = read_png(dir.file("sheet.png"));
+    ASSERT_TRUE(sheet);
+    // Two pictures (the fields join into one of 400 lines) and their margins.
+    EXPECT_GT(sheet->width, 320 + 320);
+    EXPECT_GT(sheet->height, 400);
+    // Caption letters are drawn in light grey above the pictures.
+    int caption_pixels = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < sheet->width; ++x) caption_pixels += rgb_at(sheet->rgb, sheet->width, x, y) == 0xE0E0E0u;
+    EXPECT_GT(caption_pixels, 100);
+}
+
+TEST(ViewMain, SeveralPicturesWithoutASheetGetAPngEach) {
+    TempDir dir;
+    dir.write("a.SHR", colourful_screen(false));
+    dir.write("b.SHR", colourful_screen(true));
+    const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(dir.exists("a.SHR.png"));
+    EXPECT_TRUE(dir.exists("b.SHR.png"));
+
+    const ViewRun refused = view({dir.file("a.SHR"), dir.file("b.SHR"), "--output=" + dir.file("one.png")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, format_message(msg::view_needs_sheet, "--output"));
+    EXPECT_FALSE(dir.exists("one.png"));
+}
+
+TEST(ViewMain, BadInputNamesTheFileAndLeavesNoPng) {
+    TempDir dir;
+    dir.write("good.SHR", colourful_screen(false));
+    dir.write("short.SHR", Bytes(1000, 0));
+    dir.write("packed#C00001", Bytes{0x3F, 1, 2});  // a literal run of 64 with 2 bytes
+    const struct {
+        const char* file;
+        std::string_view message;
+    } cases[] = {
+        {"short.SHR", msg::picture_screen_size},
+        {"packed#C00001", msg::packed_runs_past_end},
+        {"missing.SHR", msg::picture_unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (bool sheet : {false, true}) {
+            std::vector<std::string> arguments = {dir.file("good.SHR"), dir.file(c.file)};
+            if (sheet) arguments.push_back("--sheet");
+            const ViewRun run = view(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.output, format_message(c.message, dir.file(c.file)));
+            EXPECT_EQ(dir.files(), (std::set<std::string>{"good.SHR", "short.SHR", "packed#C00001"}));
+        }
+    }
+}
+
+TEST(ViewMain, APictureTooLargeToWriteIsRefused) {
+    TempDir dir;
+    dir.write("a.SHR", colourful_screen(true));
+    dir.write("b.SHR", colourful_screen(true));
+    // Two 640-wide pictures at 16 times are wider than any PNG the viewer writes.
+    const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR"), "--sheet", "--scale=16",
+                              "--output=" + dir.file("huge.png")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, format_message(msg::view_picture_too_large, dir.file("huge.png")));
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR", "b.SHR"}));
+}
+
+TEST(ViewMain, OptionsAreCheckedBeforeAnyFile) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+        int status;
+    } cases[] = {
+        {{}, std::string(msg::view_usage), 1},
+        {{"--help"}, std::string(msg::view_usage), 0},
+        {{"x.SHR", "--scale=0"}, format_message(msg::long_option_bad_value, "--scale=0"), 1},
+        {{"x.SHR", "--scale=17"}, format_message(msg::long_option_bad_value, "--scale=17"), 1},
+        {{"x.SHR", "--scale=2x"}, format_message(msg::long_option_bad_value, "--scale=2x"), 1},
+        {{"x.SHR", "--scale"}, format_message(msg::long_option_needs_value, "--scale"), 1},
+        {{"x.SHR", "--aspect=1"}, format_message(msg::long_option_bad_value, "--aspect=1"), 1},
+        {{"x.SHR", "--colour"}, format_message(msg::unknown_long_option, "--colour"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const ViewRun run = view(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
+TEST(ViewMain, TheProgramExitsWithTheStatus) {
+    TempDir dir;
+    dir.write("bad.SH3", Bytes(10, 0));
+    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_VIEW_BINARY + "' bad.SH3 > out.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(dir.read("out.txt"), [] {
+        const std::string text = format_message(msg::picture_3200_size, "bad.SH3");
+        return Bytes(text.begin(), text.end());
+    }());
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"bad.SH3", "out.txt"}));
+}
+
+}  // namespace tavelin::test

@@ -1,0 +1,22 @@
+// The command line of tavelin-view: the files to show and the long options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "image/picture_view.h"
+
+namespace tavelin {
+
+struct ViewOptions {
+    std::vector<std::string> files;
+    std::string output;  // --output=out.png; empty: a name made from the first file
+    ViewLayout layout;   // --scale=N, --aspect, --sheet
+    bool help = false;   // --help
+    std::string error;   // the whole message line when an option was refused
+};
+
+// Every argument that starts with "--" is an option; every other one a file.
+[[nodiscard]] ViewOptions parse_view_options(const std::vector<std::string>& arguments);
+
+}  // namespace tavelin
