@@ -220,6 +220,9 @@ inline constexpr std::string_view help_closing =
 inline constexpr std::string_view help_option_help = "print this list and exit (so does -h as the first argument)";
 inline constexpr std::string_view help_option_version = "print the version and exit";
 
+// A run that cannot deliver its standard output fails (written to standard error).
+inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
+
 }  // namespace tavelin::msg
 
 namespace tavelin {

@@ -6,6 +6,7 @@
 #include "driver/picture_handover.h"
 #include "driver/run_preview.h"
 #include "image/output_writer.h"
+#include "image/pending_outputs.h"
 #include "image/picture_file.h"
 #include "image/load_picture.h"
 
@@ -51,10 +52,23 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     const ConversionResult result = route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
+    // The preview is drawn from the files themselves, so they take their
+    // final names first.
+    if (options.preview && settle_run_outputs(run, 0) != 0) return 1;
     if (options.preview &&
         !write_run_preview(in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name, route.input_path), run.out))
         return 1;
     return 0;
+}
+
+int settle_run_outputs(const ConversionRun& run, int status) {
+    if (status != 0) {
+        discard_pending_outputs(run.output_owner);
+        return status;
+    }
+    if (commit_pending_outputs(run.output_owner)) return 0;
+    run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
+    return 1;
 }
 
 }  // namespace tavelin
