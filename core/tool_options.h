@@ -8,9 +8,16 @@
 
 namespace tavelin {
 
+// --mode: the cascade of the option letters, or one optimised conversion.
+enum class PictureMode { cascade, mode3200, shr, mode640 };
+// --dither: standard is the one the benchmark chose (see README).
+enum class DitherChoice { standard, fs, sierra, atkinson, ordered, none };
+
 struct ToolOptions {
     bool help = false;     // --help, -h
     bool version = false;  // --version
+    PictureMode mode = PictureMode::cascade;     // --mode=3200|shr|640
+    DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
 
     bool operator==(const ToolOptions&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/messages.h"
 
@@ -21,10 +22,34 @@ struct LongOption {
     Apply apply;
 };
 
+bool apply_mode(ToolOptions& o, std::string_view value) {
+    if (value == "3200") o.mode = PictureMode::mode3200;
+    else if (value == "shr") o.mode = PictureMode::shr;
+    else if (value == "640") o.mode = PictureMode::mode640;
+    else return false;
+    return true;
+}
+
+bool apply_dither(ToolOptions& o, std::string_view value) {
+    constexpr std::pair<std::string_view, DitherChoice> names[] = {{"fs", DitherChoice::fs},
+                                                                   {"sierra", DitherChoice::sierra},
+                                                                   {"atkinson", DitherChoice::atkinson},
+                                                                   {"ordered", DitherChoice::ordered},
+                                                                   {"none", DitherChoice::none}};
+    for (const auto& [name, choice] : names)
+        if (value == name) {
+            o.dither = choice;
+            return true;
+        }
+    return false;
+}
+
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; }},
     LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; }},
+    LongOption{"mode", Value::required, apply_mode},
+    LongOption{"dither", Value::required, apply_dither},
 };
 
 const LongOption* find_option(std::string_view name) {

@@ -1,7 +1,9 @@
 #include "driver/tavelin_main.h"
 
 #include "driver/cascade.h"
+#include "core/messages.h"
 #include "driver/long_options.h"
+#include "driver/optimised_run.h"
 #include "core/conversion_run.h"
 #include "driver/options.h"
 #include "image/binary_file.h"
@@ -55,6 +57,10 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         out << split.error;
         return 1;
     }
+    if (split.options.dither != DitherChoice::standard && split.options.mode == PictureMode::cascade) {
+        out << format_message(msg::dither_needs_mode, "--dither");
+        return 1;
+    }
     if (split.options.version) return 0;
     if (split.options.help) {
         print_usage(out);
@@ -73,6 +79,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         parse_options(run, arguments);
     }
     run.names = build_file_names(cut_bmp_extension(name));
+    if (split.options.mode != PictureMode::cascade) return run_optimised(run, split.options);
 
     if (!run.allocate_planes()) {
         out << "Not enough memory!\n";

@@ -1,0 +1,44 @@
+// Palette pieces every optimised mode shares: palettes from fitted centres,
+// refitting against a dithered result, and the exact palette of a line whose
+// colours the hardware shows and that has few enough of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "convert/optimised/color_fitting.h"
+#include "convert/optimised/shown_color.h"
+
+namespace tavelin {
+
+// Passes of k-means, and of dither-and-refit for a line's own palette (the
+// 3200-colour file; refitting shared palettes to dithered lines made them
+// drift outwards and the pictures worse): measured on the benchmark pictures.
+inline constexpr int fit_iterations = 10;
+inline constexpr int refit_passes = 2;
+
+// The hardware colours nearest to 16 Oklab centres.
+[[nodiscard]] Palette16 palette_of_centres(const std::vector<Oklab>& centres);
+[[nodiscard]] std::vector<Oklab> centres_of_palette(const Palette16& palette);
+
+// Oklab samples of linear colours, weight 1 each.
+void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples);
+
+// Sums of what the pixels that chose each entry wanted, in linear light.
+struct EntryWants {
+    std::array<double, 16 * 4> sums{};
+    void add(const std::vector<LinearRgb>& wanted, const std::uint8_t* indices);
+};
+// Moves each chosen entry to the hardware colour nearest the mean of what its pixels wanted.
+void refit_palette(Palette16& palette, const EntryWants& wants);
+
+// The distinct colour words of a line when all its pixels are hardware colours
+// and there are at most capacity of them; empty otherwise.
+[[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity);
+
+// The entry of palette[range] showing word, or -1.
+[[nodiscard]] int entry_showing(const Palette16& palette, int first, int count, int word);
+
+}  // namespace tavelin
