@@ -1,7 +1,9 @@
 #include "convert/optimised/mode3200.h"
 
+#include <algorithm>
 #include <array>
 
+#include "convert/optimised/blur_refinement.h"
 #include "convert/optimised/line_palette_fit.h"
 #include "core/screen_layout.h"
 
@@ -37,6 +39,10 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
     std::vector<LinearRgb> targets, wanted;
     std::vector<WeightedColor> samples;
     std::array<std::uint8_t, width> indices{};
+    std::vector<Palette16> palettes(field_lines);
+    std::vector<std::uint8_t> all_indices(static_cast<std::size_t>(width) * field_lines);
+    LinePalettes lines;
+    lines.fixed.assign(field_lines, false);
     for (int y = 0; y < field_lines; ++y) {
         if (const auto exact = exact_line_colors(field.exact_line(y), width, 16)) {
             const Palette16 palette = palette_of_words(*exact);
@@ -44,7 +50,9 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
                 indices[static_cast<std::size_t>(x)] =
                     static_cast<std::uint8_t>(entry_showing(palette, 0, 16, field.exact_line(y)[x]));
             ditherer.stop();
-            put_line(file, y, indices.data(), palette);
+            palettes[static_cast<std::size_t>(y)] = palette;
+            lines.fixed[static_cast<std::size_t>(y)] = true;
+            std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
             continue;
         }
         ditherer.targets(field.line(y), targets);
@@ -59,8 +67,15 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         }
         ditherer.dither(y, targets, palette, indices.data(), nullptr);
         ditherer.commit();
-        put_line(file, y, indices.data(), palette);
+        palettes[static_cast<std::size_t>(y)] = palette;
+        std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
     }
+    if (dither != Dither::none && dither != Dither::ordered) {
+        for (const auto& p : palettes) lines.of_line.push_back(&p);
+        refine_for_blur(field, lines, all_indices, refinement_passes);
+    }
+    for (int y = 0; y < field_lines; ++y)
+        put_line(file, y, all_indices.data() + y * width, palettes[static_cast<std::size_t>(y)]);
     return file;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "convert/optimised/blur_refinement.h"
 #include "convert/optimised/line_palette_fit.h"
 #include "core/screen_layout.h"
 
@@ -158,9 +159,13 @@ bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bo
     return true;
 }
 
-// Dithers the whole field against the plan into indices (width x 200).
+// Dithers the whole field against the plan into indices (width x 200), then
+// refines it for the eye; the lines shown exactly stay as they are.
 void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dither, bool mode640,
                   std::vector<std::uint8_t>& indices) {
+    LinePalettes lines;
+    lines.fixed.assign(field_lines, false);
+    lines.mode640 = mode640;
     LineDitherer ditherer(dither, field.width, mode640);
     std::vector<LinearRgb> targets;
     indices.resize(static_cast<std::size_t>(field.width) * field_lines);
@@ -168,14 +173,17 @@ void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dithe
         const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
         const Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
         std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * field.width;
+        lines.of_line.push_back(&palette);
         if (exact_indices(field, y, palette, mode640, line)) {
             ditherer.stop();
+            lines.fixed[static_cast<std::size_t>(y)] = true;
             continue;
         }
         ditherer.targets(field.line(y), targets);
         ditherer.dither(y, targets, palette, line, nullptr);
         ditherer.commit();
     }
+    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, refinement_passes);
 }
 
 // Mixes of a 640-mode palette seen at 320 width: a 320-wide pixel is a pair
