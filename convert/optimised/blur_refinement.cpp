@@ -10,7 +10,7 @@ namespace tavelin {
 
 namespace {
 
-constexpr int radius = 3;
+constexpr int radius = 2;
 constexpr int taps = 2 * radius + 1;
 
 using Vec = std::array<float, 3>;
@@ -42,7 +42,7 @@ Sym oklab_metric(const LinearRgb& c) {
     float slope[3];
     for (int i = 0; i < 3; ++i) {
         const float cone = std::max(m1[i][0] * c.r + m1[i][1] * c.g + m1[i][2] * c.b, 0.002f);
-        slope[i] = 1.0f / (3.0f * std::cbrt(cone * cone));
+        slope[i] = 1.0f / (3.0f * fast_cbrt(cone * cone));
     }
     float a[3][3];
     for (int r = 0; r < 3; ++r)
@@ -86,10 +86,24 @@ std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>
 
 Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
 
+// A palette laid out for the cost of every entry at once: its colours and
+// their pairwise channel products.
+struct PaletteTerms {
+    std::array<std::array<float, 16>, 9> t{};  // r, g, b, rr, gg, bb, rg, rb, gb
+    explicit PaletteTerms(const Palette16& p) {
+        for (std::size_t c = 0; c < 16; ++c) {
+            const LinearRgb& v = p[c].linear;
+            const float values[9] = {v.r, v.g, v.b, v.r * v.r, v.g * v.g, v.b * v.b, v.r * v.g, v.r * v.b, v.g * v.b};
+            for (std::size_t k = 0; k < 9; ++k) t[k][c] = values[k];
+        }
+    }
+};
+
 }  // namespace
 
 void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
                      int passes) {
+    if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
     const int width = field.width, height = field_lines;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     const auto g = gaussian();
@@ -114,6 +128,9 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
     for (std::size_t i = 0; i < g2.size(); ++i) g2[i] = g[i] * g[i];
     const std::vector<Sym> curvature = blurred(metric, width, height, g2);
 
+    std::vector<PaletteTerms> terms;
+    for (const Palette16* p : palettes.of_line) terms.emplace_back(*p);
+
     for (int pass = 0; pass < passes; ++pass) {
         bool changed = false;
         for (int y = 0; y < height; ++y) {
@@ -135,23 +152,26 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
                         slope[2] += w * v[2];
                     }
                 }
+                // The change of the weighted blurred error when the pixel moves
+                // from colour p to q is 2 (q - p).slope + (q - p)' H (q - p); up to
+                // a part the same for every q that is 2 q.u + q' H q, u = slope - H p.
                 const Sym& h = curvature[at];
                 const Vec now = as_vec(palette[indices[at]].linear);
-                int best = indices[at];
-                float best_change = -1e-9f;
+                const Vec hp = times(h, now);
+                const Vec u{slope[0] - hp[0], slope[1] - hp[1], slope[2] - hp[2]};
+                const auto& t = terms[static_cast<std::size_t>(y)].t;
+                std::array<float, 16> cost;
+                for (std::size_t c = 0; c < 16; ++c)
+                    cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
+                              h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
                 const EntryRange range = entries_for(palettes.mode640, x);
-                for (int c = range.first; c < range.first + range.count; ++c) {
-                    if (c == indices[at]) continue;
-                    const Vec to = as_vec(palette[static_cast<std::size_t>(c)].linear);
-                    const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
-                    const Vec hd = times(h, d);
-                    const float change = 2 * (d[0] * slope[0] + d[1] * slope[1] + d[2] * slope[2]) +
-                                         d[0] * hd[0] + d[1] * hd[1] + d[2] * hd[2];
-                    if (change < best_change) {
-                        best_change = change;
+                int best = indices[at];
+                float best_cost = cost[indices[at]] - 1e-9f;
+                for (int c = range.first; c < range.first + range.count; ++c)
+                    if (cost[static_cast<std::size_t>(c)] < best_cost) {
+                        best_cost = cost[static_cast<std::size_t>(c)];
                         best = c;
                     }
-                }
                 if (best == indices[at]) continue;
                 changed = true;
                 const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);

@@ -19,6 +19,26 @@ Oklab weighted_mean(const std::vector<WeightedColor>& samples) {
     return {static_cast<float>(l / w), static_cast<float>(a / w), static_cast<float>(b / w)};
 }
 
+// Adds centres up to k, each at the sample farthest (weighted) from the
+// centres so far; a centre repeats when every sample already sits on one.
+void seed_farthest(const std::vector<WeightedColor>& samples, std::vector<Oklab>& centres, int k) {
+    std::vector<float> nearest(samples.size(), std::numeric_limits<float>::max());
+    std::size_t seen = 0;
+    while (static_cast<int>(centres.size()) < k) {
+        for (; seen < centres.size(); ++seen)
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                nearest[i] = std::min(nearest[i], oklab_distance2(samples[i].lab, centres[seen]));
+        int best = -1;
+        float best_distance = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (nearest[i] * samples[i].weight > best_distance) {
+                best_distance = nearest[i] * samples[i].weight;
+                best = static_cast<int>(i);
+            }
+        centres.push_back(best < 0 ? centres.back() : samples[static_cast<std::size_t>(best)].lab);
+    }
+}
+
 // The sample farthest from its nearest centre (weighted), or -1 when every sample sits on a centre.
 int farthest_sample(const std::vector<WeightedColor>& samples, const std::vector<Oklab>& centres) {
     int best = -1;
@@ -57,10 +77,7 @@ std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k,
         return centres;
     }
     if (centres.empty()) centres.push_back(weighted_mean(samples));
-    while (static_cast<int>(centres.size()) < k) {
-        const int far = farthest_sample(samples, centres);
-        centres.push_back(far < 0 ? centres.back() : samples[static_cast<std::size_t>(far)].lab);
-    }
+    seed_farthest(samples, centres, k);
     centres.resize(static_cast<std::size_t>(k));
 
     std::vector<double> sums(static_cast<std::size_t>(k) * 4);

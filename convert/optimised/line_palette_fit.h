@@ -17,6 +17,7 @@ namespace tavelin {
 // 3200-colour file; refitting shared palettes to dithered lines made them
 // drift outwards and the pictures worse): measured on the benchmark pictures.
 inline constexpr int fit_iterations = 10;
+inline constexpr int line_fit_iterations = 4;
 inline constexpr int refit_passes = 2;
 
 // The hardware colours nearest to 16 Oklab centres.
