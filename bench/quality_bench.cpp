@@ -1,11 +1,11 @@
 // The quality benchmark of the optimised conversions: every mode with every
 // dither over the pictures in a folder (bench/pictures by default), each
-// conversion timed on one core and scored against its source; the cascade's
+// conversion timed (processor time, one core) and scored against its source; the cascade's
 // own output of each picture (made by a whole program run in a scratch folder)
 // is scored too, as the figure no mode may fall behind. Prints a table of
 // picture x mode x dither, then the means per mode and dither.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
         std::cout << row;
         for (const Choice& mode : modes)
             for (const DitherName& dither : dithers) {
-                const auto start = std::chrono::steady_clock::now();
+                // Processor time of this one thread: the conversion runs on one core.
+                const std::clock_t start = std::clock();
                 const auto files = convert_optimised(read.picture, mode.mode, dither.dither, false);
-                const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
                 const auto decoded = decode_screen_file(files.front().bytes);
                 const auto figures = measure_quality(read.picture, *decoded);
                 std::snprintf(row, sizeof row, "| %s | %s | %s | %.3f | %.3f | %.4f | %.0f |\n", name.c_str(), mode.name,

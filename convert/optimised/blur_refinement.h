@@ -16,8 +16,10 @@
 
 namespace tavelin {
 
-// Passes of the refinement (measured: further passes gain little).
+// Passes of the refinement: the 3200-colour file's time allows two; the
+// screens' allows six (measured: further passes gain little).
 inline constexpr int refinement_passes = 2;
+inline constexpr int screen_refinement_passes = 6;
 
 struct LinePalettes {
     std::vector<const Palette16*> of_line;  // the palette each line's pixels choose from (200)

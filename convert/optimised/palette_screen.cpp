@@ -15,6 +15,10 @@ namespace {
 
 constexpr int palette_total = 16;
 constexpr int grouping_rounds = 4;
+// Rounds of the fit of a 640-mode palette's pair colours, and how far apart the
+// two columns' colours start around each family (measured on the benchmark).
+constexpr int pair_rounds = 30;
+constexpr float spread = 0.6f;
 
 struct ScreenPlan {
     std::array<Palette16, palette_total> palettes{};
@@ -162,7 +166,7 @@ bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bo
 // Dithers the whole field against the plan into indices (width x 200), then
 // refines it for the eye; the lines shown exactly stay as they are.
 void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dither, bool mode640,
-                  std::vector<std::uint8_t>& indices) {
+                  std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr) {
     LinePalettes lines;
     lines.fixed.assign(field_lines, false);
     lines.mode640 = mode640;
@@ -180,10 +184,12 @@ void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dithe
             continue;
         }
         ditherer.targets(field.line(y), targets);
+        if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
         ditherer.dither(y, targets, palette, line, nullptr);
         ditherer.commit();
     }
-    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, refinement_passes);
+    if (line_targets) return;
+    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, screen_refinement_passes);
 }
 
 // Mixes of a 640-mode palette seen at 320 width: a 320-wide pixel is a pair
@@ -218,11 +224,11 @@ PairColors fit_pair_colors(const std::vector<WeightedColor>& samples, const std:
     PairColors pair;
     for (std::size_t f = 0; f < 4; ++f) {
         const LinearRgb c = linear_of_oklab(families[f]);
-        pair.a[f] = {clamped(c.r * 0.8f), clamped(c.g * 0.8f), clamped(c.b * 0.8f)};
-        pair.b[f] = {clamped(c.r * 1.2f), clamped(c.g * 1.2f), clamped(c.b * 1.2f)};
+        pair.a[f] = {clamped(c.r * (1 - spread)), clamped(c.g * (1 - spread)), clamped(c.b * (1 - spread))};
+        pair.b[f] = {clamped(c.r * (1 + spread)), clamped(c.g * (1 + spread)), clamped(c.b * (1 + spread))};
     }
     std::vector<int> choice(samples.size());
-    for (int round = 0; round < fit_iterations; ++round) {
+    for (int round = 0; round < pair_rounds; ++round) {
         const Palette16 mixes = mixes_of(pair);
         std::vector<Oklab> labs;
         for (const auto& m : mixes) labs.push_back(m.lab);
@@ -325,7 +331,7 @@ std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dithe
     if (mode640 && field.width == 320) return convert_pairs_640(field, dither);
     if (auto exact = exact_screen(field, mode640)) return std::move(*exact);
     std::vector<std::uint8_t> indices;
-    const ScreenPlan plan = fitted_plan(field, mode640);
+    ScreenPlan plan = fitted_plan(field, mode640);
     dither_field(field, plan, dither, mode640, indices);
     return screen_bytes(plan, indices, field.width, mode640);
 }
