@@ -17,6 +17,41 @@ std::vector<Oklab> centres_of_palette(const Palette16& palette) {
     return centres;
 }
 
+void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
+                         const std::vector<WeightedColor>& samples, int partners) {
+    constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step
+    const int k = static_cast<int>(std::min(centres.size(), palette.size()));
+    std::vector<double> served(static_cast<std::size_t>(k), 0.0);
+    for (const auto& s : samples) served[static_cast<std::size_t>(nearest_centre(s.lab, centres.data(), 0, k))] += s.weight;
+    std::vector<bool> taken(static_cast<std::size_t>(k), false);
+    for (int n = 0; n < partners; ++n) {
+        int worst = -1;
+        double worst_loss = 0;
+        for (int i = 0; i < k; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const float miss = oklab_distance2(centres[at], palette[at].lab);
+            if (taken[at] || miss < noticeable) continue;
+            if (served[at] * miss > worst_loss) {
+                worst_loss = served[at] * miss;
+                worst = i;
+            }
+        }
+        if (worst < 0) return;
+        taken[static_cast<std::size_t>(worst)] = true;
+        int least = -1;
+        for (int i = 0; i < k; ++i)
+            if (!taken[static_cast<std::size_t>(i)] && (least < 0 || served[static_cast<std::size_t>(i)] < served[static_cast<std::size_t>(least)]))
+                least = i;
+        if (least < 0 || served[static_cast<std::size_t>(least)] >= served[static_cast<std::size_t>(worst)]) return;
+        taken[static_cast<std::size_t>(least)] = true;
+        const LinearRgb want = linear_of_oklab(centres[static_cast<std::size_t>(worst)]);
+        const LinearRgb& shown = palette[static_cast<std::size_t>(worst)].linear;
+        auto across = [](float w, float s) { const float v = 2 * w - s; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+        palette[static_cast<std::size_t>(least)] =
+            shown_color(nearest_rgb12({across(want.r, shown.r), across(want.g, shown.g), across(want.b, shown.b)}));
+    }
+}
+
 void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples) {
     for (const auto& c : colors) samples.push_back({oklab_of_linear(c), 1});
 }

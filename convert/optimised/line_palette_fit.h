@@ -19,10 +19,19 @@ namespace tavelin {
 inline constexpr int fit_iterations = 10;
 inline constexpr int line_fit_iterations = 4;
 inline constexpr int refit_passes = 2;
+// Entries a palette spends on dither partners (measured: more gain nothing).
+inline constexpr int dither_partners = 2;
 
 // The hardware colours nearest to 16 Oklab centres.
 [[nodiscard]] Palette16 palette_of_centres(const std::vector<Oklab>& centres);
 [[nodiscard]] std::vector<Oklab> centres_of_palette(const Palette16& palette);
+
+// A flat colour the hardware cannot show exactly is best shown as a fine mix
+// of the two hardware colours either side of it. The entries (of palette,
+// fitted as centres) that serve the most pixels worst in this way get their
+// partners, in place of the entries that serve the fewest pixels.
+void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
+                         const std::vector<WeightedColor>& samples, int partners);
 
 // Oklab samples of linear colours, weight 1 each.
 void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples);

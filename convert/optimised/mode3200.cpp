@@ -58,7 +58,9 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         ditherer.targets(field.line(y), targets);
         samples.clear();
         append_samples(targets, samples);
-        Palette16 palette = palette_of_centres(fit_centres(samples, 16, {}, line_fit_iterations));
+        const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
+        Palette16 palette = palette_of_centres(centres);
+        add_dither_partners(palette, centres, samples, dither_partners);
         for (int pass = 0; pass < refit_passes; ++pass) {
             ditherer.dither(y, targets, palette, indices.data(), &wanted);
             EntryWants wants;

@@ -138,13 +138,15 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     ScreenPlan plan;
     for (int p = 0; p < palette_total; ++p) {
         if (centres[static_cast<std::size_t>(p)].empty()) continue;
-        if (!mode640) {
-            plan.palettes[static_cast<std::size_t>(p)] = palette_of_centres(centres[static_cast<std::size_t>(p)]);
-            continue;
-        }
         std::vector<WeightedColor> pooled;
         for (int y = 0; y < field_lines; ++y)
             if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
+        if (!mode640) {
+            Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
+            palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
+            add_dither_partners(palette, centres[static_cast<std::size_t>(p)], pooled, dither_partners);
+            continue;
+        }
         plan.palettes[static_cast<std::size_t>(p)] = palette_640(pooled, {});
     }
     plan.palette_of_line = group;
