@@ -18,6 +18,8 @@ constexpr int grouping_rounds = 4;
 // Rounds of the fit of a 640-mode palette's pair colours, and how far apart the
 // two columns' colours start around each family (measured on the benchmark).
 constexpr int pair_rounds = 30;
+// The last rounds fit hardware colours, so each side makes up for the other's rounding.
+constexpr int hardware_rounds = 10;
 constexpr float spread = 0.6f;
 
 struct ScreenPlan {
@@ -220,7 +222,7 @@ float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 // Fits a and b so the 16 mixes serve the samples: start from four colour
 // families, a darker and b lighter than each, then alternate: every sample
 // takes its nearest mix, and a and b move to the least-squares fit of those
-// choices. Both end as hardware colours.
+// choices; in the last rounds both are hardware colours.
 PairColors fit_pair_colors(const std::vector<WeightedColor>& samples, const std::vector<LinearRgb>& linear) {
     const std::vector<Oklab> families = fit_centres(samples, 4, {}, fit_iterations);
     PairColors pair;
@@ -248,10 +250,12 @@ PairColors fit_pair_colors(const std::vector<WeightedColor>& samples, const std:
             }
             auto& moved = side == 0 ? pair.a : pair.b;
             for (std::size_t i = 0; i < 4; ++i)
-                if (sums[i * 4 + 3] > 0)
+                if (sums[i * 4 + 3] > 0) {
                     moved[i] = {clamped(static_cast<float>(sums[i * 4] / sums[i * 4 + 3])),
                                 clamped(static_cast<float>(sums[i * 4 + 1] / sums[i * 4 + 3])),
                                 clamped(static_cast<float>(sums[i * 4 + 2] / sums[i * 4 + 3]))};
+                    if (round >= pair_rounds - hardware_rounds) moved[i] = shown_color(nearest_rgb12(moved[i])).linear;
+                }
         }
     }
     for (auto& c : pair.a) c = shown_color(nearest_rgb12(c)).linear;
