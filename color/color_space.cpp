@@ -31,14 +31,14 @@ double hue_angle(double b, double a) {
 
 float fast_cbrt(float v) {
     if (v <= 0) return v == 0 ? 0.0f : -fast_cbrt(-v);
-    // A first guess from the exponent bits, then Newton steps: exact to float
-    // precision, far cheaper than the library's, and the same on every machine.
+    // A first guess from the exponent bits, then two Newton steps: within two
+    // parts in a million, far cheaper than the library's, the same on every machine.
     std::uint32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     bits = bits / 3 + 709921077u;
     float r;
     std::memcpy(&r, &bits, sizeof r);
-    for (int step = 0; step < 3; ++step) r = (2.0f * r + v / (r * r)) * (1.0f / 3.0f);
+    for (int step = 0; step < 2; ++step) r = (2.0f * r + v / (r * r)) * (1.0f / 3.0f);
     return r;
 }
 

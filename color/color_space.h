@@ -30,7 +30,7 @@ struct CieLab {
 [[nodiscard]] float linear_of_level(std::uint8_t level);
 [[nodiscard]] LinearRgb linear_of_srgb8(const std::uint8_t* rgb);
 
-// Cube root to float precision (the Oklab conversions run for every pixel).
+// Cube root within two parts in a million (the Oklab conversions run for every pixel).
 [[nodiscard]] float fast_cbrt(float v);
 
 [[nodiscard]] Oklab oklab_of_linear(const LinearRgb& c);
