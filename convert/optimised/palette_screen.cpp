@@ -79,123 +79,6 @@ double line_cost(const std::vector<WeightedColor>& samples, const std::vector<Ok
     return cost;
 }
 
-// A 640-mode palette: the colours fall into four families (k-means of the
-// samples), each family into four shades; column c takes shade c of every
-// family, so each column reaches all the picture's main colours and the
-// columns' small differences mix to colours between.
-Palette16 palette_640(const std::vector<WeightedColor>& samples, const std::vector<Oklab>& start) {
-    std::vector<Oklab> families = fit_centres(samples, 4, start, fit_iterations);
-    std::array<std::vector<WeightedColor>, 4> members;
-    for (const auto& s : samples) members[static_cast<std::size_t>(nearest_centre(s.lab, families.data(), 0, 4))].push_back(s);
-    std::vector<Oklab> placed(16);
-    for (int f = 0; f < 4; ++f) {
-        std::vector<Oklab> shades = fit_centres(members[static_cast<std::size_t>(f)], 4, {families[static_cast<std::size_t>(f)]}, fit_iterations);
-        std::stable_sort(shades.begin(), shades.end(), [](const Oklab& a, const Oklab& b) { return a.l < b.l; });
-        for (int c = 0; c < 4; ++c) placed[static_cast<std::size_t>(entries_for(true, c).first + f)] = shades[static_cast<std::size_t>(c)];
-    }
-    return palette_of_centres(placed);
-}
-
-// Lines grouped by the palettes that serve them best, and the palettes fitted to their lines.
-ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
-    const auto samples = line_samples(field);
-    std::array<int, field_lines> group{};
-    for (int y = 0; y < field_lines; ++y) group[static_cast<std::size_t>(y)] = y * palette_total / field_lines;
-    std::array<std::vector<Oklab>, palette_total> centres;
-    for (int round = 0; round <= grouping_rounds; ++round) {
-        for (int p = 0; p < palette_total; ++p) {
-            std::vector<WeightedColor> pooled;
-            for (int y = 0; y < field_lines; ++y)
-                if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
-            if (!pooled.empty()) centres[static_cast<std::size_t>(p)] = fit_centres(pooled, 16, centres[static_cast<std::size_t>(p)], fit_iterations);
-        }
-        if (round == grouping_rounds) break;
-        std::array<double, field_lines> cost{};
-        std::array<int, palette_total> members{};
-        for (int y = 0; y < field_lines; ++y) {
-            double best = std::numeric_limits<double>::max();
-            for (int p = 0; p < palette_total; ++p) {
-                if (centres[static_cast<std::size_t>(p)].empty()) continue;
-                const double c = line_cost(samples[static_cast<std::size_t>(y)], centres[static_cast<std::size_t>(p)]);
-                if (c < best) {
-                    best = c;
-                    group[static_cast<std::size_t>(y)] = p;
-                }
-            }
-            cost[static_cast<std::size_t>(y)] = best;
-            ++members[static_cast<std::size_t>(group[static_cast<std::size_t>(y)])];
-        }
-        // A palette no line chose takes over the worst-served line.
-        for (int p = 0; p < palette_total; ++p) {
-            if (members[static_cast<std::size_t>(p)] > 0) continue;
-            const auto worst = std::max_element(cost.begin(), cost.end()) - cost.begin();
-            if (members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])] <= 1) break;
-            --members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])];
-            group[static_cast<std::size_t>(worst)] = p;
-            members[static_cast<std::size_t>(p)] = 1;
-            cost[static_cast<std::size_t>(worst)] = 0;
-            centres[static_cast<std::size_t>(p)].clear();
-        }
-    }
-    ScreenPlan plan;
-    for (int p = 0; p < palette_total; ++p) {
-        if (centres[static_cast<std::size_t>(p)].empty()) continue;
-        std::vector<WeightedColor> pooled;
-        for (int y = 0; y < field_lines; ++y)
-            if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
-        if (!mode640) {
-            Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
-            palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
-            add_dither_partners(palette, centres[static_cast<std::size_t>(p)], pooled, dither_partners);
-            continue;
-        }
-        plan.palettes[static_cast<std::size_t>(p)] = palette_640(pooled, {});
-    }
-    plan.palette_of_line = group;
-    return plan;
-}
-
-// Entries showing every pixel of line y exactly, when its palette holds all its colours.
-bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bool mode640, std::uint8_t* indices) {
-    const int* exact = field.exact_line(y);
-    for (int x = 0; x < field.width; ++x) {
-        const EntryRange range = entries_for(mode640, x);
-        const int entry = exact[x] < 0 ? -1 : entry_showing(palette, range.first, range.count, exact[x]);
-        if (entry < 0) return false;
-        indices[x] = static_cast<std::uint8_t>(entry);
-    }
-    return true;
-}
-
-// Dithers the whole field against the plan into indices (width x 200), then
-// refines it for the eye; the lines shown exactly stay as they are.
-void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dither, bool mode640,
-                  std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr) {
-    LinePalettes lines;
-    lines.fixed.assign(field_lines, false);
-    lines.mode640 = mode640;
-    LineDitherer ditherer(dither, field.width, mode640);
-    std::vector<LinearRgb> targets;
-    indices.resize(static_cast<std::size_t>(field.width) * field_lines);
-    for (int y = 0; y < field_lines; ++y) {
-        const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
-        const Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
-        std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * field.width;
-        lines.of_line.push_back(&palette);
-        if (exact_indices(field, y, palette, mode640, line)) {
-            ditherer.stop();
-            lines.fixed[static_cast<std::size_t>(y)] = true;
-            continue;
-        }
-        ditherer.targets(field.line(y), targets);
-        if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
-        ditherer.dither(y, targets, palette, line, nullptr);
-        ditherer.commit();
-    }
-    if (line_targets) return;
-    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, screen_refinement_passes);
-}
-
 // Mixes of a 640-mode palette seen at 320 width: a 320-wide pixel is a pair
 // of columns, the first showing one of four colours a, the second one of four
 // colours b, the pair their mean in linear light. Columns 0 and 2 hold the same
@@ -263,6 +146,119 @@ PairColors fit_pair_colors(const std::vector<WeightedColor>& samples, const std:
     return pair;
 }
 
+// The real palette of pair colours: a in entries 0-3 and 8-11 (columns 2
+// and 0), b in 4-7 and 12-15 (columns 3 and 1).
+Palette16 palette_of_pair(const PairColors& pair) {
+    Palette16 real{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        real[i] = real[8 + i] = shown_color(nearest_rgb12(pair.a[i]));
+        real[4 + i] = real[12 + i] = shown_color(nearest_rgb12(pair.b[i]));
+    }
+    return real;
+}
+
+// Lines grouped by the palettes that serve them best, and the palettes fitted to their lines.
+ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
+    const auto samples = line_samples(field);
+    std::array<int, field_lines> group{};
+    for (int y = 0; y < field_lines; ++y) group[static_cast<std::size_t>(y)] = y * palette_total / field_lines;
+    std::array<std::vector<Oklab>, palette_total> centres;
+    for (int round = 0; round <= grouping_rounds; ++round) {
+        for (int p = 0; p < palette_total; ++p) {
+            std::vector<WeightedColor> pooled;
+            for (int y = 0; y < field_lines; ++y)
+                if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
+            if (!pooled.empty()) centres[static_cast<std::size_t>(p)] = fit_centres(pooled, 16, centres[static_cast<std::size_t>(p)], fit_iterations);
+        }
+        if (round == grouping_rounds) break;
+        std::array<double, field_lines> cost{};
+        std::array<int, palette_total> members{};
+        for (int y = 0; y < field_lines; ++y) {
+            double best = std::numeric_limits<double>::max();
+            for (int p = 0; p < palette_total; ++p) {
+                if (centres[static_cast<std::size_t>(p)].empty()) continue;
+                const double c = line_cost(samples[static_cast<std::size_t>(y)], centres[static_cast<std::size_t>(p)]);
+                if (c < best) {
+                    best = c;
+                    group[static_cast<std::size_t>(y)] = p;
+                }
+            }
+            cost[static_cast<std::size_t>(y)] = best;
+            ++members[static_cast<std::size_t>(group[static_cast<std::size_t>(y)])];
+        }
+        // A palette no line chose takes over the worst-served line.
+        for (int p = 0; p < palette_total; ++p) {
+            if (members[static_cast<std::size_t>(p)] > 0) continue;
+            const auto worst = std::max_element(cost.begin(), cost.end()) - cost.begin();
+            if (members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])] <= 1) break;
+            --members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])];
+            group[static_cast<std::size_t>(worst)] = p;
+            members[static_cast<std::size_t>(p)] = 1;
+            cost[static_cast<std::size_t>(worst)] = 0;
+            centres[static_cast<std::size_t>(p)].clear();
+        }
+    }
+    ScreenPlan plan;
+    for (int p = 0; p < palette_total; ++p) {
+        if (centres[static_cast<std::size_t>(p)].empty()) continue;
+        std::vector<WeightedColor> pooled;
+        for (int y = 0; y < field_lines; ++y)
+            if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
+        if (!mode640) {
+            Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
+            palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
+            add_dither_partners(palette, centres[static_cast<std::size_t>(p)], pooled, dither_partners);
+            continue;
+        }
+        std::vector<LinearRgb> linear;
+        for (const auto& sample : pooled) linear.push_back(linear_of_oklab(sample.lab));
+        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(fit_pair_colors(pooled, linear));
+    }
+    plan.palette_of_line = group;
+    return plan;
+}
+
+// Entries showing every pixel of line y exactly, when its palette holds all its colours.
+bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bool mode640, std::uint8_t* indices) {
+    const int* exact = field.exact_line(y);
+    for (int x = 0; x < field.width; ++x) {
+        const EntryRange range = entries_for(mode640, x);
+        const int entry = exact[x] < 0 ? -1 : entry_showing(palette, range.first, range.count, exact[x]);
+        if (entry < 0) return false;
+        indices[x] = static_cast<std::uint8_t>(entry);
+    }
+    return true;
+}
+
+// Dithers the whole field against the plan into indices (width x 200), then
+// refines it for the eye; the lines shown exactly stay as they are.
+void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dither, bool mode640,
+                  std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr) {
+    LinePalettes lines;
+    lines.fixed.assign(field_lines, false);
+    lines.mode640 = mode640;
+    LineDitherer ditherer(dither, field.width, mode640);
+    std::vector<LinearRgb> targets;
+    indices.resize(static_cast<std::size_t>(field.width) * field_lines);
+    for (int y = 0; y < field_lines; ++y) {
+        const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
+        const Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
+        std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * field.width;
+        lines.of_line.push_back(&palette);
+        if (exact_indices(field, y, palette, mode640, line)) {
+            ditherer.stop();
+            lines.fixed[static_cast<std::size_t>(y)] = true;
+            continue;
+        }
+        ditherer.targets(field.line(y), targets);
+        if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
+        ditherer.dither(y, targets, palette, line, nullptr);
+        ditherer.commit();
+    }
+    if (line_targets) return;
+    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, screen_refinement_passes);
+}
+
 std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector<std::uint8_t>& indices, int width,
                                        bool mode640) {
     std::vector<std::uint8_t> file(screen_file_bytes, 0);
@@ -305,11 +301,7 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& field, Dither dit
         if (samples.empty()) continue;
         const PairColors pair = fit_pair_colors(samples, linear);
         mixes[static_cast<std::size_t>(p)] = mixes_of(pair);
-        Palette16& real = plan.palettes[static_cast<std::size_t>(p)];
-        for (std::size_t i = 0; i < 4; ++i) {
-            real[i] = real[8 + i] = shown_color(nearest_rgb12(pair.a[i]));
-            real[4 + i] = real[12 + i] = shown_color(nearest_rgb12(pair.b[i]));
-        }
+        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(pair);
     }
     ScreenPlan mixed = plan;
     mixed.palettes = mixes;

@@ -6,10 +6,12 @@
 //
 // The palettes are fitted over the whole field: lines start in 16 bands,
 // each band's colours are fitted (k-means in Oklab), every line moves to the
-// palette that serves it best, and the palettes are fitted again; then the
-// field is dithered against its palettes and each palette refitted to what
-// its pixels wanted, a few passes. A field whose lines each hold few enough
-// hardware colours, and that pack into 16 palettes, is written exactly.
+// palette that serves it best, and the palettes are fitted again. A 320-mode
+// palette spends two entries on dither partners; a 640-mode palette gives the
+// two columns of a pixel pair four colours each, fitted so their 16 mixes
+// serve the lines. Then the field is dithered and refined for the eye. A field
+// whose lines each hold few enough hardware colours, and that pack into 16
+// palettes, is written exactly.
 #pragma once
 
 #include <cstdint>
