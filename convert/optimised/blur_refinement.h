@@ -16,9 +16,9 @@
 
 namespace tavelin {
 
-// Passes of the refinement: the 3200-colour file's time allows two; the
+// Passes of the refinement: the 3200-colour file's time allows four; the
 // screens' allows six (measured: further passes gain little).
-inline constexpr int refinement_passes = 2;
+inline constexpr int refinement_passes = 4;
 inline constexpr int screen_refinement_passes = 6;
 
 struct LinePalettes {

@@ -89,9 +89,8 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
 }
 
 void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette,
-                          std::uint8_t* indices, std::vector<LinearRgb>* wanted) {
+                          std::uint8_t* indices) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
-    if (wanted) wanted->resize(static_cast<std::size_t>(width_));
     std::vector<LinearRgb> ahead(static_cast<std::size_t>(width_), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
     const bool leftward = (y & 1) != 0;
@@ -101,7 +100,6 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
         LinearRgb want = targets[at];
         add_scaled(want, ahead[at], 1);
         want = {clamp01(want.r), clamp01(want.g), clamp01(want.b)};
-        if (wanted) (*wanted)[at] = want;
         Oklab lab = oklab_of_linear(want);
         if (dither_ == Dither::ordered)
             lab.l += (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -

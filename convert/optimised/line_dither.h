@@ -4,9 +4,8 @@
 // ordered dither nudges each pixel's lightness by an 8 x 8 threshold matrix.
 // Colours are chosen in Oklab among the entries the pixel's column may use.
 //
-// A line is dithered into pending error first and committed after, so a
-// conversion can dither a line, refit its palette to the result and dither it
-// again before the error moves down.
+// A line is dithered into pending error first and committed after (or
+// dropped, for a line shown exactly).
 #pragma once
 
 #include <cstdint>
@@ -38,11 +37,8 @@ public:
     // The colours line y should show: source plus the error carried down to it.
     void targets(const LinearRgb* source, std::vector<LinearRgb>& out) const;
 
-    // Picks an entry for every pixel of line y into indices. wanted (when given)
-    // receives what each pixel asked for with the error from its neighbours in
-    // the line, the colours a refitted palette should serve.
-    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
-                std::vector<LinearRgb>* wanted);
+    // Picks an entry for every pixel of line y into indices.
+    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices);
 
     // Hands the last dithered line's error on to the lines below and moves down.
     void commit();

@@ -56,26 +56,6 @@ void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedCo
     for (const auto& c : colors) samples.push_back({oklab_of_linear(c), 1});
 }
 
-void EntryWants::add(const std::vector<LinearRgb>& wanted, const std::uint8_t* indices) {
-    for (std::size_t x = 0; x < wanted.size(); ++x) {
-        double* s = &sums[static_cast<std::size_t>(indices[x]) * 4];
-        s[0] += wanted[x].r;
-        s[1] += wanted[x].g;
-        s[2] += wanted[x].b;
-        s[3] += 1;
-    }
-}
-
-void refit_palette(Palette16& palette, const EntryWants& wants) {
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const double* s = &wants.sums[i * 4];
-        if (s[3] == 0) continue;
-        const LinearRgb mean{static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]),
-                             static_cast<float>(s[2] / s[3])};
-        palette[i] = shown_color(nearest_rgb12(mean));
-    }
-}
-
 std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity) {
     std::vector<Rgb12> colors;
     for (int x = 0; x < width; ++x) {

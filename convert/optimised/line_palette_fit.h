@@ -1,6 +1,6 @@
 // Palette pieces every optimised mode shares: palettes from fitted centres,
-// refitting against a dithered result, and the exact palette of a line whose
-// colours the hardware shows and that has few enough of them.
+// dither partners, and the exact palette of a line whose colours the hardware
+// shows and that has few enough of them.
 #pragma once
 
 #include <array>
@@ -13,12 +13,11 @@
 
 namespace tavelin {
 
-// Passes of k-means, and of dither-and-refit for a line's own palette (the
-// 3200-colour file; refitting shared palettes to dithered lines made them
-// drift outwards and the pictures worse): measured on the benchmark pictures.
+// Passes of k-means for shared palettes and for a line's own (measured on the
+// benchmark pictures; refitting palettes to their dithered result lost to
+// refining the dither for the eye, and made shared palettes drift outwards).
 inline constexpr int fit_iterations = 10;
 inline constexpr int line_fit_iterations = 4;
-inline constexpr int refit_passes = 2;
 // Entries a palette spends on dither partners (measured: more gain nothing).
 inline constexpr int dither_partners = 2;
 
@@ -35,14 +34,6 @@ void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
 
 // Oklab samples of linear colours, weight 1 each.
 void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples);
-
-// Sums of what the pixels that chose each entry wanted, in linear light.
-struct EntryWants {
-    std::array<double, 16 * 4> sums{};
-    void add(const std::vector<LinearRgb>& wanted, const std::uint8_t* indices);
-};
-// Moves each chosen entry to the hardware colour nearest the mean of what its pixels wanted.
-void refit_palette(Palette16& palette, const EntryWants& wants);
 
 // The distinct colour words of a line when all its pixels are hardware colours
 // and there are at most capacity of them; empty otherwise.

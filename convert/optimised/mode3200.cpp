@@ -36,7 +36,7 @@ Palette16 palette_of_words(const std::vector<Rgb12>& words) {
 std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither dither) {
     std::vector<std::uint8_t> file(mode3200_file_bytes, 0);
     LineDitherer ditherer(dither, width, false);
-    std::vector<LinearRgb> targets, wanted;
+    std::vector<LinearRgb> targets;
     std::vector<WeightedColor> samples;
     std::array<std::uint8_t, width> indices{};
     std::vector<Palette16> palettes(field_lines);
@@ -61,13 +61,7 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
         Palette16 palette = palette_of_centres(centres);
         add_dither_partners(palette, centres, samples, dither_partners);
-        for (int pass = 0; pass < refit_passes; ++pass) {
-            ditherer.dither(y, targets, palette, indices.data(), &wanted);
-            EntryWants wants;
-            wants.add(wanted, indices.data());
-            refit_palette(palette, wants);
-        }
-        ditherer.dither(y, targets, palette, indices.data(), nullptr);
+        ditherer.dither(y, targets, palette, indices.data());
         ditherer.commit();
         palettes[static_cast<std::size_t>(y)] = palette;
         std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);

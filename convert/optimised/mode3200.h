@@ -1,8 +1,9 @@
 // The 3200-colour file made for the best-looking dithered result: every line
 // gets 16 colours fitted (k-means in Oklab) to what it must show, the source
-// plus the error the lines above carried down, refitted to its own dithered
-// result; then the line is dithered and its error moves on. A line of at most
-// 16 hardware colours is written exactly, without dither noise.
+// plus the error the lines above carried down, two of them spent on dither
+// partners; then the line is dithered and its error moves on. At the end the
+// whole picture is refined for the eye. A line of at most 16 hardware colours
+// is written exactly, without dither noise.
 //
 // File layout (no header):
 //   0      32000 bytes  200 lines of 160 bytes, two 4-bit indices a byte, left pixel high

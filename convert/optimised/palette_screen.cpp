@@ -252,7 +252,7 @@ void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dithe
         }
         ditherer.targets(field.line(y), targets);
         if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
-        ditherer.dither(y, targets, palette, line, nullptr);
+        ditherer.dither(y, targets, palette, line);
         ditherer.commit();
     }
     if (line_targets) return;
