@@ -24,6 +24,7 @@ constexpr float spread = 0.6f;
 
 struct ScreenPlan {
     std::array<Palette16, palette_total> palettes{};
+    std::array<Palette16, palette_total> mixes{};  // 640 mode: the 16 pair mixes of each palette
     std::array<int, field_lines> palette_of_line{};
 };
 
@@ -164,7 +165,8 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     for (int y = 0; y < field_lines; ++y) group[static_cast<std::size_t>(y)] = y * palette_total / field_lines;
     std::array<std::vector<Oklab>, palette_total> centres;
     for (int round = 0; round <= grouping_rounds; ++round) {
-        for (int p = 0; p < palette_total; ++p) {
+        // In 640 mode the grouping is all the centres are for: the last fit is the pairs'.
+        for (int p = 0; p < palette_total && !(mode640 && round == grouping_rounds); ++p) {
             std::vector<WeightedColor> pooled;
             for (int y = 0; y < field_lines; ++y)
                 if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
@@ -200,10 +202,10 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     }
     ScreenPlan plan;
     for (int p = 0; p < palette_total; ++p) {
-        if (centres[static_cast<std::size_t>(p)].empty()) continue;
         std::vector<WeightedColor> pooled;
         for (int y = 0; y < field_lines; ++y)
             if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
+        if (pooled.empty()) continue;
         if (!mode640) {
             Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
             palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
@@ -212,7 +214,9 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
         }
         std::vector<LinearRgb> linear;
         for (const auto& sample : pooled) linear.push_back(linear_of_oklab(sample.lab));
-        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(fit_pair_colors(pooled, linear));
+        const PairColors pair = fit_pair_colors(pooled, linear);
+        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(pair);
+        plan.mixes[static_cast<std::size_t>(p)] = mixes_of(pair);
     }
     plan.palette_of_line = group;
     return plan;
@@ -286,25 +290,9 @@ std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector
 // The 640-mode screen of a 320-wide field, dithered at 320 width among each
 // palette's 16 pair mixes.
 std::vector<std::uint8_t> convert_pairs_640(const ScreenField& field, Dither dither) {
-    ScreenPlan plan = fitted_plan(field, false);
-    std::array<Palette16, palette_total> mixes{};
-    for (int p = 0; p < palette_total; ++p) {
-        std::vector<WeightedColor> samples;
-        std::vector<LinearRgb> linear;
-        for (int y = 0; y < field_lines; ++y) {
-            if (plan.palette_of_line[static_cast<std::size_t>(y)] != p) continue;
-            for (int x = 0; x < field.width; ++x) {
-                linear.push_back(field.line(y)[x]);
-                samples.push_back({oklab_of_linear(field.line(y)[x]), 1});
-            }
-        }
-        if (samples.empty()) continue;
-        const PairColors pair = fit_pair_colors(samples, linear);
-        mixes[static_cast<std::size_t>(p)] = mixes_of(pair);
-        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(pair);
-    }
+    const ScreenPlan plan = fitted_plan(field, true);
     ScreenPlan mixed = plan;
-    mixed.palettes = mixes;
+    mixed.palettes = plan.mixes;
     std::vector<std::uint8_t> choices, indices(static_cast<std::size_t>(640) * field_lines);
     dither_field(field, mixed, dither, false, choices);
     for (std::size_t k = 0; k < choices.size(); ++k) {
