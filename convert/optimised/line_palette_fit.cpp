@@ -11,12 +11,6 @@ Palette16 palette_of_centres(const std::vector<Oklab>& centres) {
     return palette;
 }
 
-std::vector<Oklab> centres_of_palette(const Palette16& palette) {
-    std::vector<Oklab> centres;
-    for (const auto& c : palette) centres.push_back(c.lab);
-    return centres;
-}
-
 void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
                          const std::vector<WeightedColor>& samples, int partners) {
     constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step

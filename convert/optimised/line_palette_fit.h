@@ -23,7 +23,6 @@ inline constexpr int dither_partners = 2;
 
 // The hardware colours nearest to 16 Oklab centres.
 [[nodiscard]] Palette16 palette_of_centres(const std::vector<Oklab>& centres);
-[[nodiscard]] std::vector<Oklab> centres_of_palette(const Palette16& palette);
 
 // A flat colour the hardware cannot show exactly is best shown as a fine mix
 // of the two hardware colours either side of it. The entries (of palette,
