@@ -61,6 +61,10 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         out << split.error;
         return 1;
     }
+    if (split.options.dither != DitherChoice::standard && split.options.mode == PictureMode::cascade) {
+        out << format_message(msg::dither_needs_mode, "--dither");
+        return 1;
+    }
     if (split.options.version) return 0;
     if (split.options.help) {
         print_help(out);
