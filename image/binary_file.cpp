@@ -139,9 +139,24 @@ BinaryFile BinaryFile::create(const std::string& path) {
     return BinaryFile(stream, std::move(name));
 }
 
+// The exclusive mode of the C library ("x"), where the library has it; the
+// Windows one has not, and there a name already taken is refused beforehand.
+#ifdef _WIN32
+constexpr const char* create_new_mode = "wb";
+#else
+constexpr const char* create_new_mode = "wbx";
+#endif
+
 BinaryFile BinaryFile::create_new(const std::string& path, const std::string& name) {
     std::string kept = name;
-    std::FILE* stream = open_stream(FileFault::create, path, name, "wbx");
+#ifdef _WIN32
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+        errno = EEXIST;
+        return BinaryFile();
+    }
+#endif
+    std::FILE* stream = open_stream(FileFault::create, path, name, create_new_mode);
     return BinaryFile(stream, std::move(kept));
 }
 
