@@ -1,6 +1,8 @@
 #include "image/output_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "image/dib_preview.h"
 #include "image/output_guard.h"
@@ -8,6 +10,31 @@
 namespace tavelin {
 
 namespace {
+
+// Blue, green, red of every three-level colour as the preview stores them
+// (each level times 16), in the low three bytes of a little-endian word, so
+// that a pixel is one lookup and one four-byte store.
+const std::array<std::uint32_t, 4096>& preview_pixel_words() {
+    static const auto words = [] {
+        std::array<std::uint32_t, 4096> t{};
+        for (std::uint32_t c = 0; c < t.size(); ++c)
+            t[c] = (c & 0x0F) * 16 | ((c >> 4 & 0x0F) * 16) << 8 | ((c >> 8 & 0x0F) * 16) << 16;
+        return t;
+    }();
+    return words;
+}
+
+// One preview row as the file stores it; row holds 3 * width + 1 bytes, the
+// last a spare for the fourth byte of the last store.
+void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_t* row) {
+    const auto& words = preview_pixel_words();
+    for (std::size_t x = 0; x < width; ++x, row += 3) {
+        const std::uint32_t w = words[levels[x] & 0x0FFFu];
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                                       static_cast<std::uint8_t>(w >> 16), 0};
+        std::memcpy(row, bytes, sizeof bytes);
+    }
+}
 
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
@@ -23,15 +50,11 @@ void for_each_piece(const FileContent& content, Put put) {
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());
-        std::vector<std::uint8_t> row(std::size_t{p->width} * 3);
+        const std::size_t row_bytes = std::size_t{p->width} * 3;
+        std::vector<std::uint8_t> row(row_bytes + 1);
         for (std::size_t at = 0; at + p->width <= p->levels.size(); at += p->width) {
-            for (std::size_t x = 0; x < p->width; ++x) {
-                const std::uint16_t c = p->levels[at + x];
-                row[3 * x] = static_cast<std::uint8_t>((c & 0x0F) * 16);
-                row[3 * x + 1] = static_cast<std::uint8_t>((c >> 4 & 0x0F) * 16);
-                row[3 * x + 2] = static_cast<std::uint8_t>((c >> 8 & 0x0F) * 16);
-            }
-            put(row.data(), row.size());
+            put_preview_row(p->levels.data() + at, p->width, row.data());
+            put(row.data(), row_bytes);
         }
     } else if (const auto* t = std::get_if<IndexedBmpFile>(&content)) {
         put(t->bytes.data(), t->bytes.size());

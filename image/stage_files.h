@@ -48,8 +48,12 @@ struct PreviewFile {
     std::uint32_t height = 0;
     std::vector<std::uint16_t> levels;
 
-    // Adds pixels given as the file stores them: blue, green, red, levels times 16.
-    void add_bgr_pixels(const std::uint8_t* bgr, std::size_t pixels);
+    // Makes room for the next row of `pixels` pixels and returns where its levels go.
+    [[nodiscard]] std::uint16_t* add_row(std::size_t pixels) {
+        const std::size_t at = levels.size();
+        levels.resize(at + pixels);
+        return levels.data() + at;
+    }
 };
 
 // An 8-bit BMP picture with its full 256-entry table: the temporary picture.

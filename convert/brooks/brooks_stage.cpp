@@ -128,8 +128,8 @@ private:
     void convert_line(BrooksFile& picture, int n) {
         std::uint8_t* palette = picture.line_palettes.data() + n * brooks_line_palette_bytes;
         brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
-                            picture.pixels.data() + n * brooks_line_bytes, palette, preview_row_.data());
-        preview_.add_bgr_pixels(preview_row_.data(), brooks_preview_row_bytes(row_size_) / 3);
+                            picture.pixels.data() + n * brooks_line_bytes, palette,
+                            preview_.add_row(brooks_preview_row_pixels(row_size_)));
     }
 
     ConversionRun& run_;
@@ -140,7 +140,6 @@ private:
     const bool true_color_;
     BrooksLineState line_;
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
-    std::array<std::uint8_t, row_buffer_bytes> preview_row_{};
 };
 
 }  // namespace

@@ -57,8 +57,8 @@ struct BrooksLineState {
 // Row sizes: 960 (320 x 24 bits), 1920 (640 x 24 bits), 320 (320 x 8 bits),
 // 640 (640 x 8 bits). Of 640-pixel rows only the left pixel of each pair is used.
 [[nodiscard]] bool brooks_row_is_wide(std::int16_t row_size);
-// Bytes of the preview row for a row size: 960, or 1920 for 640-pixel rows.
-[[nodiscard]] std::size_t brooks_preview_row_bytes(std::int16_t row_size);
+// Pixels of the preview row for a row size: 320, or 640 for 640-pixel rows.
+[[nodiscard]] std::size_t brooks_preview_row_pixels(std::int16_t row_size);
 
 // Red, green, blue of output pixel x (0-319); bmp_palette serves 8-bit rows.
 [[nodiscard]] BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size,
@@ -82,9 +82,10 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
                             const std::uint8_t* bmp_palette);
 
 // Converts one row. Writes 160 bytes to screen_line, 32 to line_palette and
-// brooks_preview_row_bytes(row_size) bytes to preview_row (blue, green, red).
+// brooks_preview_row_pixels(row_size) pixels to preview_row, each as its
+// levels red << 8 | green << 4 | blue.
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings,
                          const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                         std::uint8_t* screen_line, std::uint8_t* line_palette, std::uint8_t* preview_row);
+                         std::uint8_t* screen_line, std::uint8_t* line_palette, std::uint16_t* preview_row);
 
 }  // namespace tavelin

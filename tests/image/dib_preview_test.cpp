@@ -38,14 +38,13 @@ TEST(DibHeader, FieldsForBothPreviewSizes) {
 TEST(DibHeader, PreviewFileIsTheHeaderThenTheRows) {
     PreviewFile preview{640, 400, {}};
     const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0};  // blue, green, red
-    preview.add_bgr_pixels(first_pixels, 2);
+    preview.levels = {0x0F21, 0x0A50};
     preview.levels.resize(640 * 400, 0x0ABC);
     const Bytes written = file_bytes(preview);
     const DibHeader h = build_dib_header(640, 400);
     ASSERT_EQ(written.size(), h.size() + 640u * 400u * 3u);
     EXPECT_TRUE(std::equal(h.begin(), h.end(), written.begin()));
     EXPECT_TRUE(std::equal(std::begin(first_pixels), std::end(first_pixels), written.begin() + 54));
-    EXPECT_EQ(preview.levels[0], 0x0F21);
     // Blue, green, red of level A, B, C, each times 16.
     EXPECT_EQ(written[written.size() - 3], 0xC0);
     EXPECT_EQ(written[written.size() - 2], 0xB0);

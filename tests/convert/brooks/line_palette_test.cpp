@@ -25,7 +25,7 @@ constexpr std::uint32_t nibbles(int r, int g, int b) {
 struct Line {
     std::array<std::uint8_t, brooks_line_bytes> screen{};
     std::array<std::uint8_t, brooks_line_palette_bytes> palette{};
-    std::vector<std::uint8_t> preview = std::vector<std::uint8_t>(1920, 0xAA);
+    std::vector<std::uint16_t> preview = std::vector<std::uint16_t>(640, 0xAAAA);
     BrooksLineState state;
 
     [[nodiscard]] int index(int x) const {
@@ -68,21 +68,17 @@ Line convert_rgb(const std::vector<std::uint32_t>& pixels, const ConversionSetti
     return line;
 }
 
-// Checks that every preview pixel shows the palette colour of its index,
-// each channel times 16, blue first; repeat is 2 for 640-pixel sources.
+// Checks that every preview pixel shows the palette colour of its index;
+// repeat is 2 for 640-pixel sources.
 void expect_preview_matches(const Line& line, int repeat) {
     for (int x = 0; x < 320; ++x) {
         const Rgb12 c = line.shown(x);
-        for (int copy = 0; copy < repeat; ++copy) {
-            const std::size_t at = 3 * static_cast<std::size_t>(repeat * x + copy);
-            ASSERT_EQ(line.preview[at], (c & 0x0F) * 16) << "x " << x;
-            ASSERT_EQ(line.preview[at + 1], ((c >> 4) & 0x0F) * 16) << "x " << x;
-            ASSERT_EQ(line.preview[at + 2], (c >> 8) * 16) << "x " << x;
-        }
+        for (int copy = 0; copy < repeat; ++copy)
+            ASSERT_EQ(line.preview[static_cast<std::size_t>(repeat * x + copy)], c) << "x " << x;
     }
-    const std::size_t written = 960 * static_cast<std::size_t>(repeat);
+    const std::size_t written = 320 * static_cast<std::size_t>(repeat);
     if (written < line.preview.size()) {
-        EXPECT_EQ(line.preview[written], 0xAA) << "preview row too long";
+        EXPECT_EQ(line.preview[written], 0xAAAA) << "preview row too long";
     }
 }
 
