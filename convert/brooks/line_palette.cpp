@@ -192,7 +192,15 @@ const LevelClasses& level_classes() {
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
-        : state_(state), settings_(settings) {}
+        : state_(state), settings_(settings) {
+        // Chosen colours by the 4-bit value of each channel: the sets that
+        // every code row's sets are unions of.
+        for (std::size_t j = 0; j < palette_colors; ++j)
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
+                set = static_cast<ChosenSet>(set | (1u << j));
+            }
+    }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
         switch (settings_.brooks_match_method) {
@@ -218,11 +226,10 @@ private:
     void build_row(std::size_t row) const {
         const auto& classes = level_classes()[row];
         for (std::size_t ch = 0; ch < 3; ++ch) {
+            // A value's set is the union of the value sets of its class.
             std::array<ChosenSet, 16> of_class{};
-            for (std::size_t j = 0; j < palette_colors; ++j) {
-                const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
-                of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
-            }
+            for (std::size_t v = 0; v < 16; ++v)
+                of_class[classes[v]] = static_cast<ChosenSet>(of_class[classes[v]] | value_sets_[ch][v]);
             for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
         }
         built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
@@ -289,6 +296,7 @@ private:
 
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
+    RowSets value_sets_{};  // [channel][4-bit value]
     // [code row], built as asked for
     mutable std::array<RowSets, 12> level_sets_;
     mutable std::uint16_t built_rows_ = 0;
