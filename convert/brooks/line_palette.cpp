@@ -417,7 +417,6 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
                                 const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette) {
     clear_line_lists(state);
     state.color_uses.fill(0);
-    state.pixel_colors.fill(0);
     const bool clamping = settings.brooks_black_clamp == 1 || settings.brooks_white_clamp == 1;
     int darkest_sum = 999, brightest_sum = -1;
     std::uint16_t darkest = 0, brightest = 0;
