@@ -36,6 +36,33 @@ void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_
     }
 }
 
+// Line n of a 3200-colour file as preview bytes: the line palette read as
+// levels once, then one lookup a pixel (twice each for a wide preview).
+void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, std::uint8_t* row) {
+    const auto& words = preview_pixel_words();
+    // Colour k sits at byte 30 - 2k: green << 4 | blue, then red.
+    const std::uint8_t* palette = field.line_palettes.data() + 32 * n;
+    std::array<std::uint32_t, 16> shown{};
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::uint8_t* word = palette + 30 - 2 * k;
+        shown[k] = words[(word[1] & 0x0Fu) << 8 | word[0]];
+    }
+    auto put = [&row](std::uint32_t w) {
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                                       static_cast<std::uint8_t>(w >> 16), 0};
+        std::memcpy(row, bytes, sizeof bytes);
+        row += 3;
+    };
+    const std::uint8_t* pixels = field.pixels.data() + 160 * n;
+    for (std::size_t p = 0; p < 160; ++p) {
+        const std::uint32_t left = shown[pixels[p] >> 4], right = shown[pixels[p] & 0x0Fu];
+        put(left);
+        if (wide) put(left);
+        put(right);
+        if (wide) put(right);
+    }
+}
+
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
 template <class Put>
@@ -47,6 +74,17 @@ void for_each_piece(const FileContent& content, Put put) {
     } else if (const auto* b = std::get_if<BrooksFile>(&content)) {
         put(b->pixels.data(), brooks_file_pixel_bytes);
         put(b->line_palettes.data(), brooks_file_palette_bytes);
+    } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
+        const DibHeader header = build_dib_header(bp->width, bp->height);
+        put(header.data(), header.size());
+        const std::size_t row_bytes = std::size_t{bp->width} * 3;
+        const bool wide = bp->width == 640;
+        std::vector<std::uint8_t> row(row_bytes + 1);
+        for (std::size_t n = 200; n-- > 0;)
+            for (const BrooksFile& field : bp->fields) {
+                put_brooks_preview_row(field, n, wide, row.data());
+                put(row.data(), row_bytes);
+            }
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());

@@ -371,21 +371,6 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
     }
 }
 
-void put_preview_row(const BrooksLineState& state, bool wide, std::uint16_t* preview_row) {
-    // The 16 palette colours as preview levels (red << 8 | green << 4 | blue), once a line.
-    std::array<std::uint16_t, palette_colors> shown{};
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const BrooksColor c = state.line_colors[k];
-        shown[k] = static_cast<std::uint16_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
-    }
-    std::uint16_t* out = preview_row;
-    if (wide) {
-        for (int x = 0; x < brooks_line_pixels; ++x, out += 2) out[0] = out[1] = shown[state.pixel_indices[x] & 15u];
-    } else {
-        for (int x = 0; x < brooks_line_pixels; ++x) out[x] = shown[state.pixel_indices[x] & 15u];
-    }
-}
-
 void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_line) {
     for (std::size_t p = 0; p < brooks_line_bytes; ++p)
         screen_line[p] =
@@ -395,8 +380,6 @@ void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_li
 }  // namespace
 
 bool brooks_row_is_wide(std::int16_t row_size) { return row_size == 1920 || row_size == 640; }
-
-std::size_t brooks_preview_row_pixels(std::int16_t row_size) { return brooks_row_is_wide(row_size) ? 640 : 320; }
 
 BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
                                int x) {
@@ -493,13 +476,12 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
 
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
                          std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
-                         std::uint8_t* line_palette, std::uint16_t* preview_row) {
+                         std::uint8_t* line_palette) {
     if (settings.brooks_quantize == 1)
         brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
     else
         brooks_shift_reduction(state, settings, row, row_size, bmp_palette);
     put_line_palette(state, line_palette);
-    put_preview_row(state, brooks_row_is_wide(row_size), preview_row);
     put_screen_line_bytes(state, screen_line);
 }
 
