@@ -55,7 +55,8 @@ BinaryFile::~BinaryFile() {
 // buffer of stream_buffer_bytes cuts those calls eightfold.
 BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
     if (!stream_) return;
-    buffer_ = std::make_unique<char[]>(stream_buffer_bytes);
+    // The stream fills its buffer before it reads any of it: no need to clear it.
+    buffer_ = std::make_unique_for_overwrite<char[]>(stream_buffer_bytes);
     if (std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "image/dib_preview.h"
@@ -24,20 +25,36 @@ const std::array<std::uint32_t, 4096>& preview_pixel_words() {
     return words;
 }
 
+// Little-endian stores of a whole word: one store where the machine is
+// little-endian, byte by byte elsewhere.
+void store_le32(std::uint8_t* at, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &w, sizeof w);
+    } else {
+        for (std::size_t i = 0; i < sizeof w; ++i) at[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+}
+
+void store_le64(std::uint8_t* at, std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &w, sizeof w);
+    } else {
+        for (std::size_t i = 0; i < sizeof w; ++i) at[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+}
+
 // One preview row as the file stores it; row holds 3 * width + 1 bytes, the
 // last a spare for the fourth byte of the last store.
 void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_t* row) {
     const auto& words = preview_pixel_words();
     for (std::size_t x = 0; x < width; ++x, row += 3) {
-        const std::uint32_t w = words[levels[x] & 0x0FFFu];
-        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                                       static_cast<std::uint8_t>(w >> 16), 0};
-        std::memcpy(row, bytes, sizeof bytes);
+        store_le32(row, words[levels[x] & 0x0FFFu]);
     }
 }
 
 // Line n of a 3200-colour file as preview bytes: the line palette read as
-// levels once, then one lookup a pixel (twice each for a wide preview).
+// levels once, then one lookup and one store a pixel (each shown twice in a
+// wide preview). row holds two bytes past the row for the last store.
 void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, std::uint8_t* row) {
     const auto& words = preview_pixel_words();
     // Colour k sits at byte 30 - 2k: green << 4 | blue, then red.
@@ -47,19 +64,19 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
         const std::uint8_t* word = palette + 30 - 2 * k;
         shown[k] = words[(word[1] & 0x0Fu) << 8 | word[0]];
     }
-    auto put = [&row](std::uint32_t w) {
-        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                                       static_cast<std::uint8_t>(w >> 16), 0};
-        std::memcpy(row, bytes, sizeof bytes);
-        row += 3;
-    };
     const std::uint8_t* pixels = field.pixels.data() + 160 * n;
-    for (std::size_t p = 0; p < 160; ++p) {
-        const std::uint32_t left = shown[pixels[p] >> 4], right = shown[pixels[p] & 0x0Fu];
-        put(left);
-        if (wide) put(left);
-        put(right);
-        if (wide) put(right);
+    if (wide) {
+        // Each pixel twice: six bytes from one eight-byte store.
+        for (std::size_t b = 0; b < 160; ++b, row += 12) {
+            const std::uint64_t left = shown[pixels[b] >> 4], right = shown[pixels[b] & 0x0Fu];
+            store_le64(row, left | left << 24);
+            store_le64(row + 6, right | right << 24);
+        }
+        return;
+    }
+    for (std::size_t b = 0; b < 160; ++b, row += 6) {
+        store_le32(row, shown[pixels[b] >> 4]);
+        store_le32(row + 3, shown[pixels[b] & 0x0Fu]);
     }
 }
 
@@ -79,7 +96,7 @@ void for_each_piece(const FileContent& content, Put put) {
         put(header.data(), header.size());
         const std::size_t row_bytes = std::size_t{bp->width} * 3;
         const bool wide = bp->width == 640;
-        std::vector<std::uint8_t> row(row_bytes + 1);
+        std::vector<std::uint8_t> row(row_bytes + 2);  // room for the last store's spare bytes
         for (std::size_t n = 200; n-- > 0;)
             for (const BrooksFile& field : bp->fields) {
                 put_brooks_preview_row(field, n, wide, row.data());
