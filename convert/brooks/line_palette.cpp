@@ -35,11 +35,11 @@ BrooksColor shifted(BrooksColor c, int shift) {
 int channel_sum(BrooksColor c) { return c[red] + c[green] + c[blue]; }
 
 void clear_line_lists(BrooksLineState& state) {
-    // Entries past both the last line's colours and the 16 palette colours
-    // are still zero.
-    const std::size_t used = std::max<std::size_t>(state.line_color_count, 16);
-    std::fill_n(state.line_colors.begin(), used, BrooksColor{});
-    std::fill_n(state.source_line_colors.begin(), used, BrooksColor{});
+    // Every entry of the line is written when it is added, so only the 16
+    // palette colours, which a line of fewer colours leaves black, need
+    // clearing.
+    std::fill_n(state.line_colors.begin(), palette_colors, BrooksColor{});
+    std::fill_n(state.source_line_colors.begin(), palette_colors, BrooksColor{});
     state.line_color_count = 0;
     if (++state.slot_generation == 0) {
         // Slots of generation 0 are never taken for valid.
