@@ -62,7 +62,7 @@ std::string temporary_name(const std::string& path) {
 
 bool write_png(const std::string& path, const RgbPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return false;
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
