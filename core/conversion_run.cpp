@@ -1,8 +1,14 @@
 #include "core/conversion_run.h"
 
+#include <atomic>
 #include <new>
 
 namespace tavelin {
+
+std::uint64_t next_output_owner() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 bool ConversionRun::allocate_planes() {
     try {

@@ -21,8 +21,22 @@ inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit r
 // One palette of 16 slots of canonical colour indices; -1 marks an empty slot.
 using PaletteSlots = std::array<std::int16_t, 16>;
 
+// A file the writer kept in memory instead of writing it (the fuzz target
+// converts in memory).
+struct CapturedFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// A number no other run of this process has had (never 0).
+[[nodiscard]] std::uint64_t next_output_owner();
+
 struct ConversionRun {
-    explicit ConversionRun(std::ostream& output) : out(output) {}
+    explicit ConversionRun(std::ostream& output) : output_owner(next_output_owner()), out(output) {}
+
+    // Tells the files of this run apart from those of other runs in the same
+    // process (the pictures of a batch) until they are put in place.
+    std::uint64_t output_owner;
 
     ConversionSettings settings;
     std::int16_t first_stage = 0;
@@ -55,6 +69,8 @@ struct ConversionRun {
     // Every output file the run created and kept, in the order it made them
     // (the writer in image/output_writer.h adds them).
     std::vector<std::string> created_outputs;
+    // When set, the writer keeps the files here in place of writing them.
+    std::vector<CapturedFile>* captured_outputs = nullptr;
 
     std::ostream& out;  // every message of the run goes here
 

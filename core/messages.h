@@ -220,6 +220,42 @@ inline constexpr std::string_view help_closing =
 inline constexpr std::string_view help_option_help = "print this list and exit (so does -h as the first argument)";
 inline constexpr std::string_view help_option_version = "print the version and exit";
 
+// A run that cannot deliver its standard output fails (written to standard error).
+inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
+// The optimised conversions (--mode, --dither).
+inline constexpr std::string_view optimised_3200_created = "Optimised Mode3200 %s created.\n";
+inline constexpr std::string_view optimised_shr_created = "Optimised SHR Mode320 %s created.\n";
+inline constexpr std::string_view optimised_640_created = "Optimised SHR Mode640 %s created.\n";
+inline constexpr std::string_view optimised_done = "%s successfully processed.\n";
+inline constexpr std::string_view optimised_output_error = "%s Output File error!\n";
+inline constexpr std::string_view help_option_mode =
+    "instead of the cascade, the best-looking picture the hardware allows: 3200 (a palette a line), shr (16 palettes) or 640 (640 mode)";
+inline constexpr std::string_view help_option_dither =
+    "with --mode: fs (default), sierra, atkinson, ordered or none";
+inline constexpr std::string_view dither_needs_mode = "Option %s needs --mode (try --help)\n";
+
+// The quality tool.
+inline constexpr std::string_view quality_usage =
+    "Usage is: tavelin-quality SOURCE OUTPUT\n"
+    "SOURCE: the picture converted (a 24-bit BMP); OUTPUT: a screen or 3200-colour file made from it.\n"
+    "Prints the mean CIEDE2000 after a blur of sigma 1 in linear light, the plain mean CIEDE2000\n"
+    "and the SSIM of the luminance.\n";
+inline constexpr std::string_view quality_bad_source = "Cannot read %s as a 24-bit BMP of a screen size\n";
+inline constexpr std::string_view quality_bad_output =
+    "%s is neither a screen (32768 bytes) nor a 3200-colour file (38400 bytes)\n";
+inline constexpr std::string_view quality_size_mismatch = "The source and %s do not show the same size\n";
+inline constexpr std::string_view quality_blurred = "blurred dE2000 %s\n";
+inline constexpr std::string_view quality_plain = "plain dE2000   %s\n";
+inline constexpr std::string_view quality_ssim = "SSIM luma      %s\n";
+
+// The quality benchmark.
+inline constexpr std::string_view bench_no_pictures = "No 24-bit BMP pictures in %s\n";
+inline constexpr std::string_view bench_table_head =
+    "| picture | mode | dither | blurred dE2000 | plain dE2000 | SSIM | ms |\n|---|---|---|---|---|---|---|\n";
+inline constexpr std::string_view bench_summary_head =
+    "\n| mode | dither | mean blurred dE2000 | worst picture | slowest ms | pictures worse than the cascade |\n"
+    "|---|---|---|---|---|---|\n";
+
 // Builds without the picture libraries (the Windows build): BMP pictures only.
 // A PNG, JPEG or GIF input is reported as input_unreadable with this reason;
 // an option that needs the libraries is refused before anything is written.

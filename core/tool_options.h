@@ -10,6 +10,11 @@
 
 namespace tavelin {
 
+// --mode: the cascade of the option letters, or one optimised conversion.
+enum class PictureMode { cascade, mode3200, shr, mode640 };
+// --dither: standard is the one the benchmark chose (see README).
+enum class DitherChoice { standard, fs, sierra, atkinson, ordered, none };
+
 struct ToolOptions {
     bool help = false;     // --help, -h
     bool version = false;  // --version
@@ -21,6 +26,8 @@ struct ToolOptions {
     bool fit_given = false;     //   screen-size reader declines is fitted
     std::string output_dir;     // --output-dir=DIR; empty: beside the input
     int jobs = 1;               // --jobs=N: pictures of a batch converted at once
+    PictureMode mode = PictureMode::cascade;     // --mode=3200|shr|640
+    DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
 
     bool operator==(const ToolOptions&) const = default;
 };

@@ -18,6 +18,7 @@
 #include "driver/convert_input.h"
 #include "driver/input_route.h"
 #include "driver/options.h"
+#include "image/pending_outputs.h"
 
 namespace tavelin {
 
@@ -46,14 +47,17 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         text << format_message(msg::batch_same_outputs, picture.name);
         return 1;
     }
+    ConversionRun run(text);
     try {
-        ConversionRun run(text);
         std::vector<std::string> arguments{picture.name};
         arguments.insert(arguments.end(), letters.begin(), letters.end());
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
-        return convert_input(run, picture.name, options);
+        // Each picture is a run of its own: its files are put in place, or
+        // removed, when it ends.
+        return settle_run_outputs(run, convert_input(run, picture.name, options));
     } catch (const std::bad_alloc&) {
+        discard_pending_outputs(run.output_owner);
         text << msg::not_enough_memory;
         return 1;
     }

@@ -19,18 +19,34 @@ using R = ConversionResult;
 constexpr int unsupported_stage = 5;
 constexpr int end_of_cascade = 6;
 
+// The true-colour reduction's verdict: its 256-colour picture goes on to the
+// palette stages; a picture it cannot take (too many colours, not a screen
+// size) goes on to the 3200-colour stage. A failure to read the input or to
+// write the temporary picture is the run's error, not a reason to convert
+// the picture another way.
+struct Reduction {
+    int next_stage;
+    R failure;  // result_ok unless the run ends here
+};
+
+Reduction reduce_for_palette_stages(ConversionRun& run) {
+    const R r = reduce_true_color(run);
+    if (r == R::result_input_error || r == R::result_output_error) return {end_of_cascade, r};
+    if (r != R::result_ok) return {3, R::result_ok};
+    run.using_temp_256 = 1;
+    run.reading_temp_256 = true;
+    return {1, R::result_ok};
+}
+
 // Where the picture that stage 0 declined goes, by the header stage 0 read.
-int stage_after_mono(ConversionRun& run) {
+Reduction stage_after_mono(ConversionRun& run) {
     const BmpHeader& h = run.header;
     const bool plain = h.compression == 0 && h.signature[0] == 'B' && h.signature[1] == 'M' &&
                        h.planes == 1;
-    if (!plain) return unsupported_stage;
-    if (h.bit_count == 4 || h.bit_count == 8) return 1;
-    if (h.bit_count != 24) return unsupported_stage;
-    if (reduce_true_color(run) != R::result_ok) return 3;
-    run.using_temp_256 = 1;
-    run.reading_temp_256 = true;
-    return 1;
+    if (!plain) return {unsupported_stage, R::result_ok};
+    if (h.bit_count == 4 || h.bit_count == 8) return {1, R::result_ok};
+    if (h.bit_count != 24) return {unsupported_stage, R::result_ok};
+    return reduce_for_palette_stages(run);
 }
 
 // Runs one stage; stages that do nothing under a greyscale option leave the
@@ -40,7 +56,10 @@ R run_stage(ConversionRun& run, int stage, R previous) {
     switch (stage) {
     case 1:
         if (!colour_stages) return previous;
-        if (const R r = convert_color_640(run); r == R::result_ok) return r;
+        // Only a picture the 640-mode rules do not fit goes on to the 16-colour
+        // stage; a read or write failure is the run's error.
+        if (const R r = convert_color_640(run); r != R::result_not_applicable && r != R::result_bad_size)
+            return r;
         return convert_16_color(run);
     case 2:
         return colour_stages ? convert_256_color(run) : previous;
@@ -102,8 +121,9 @@ ConversionResult run_cascade(ConversionRun& run) {
         if (stage == 0) {
             stage_result = convert_mono(run);
             if (stage_result == R::result_not_applicable) {
-                stage = stage_after_mono(run);
-                stage_result = run_stage(run, stage, stage_result);
+                const Reduction next = stage_after_mono(run);
+                stage = next.next_stage;
+                stage_result = next.failure != R::result_ok ? next.failure : run_stage(run, stage, stage_result);
             }
         } else {
             stage_result = run_stage(run, stage, stage_result);

@@ -9,6 +9,10 @@
 
 namespace tavelin {
 
+// The files a cascade keeps are written under temporary names: a caller other
+// than tavelin_main puts them in place with commit_pending_outputs() (or
+// removes them with discard_pending_outputs()) once its run is over.
+//
 // Runs the cascade from run.first_stage, prints the final message and returns
 // the result of the last stage run.
 // The picture is run.input(): the driver has read it into run.source.

@@ -3,9 +3,11 @@
 #include "core/messages.h"
 #include "driver/cascade.h"
 #include "driver/input_route.h"
+#include "driver/optimised_run.h"
 #include "driver/picture_handover.h"
 #include "driver/run_preview.h"
 #include "image/output_writer.h"
+#include "image/pending_outputs.h"
 #include "image/picture_file.h"
 #include "image/load_picture.h"
 
@@ -39,6 +41,23 @@ ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, con
     return run_cascade_on_picture(run, fitted.picture, route.input_path);
 }
 
+// --mode: the picture, whatever its format, read and fitted (a picture of a
+// screen size keeps its size unless --size says otherwise), then converted.
+ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit, !options.size_given);
+    if (!fitted.ok()) {
+        run.out << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
+        return ConversionResult::result_input_error;
+    }
+    return run_optimised(run, fitted.picture, options, route.input_path) == 0 ? ConversionResult::result_ok
+                                                                                : ConversionResult::result_output_error;
+}
+
+ConversionResult convert_route(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+    if (options.mode != PictureMode::cascade) return convert_optimised_input(run, route, options);
+    return route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
+}
+
 }  // namespace
 
 int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options) {
@@ -48,13 +67,26 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     }
     const InputRoute route = choose_input_route(name, options);
     run.names = names_for_route(route);
-    const ConversionResult result = route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
+    const ConversionResult result = convert_route(run, route, options);
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
+    // The preview is drawn from the files themselves, so they take their
+    // final names first.
+    if (options.preview && settle_run_outputs(run, 0) != 0) return 1;
     if (options.preview &&
         !write_run_preview(in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name, route.input_path), run.out))
         return 1;
     return 0;
+}
+
+int settle_run_outputs(const ConversionRun& run, int status) {
+    if (status != 0) {
+        discard_pending_outputs(run.output_owner);
+        return status;
+    }
+    if (commit_pending_outputs(run.output_owner)) return 0;
+    run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
+    return 1;
 }
 
 }  // namespace tavelin

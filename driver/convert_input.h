@@ -11,6 +11,13 @@ namespace tavelin {
 
 // run holds the settings of the option letters; messages go to run.out.
 // Returns the exit status: 0 when a conversion succeeded, 1 otherwise.
+// The files it keeps are still under their temporary names: settle_run_outputs
+// puts them in place.
 [[nodiscard]] int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options);
+
+// Ends a run whose exit status is `status`: when it is 0 the run's files are
+// renamed over their final names, otherwise removed. Returns the final status,
+// 1 with the output-error message when a file could not be put in place.
+[[nodiscard]] int settle_run_outputs(const ConversionRun& run, int status);
 
 }  // namespace tavelin

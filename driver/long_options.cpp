@@ -88,6 +88,28 @@ bool apply_jobs(ToolOptions& o, std::string_view value) {
     return true;
 }
 
+bool apply_mode(ToolOptions& o, std::string_view value) {
+    if (value == "3200") o.mode = PictureMode::mode3200;
+    else if (value == "shr") o.mode = PictureMode::shr;
+    else if (value == "640") o.mode = PictureMode::mode640;
+    else return false;
+    return true;
+}
+
+bool apply_dither(ToolOptions& o, std::string_view value) {
+    constexpr std::pair<std::string_view, DitherChoice> names[] = {{"fs", DitherChoice::fs},
+                                                                   {"sierra", DitherChoice::sierra},
+                                                                   {"atkinson", DitherChoice::atkinson},
+                                                                   {"ordered", DitherChoice::ordered},
+                                                                   {"none", DitherChoice::none}};
+    for (const auto& [name, choice] : names)
+        if (value == name) {
+            o.dither = choice;
+            return true;
+        }
+    return false;
+}
+
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; },
@@ -101,6 +123,8 @@ constexpr std::array long_option_table{
     LongOption{"jobs", Value::required, apply_jobs, msg::help_option_jobs, "N"},
     LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; },
                msg::help_option_preview, {}, true},
+    LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
+    LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
 };
 
 const LongOption* find_option(std::string_view name) {

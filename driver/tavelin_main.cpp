@@ -1,6 +1,8 @@
 #include "driver/tavelin_main.h"
 
 #include <algorithm>
+#include <iostream>
+#include <new>
 #include <optional>
 
 #include "core/conversion_run.h"
@@ -9,6 +11,7 @@
 #include "driver/convert_input.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "image/pending_outputs.h"
 
 namespace tavelin {
 
@@ -48,13 +51,18 @@ std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments)
     return BatchSplit{{arguments.begin(), separator}, {separator + 1, arguments.end()}};
 }
 
-}  // namespace
-
-int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {
+// Everything up to the point where the run's files are complete; returns the
+// exit status.
+int convert(ConversionRun& run, const std::vector<std::string>& command_line, std::istream& in) {
+    std::ostream& out = run.out;
     print_banner(out);
     const LongOptionSplit split = split_long_options(command_line);
     if (!split.error.empty()) {
         out << split.error;
+        return 1;
+    }
+    if (split.options.dither != DitherChoice::standard && split.options.mode == PictureMode::cascade) {
+        out << format_message(msg::dither_needs_mode, "--dither");
         return 1;
     }
     if (split.options.version) return 0;
@@ -63,9 +71,9 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         return 0;
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
+    // Each picture of a batch is a run of its own, which puts its files in place itself.
     if (const auto batch = split_batch(arguments)) return run_batch(batch->letters, batch->names, split.options, out);
 
-    ConversionRun run(out);
     std::string name;
     if (arguments.empty()) {
         name = prompt_for_name(in, out);
@@ -76,6 +84,42 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         parse_options(run, arguments);
     }
     return convert_input(run, name, split.options);
+}
+
+// Standard output is part of what a run delivers: when it cannot be written
+// the run has failed.
+bool output_delivered(std::ostream& out, std::ostream& err) {
+    if (out.flush()) return true;
+    err << msg::standard_output_failed << std::flush;
+    return false;
+}
+
+}  // namespace
+
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    const InterruptCleanup cleanup;
+    ConversionRun run(out);
+    int status = 1;
+    try {
+        status = convert(run, command_line, in);
+    } catch (const std::bad_alloc&) {
+        discard_pending_outputs(run.output_owner);
+        out << msg::not_enough_memory;
+        status = 1;
+    }
+    if (!output_delivered(out, err)) status = 1;
+    try {
+        return settle_run_outputs(run, status);
+    } catch (const std::bad_alloc&) {
+        discard_pending_outputs(run.output_owner);
+        out << msg::not_enough_memory << std::flush;
+        return 1;
+    }
+}
+
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {
+    return tavelin_main(command_line, in, out, std::cerr);
 }
 
 }  // namespace tavelin

@@ -1,6 +1,10 @@
 #include "image/binary_file.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace tavelin {
@@ -10,6 +14,8 @@ namespace {
 struct FaultPlan {
     FileFault kind = FileFault::create;
     std::string name;  // empty: nothing armed
+    int error = 0;
+    bool fired = false;
 };
 // Per thread, so that the runs of a batch on other threads never see a fault
 // armed by a test.
@@ -37,15 +43,53 @@ bool names_file(const std::string& written_path, const std::string& name) {
 }
 
 bool fault_fires(FileFault kind, const std::string& path) {
-    return fault_plan.kind == kind && names_file(path, fault_plan.name);
+    if (fault_plan.name.empty() || fault_plan.kind != kind || !names_file(path, fault_plan.name)) return false;
+    fault_plan.fired = true;
+    if (fault_plan.error != 0) errno = fault_plan.error;
+    return true;
+}
+
+// An open that failed for want of memory is the run's memory failure, not a
+// missing or unreadable file.
+std::FILE* checked_open(std::FILE* stream) {
+    if (!stream && errno == ENOMEM) throw std::bad_alloc();
+    return stream;
+}
+
+std::FILE* open_stream(FileFault kind, const std::string& path, const std::string& name, const char* mode) {
+    errno = 0;
+    if (fault_fires(kind, name)) return checked_open(nullptr);
+    return checked_open(std::fopen(path.c_str(), mode));
 }
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, const std::string& name) { fault_plan = FaultPlan{kind, name}; }
+void arm_file_fault(FileFault kind, const std::string& name, int error) {
+    fault_plan = FaultPlan{kind, name, error, false};
+}
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
+bool file_fault_fired() { return fault_plan.fired; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
+
+bool may_replace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::symlink) return true;
+    if (error || status.type() != fs::file_type::regular) return false;
+    // Opened for update, which neither creates nor truncates it.
+    std::FILE* existing = std::fopen(path.c_str(), "r+b");
+    if (!existing) return false;
+    std::fclose(existing);
+    return true;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    errno = 0;
+    if (fault_fires(FileFault::rename, from) || fault_fires(FileFault::rename, to)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 BinaryFile::~BinaryFile() {
     if (stream_) std::fclose(stream_);
@@ -56,8 +100,10 @@ BinaryFile::~BinaryFile() {
 // buffer of stream_buffer_bytes cuts those calls eightfold.
 BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
     if (!stream_) return;
-    buffer_ = std::make_unique<char[]>(stream_buffer_bytes);
-    if (std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
+    // Nothing may throw once the file is open: without the memory for a buffer
+    // the stream keeps its own.
+    buffer_.reset(new (std::nothrow) char[stream_buffer_bytes]);
+    if (buffer_ && std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
@@ -77,13 +123,41 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
+// Each names its file before opening it, so that nothing allocates between
+// the open and the BinaryFile that owns the stream.
 BinaryFile BinaryFile::open_read(const std::string& path) {
-    return BinaryFile(std::fopen(path.c_str(), "rb"), path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return BinaryFile();
+    std::string name = path;
+    std::FILE* stream = open_stream(FileFault::open, path, path, "rb");
+    return BinaryFile(stream, std::move(name));
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {
-    if (fault_fires(FileFault::create, path)) return BinaryFile();
-    return BinaryFile(std::fopen(path.c_str(), "wb"), path);
+    std::string name = path;
+    std::FILE* stream = open_stream(FileFault::create, path, path, "wb");
+    return BinaryFile(stream, std::move(name));
+}
+
+// The exclusive mode of the C library ("x"), where the library has it; the
+// Windows one has not, and there a name already taken is refused beforehand.
+#ifdef _WIN32
+constexpr const char* create_new_mode = "wb";
+#else
+constexpr const char* create_new_mode = "wbx";
+#endif
+
+BinaryFile BinaryFile::create_new(const std::string& path, const std::string& name) {
+    std::string kept = name;
+#ifdef _WIN32
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+        errno = EEXIST;
+        return BinaryFile();
+    }
+#endif
+    std::FILE* stream = open_stream(FileFault::create, path, name, create_new_mode);
+    return BinaryFile(stream, std::move(kept));
 }
 
 bool BinaryFile::read_exact(void* data, std::size_t size) {
@@ -115,6 +189,12 @@ std::int64_t BinaryFile::size() {
     const long end = std::ftell(stream_);
     if (std::fseek(stream_, here, SEEK_SET) != 0) return -1;
     return end;
+}
+
+void BinaryFile::abandon() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    failed_ = true;
 }
 
 bool BinaryFile::close() {

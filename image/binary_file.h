@@ -25,9 +25,16 @@ public:
     BinaryFile(BinaryFile&& other) noexcept;
     BinaryFile& operator=(BinaryFile&& other) noexcept;
 
+    // Opens a regular file for reading: anything else (a folder, a pipe, a
+    // device) is refused at once, so that a pipe nobody writes to cannot hold
+    // the run. Throws std::bad_alloc when the system has no memory to open it.
     [[nodiscard]] static BinaryFile open_read(const std::string& path);
     // Creates or truncates the file for writing.
     [[nodiscard]] static BinaryFile create(const std::string& path);
+    // Creates a file that must not exist yet (not open when it does), so that
+    // no two runs ever write or read one file; faults take it for the file
+    // `name` (the output it will become). Throws std::bad_alloc as open_read.
+    [[nodiscard]] static BinaryFile create_new(const std::string& path, const std::string& name);
 
     [[nodiscard]] bool is_open() const { return stream_ != nullptr; }
     [[nodiscard]] bool failed() const { return failed_; }
@@ -42,6 +49,8 @@ public:
     [[nodiscard]] std::int64_t size();
     // Closes the file; false when the close or any earlier write failed.
     bool close();
+    // Closes a file whose contents no longer matter (it is about to be removed).
+    void abandon();
 
 private:
     static constexpr std::size_t stream_buffer_bytes = 32 * 1024;
@@ -49,19 +58,32 @@ private:
     BinaryFile(std::FILE* stream, std::string path);
     std::FILE* stream_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
-    std::string path_;
+    std::string path_;                // the name faults know it by
     bool failed_ = false;
 };
 
-// Test seam: makes every create, write or close (as armed) of the file named
-// `name` fail, until disarmed. The name is the file's whole path or its last
-// part ("pic.SHR#C10000"), so a test names the file and not how many calls
-// come before the one that fails.
-enum class FileFault { create, write, close };
-void arm_file_fault(FileFault kind, const std::string& name);
+// Test seam: makes every open, create, write, close or rename (as armed) of the
+// file named `name` fail, until disarmed, with errno set to `error` when that
+// is not 0. The name is the file's whole path or its last part
+// ("pic.SHR#C10000"), so a test names the file and not how many calls come
+// before the one that fails. An output written under a temporary name goes by
+// its final name.
+enum class FileFault { open, create, write, close, rename };
+void arm_file_fault(FileFault kind, const std::string& name, int error = 0);
 void disarm_file_faults();
+// Whether the armed fault has made a call fail since it was armed.
+[[nodiscard]] bool file_fault_fired();
 
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
+
+// Whether a new file may take the name path: nothing is there, a symbolic link
+// (which a rename replaces), or a regular file the run could write. A folder,
+// a pipe or a device is not replaced.
+[[nodiscard]] bool may_replace(const std::string& path);
+
+// Moves a file (or a symbolic link itself) to the name `to`, which must be
+// free; false when it cannot, with errno telling why. Allocates nothing.
+[[nodiscard]] bool rename_file(const std::string& from, const std::string& to);
 
 }  // namespace tavelin

@@ -10,24 +10,16 @@
 #include <gif_lib.h>
 
 #include "core/messages.h"
+#include "image/memory_source.h"
 #include "image/picture_limits.h"
 
 namespace tavelin {
 
 namespace {
 
-struct MemorySource {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at;
-};
-
 int read_from_memory(GifFileType* gif, GifByteType* out, int length) {
     auto* source = static_cast<MemorySource*>(gif->UserData);
-    const std::size_t n = std::min(static_cast<std::size_t>(length < 0 ? 0 : length), source->size - source->at);
-    std::memcpy(out, source->data + source->at, n);
-    source->at += n;
-    return static_cast<int>(n);
+    return static_cast<int>(source->take(out, static_cast<std::size_t>(length < 0 ? 0 : length)));
 }
 
 struct GifCloser {

@@ -59,13 +59,28 @@ DecodedPicture read_picture_file(const std::string& path) {
     }
 }
 
-FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings) {
+FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings, bool keep_screen_size) {
     DecodedPicture decoded = read_picture_file(path);
     if (!decoded.ok()) return {{}, std::move(decoded.error)};
     try {
         const RgbPicture flat = lay_over_background(decoded.picture, settings.background);
         decoded.picture = RgbaPicture();
-        return {fit_picture(flat, settings), {}};
+        FitSettings target = settings;
+        if (keep_screen_size && (flat.width == 320 || flat.width == 640) && (flat.height == 200 || flat.height == 400)) {
+            target.width = flat.width;
+            target.height = flat.height;
+        }
+        return {fit_picture(flat, target), {}};
+    } catch (const std::bad_alloc&) {
+        return {{}, std::string(msg::reason_no_memory)};
+    }
+}
+
+FittedPicture read_source_picture(const std::string& path) {
+    DecodedPicture decoded = read_picture_file(path);
+    if (!decoded.ok()) return {{}, std::move(decoded.error)};
+    try {
+        return {lay_over_background(decoded.picture, Rgb8{0, 0, 0}), {}};
     } catch (const std::bad_alloc&) {
         return {{}, std::string(msg::reason_no_memory)};
     }

@@ -27,6 +27,13 @@ struct FittedPicture {
 };
 
 // Reads the file, lays it over the background colour and fits it to the screen.
-[[nodiscard]] FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings);
+// With keep_screen_size, a picture that already has one of the four screen
+// sizes keeps it rather than being fitted to the settings' size.
+[[nodiscard]] FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings,
+                                                 bool keep_screen_size = false);
+
+// Reads the file and lays it over black, at the size it has: the source a
+// conversion is measured against.
+[[nodiscard]] FittedPicture read_source_picture(const std::string& path);
 
 }  // namespace tavelin

@@ -1,19 +1,25 @@
 #include "image/output_guard.h"
 
+#include "image/pending_outputs.h"
+
 namespace tavelin {
 
 OutputGuard::~OutputGuard() {
     if (kept_) return;
     for (auto& output : outputs_) {
-        output.file->close();
-        remove_file(output.path);
+        output.file->abandon();
+        discard_pending_output(output.slot);
     }
 }
 
 BinaryFile* OutputGuard::create(const std::string& path) {
-    auto file = std::make_unique<BinaryFile>(BinaryFile::create(path));
-    if (!file->is_open()) return nullptr;
-    outputs_.push_back(Output{path, std::move(file)});
+    // Everything that can throw comes before the file exists.
+    outputs_.reserve(outputs_.size() + 1);
+    auto file = std::make_unique<BinaryFile>();
+    PendingFile pending = create_pending_output(path, owner_);
+    if (!pending.file.is_open()) return nullptr;
+    *file = std::move(pending.file);
+    outputs_.push_back(Output{pending.slot, std::move(file)});
     return outputs_.back().file.get();
 }
 

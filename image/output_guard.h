@@ -1,8 +1,11 @@
 // Owns the output files of one stage: unless the stage declares its work kept,
 // every file created through the guard is closed and deleted when the guard goes
 // away. So no output of a failing stage remains, on whichever path it fails.
+// Each file is written under a temporary name (see image/pending_outputs.h);
+// kept files reach their final names when the whole run has succeeded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +16,14 @@ namespace tavelin {
 
 class OutputGuard {
 public:
-    OutputGuard() = default;
+    // owner: the run whose files these are (see image/pending_outputs.h).
+    explicit OutputGuard(std::uint64_t owner) : owner_(owner) {}
     ~OutputGuard();
     OutputGuard(const OutputGuard&) = delete;
     OutputGuard& operator=(const OutputGuard&) = delete;
 
-    // Creates (truncates) path for writing; nullptr when it cannot be created.
+    // Creates the output path for writing (under its temporary name); nullptr
+    // when it cannot be created. The guard owns the file from the moment it exists.
     [[nodiscard]] BinaryFile* create(const std::string& path);
     // Closes a file made by create(); false when the close or a write failed.
     [[nodiscard]] bool finish(BinaryFile* file);
@@ -27,10 +32,11 @@ public:
 
 private:
     struct Output {
-        std::string path;
+        int slot;
         std::unique_ptr<BinaryFile> file;
     };
     std::vector<Output> outputs_;
+    std::uint64_t owner_;
     bool kept_ = false;
 };
 

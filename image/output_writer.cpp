@@ -4,6 +4,7 @@
 
 #include "image/dib_preview.h"
 #include "image/output_guard.h"
+#include "image/pending_outputs.h"
 
 namespace tavelin {
 
@@ -48,8 +49,25 @@ std::vector<std::uint8_t> file_bytes(const FileContent& content) {
     return bytes;
 }
 
+namespace {
+
+// The files of a stage that went well, kept in memory and reported as if written.
+Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
+    if (!work.outcome.ok()) return work.outcome;
+    for (const OutputFile& f : work.files) {
+        run.captured_outputs->push_back(
+            CapturedFile{path_of(run.names, f.kind), f.content ? file_bytes(*f.content) : std::vector<std::uint8_t>{}});
+        run.created_outputs.push_back(path_of(run.names, f.kind));
+    }
+    for (const std::string& line : work.lines) run.out << line;
+    return work.outcome;
+}
+
+}  // namespace
+
 Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
-    OutputGuard guard;
+    if (run.captured_outputs) return capture_stage_files(run, work);
+    OutputGuard guard(run.output_owner);
     for (const OutputFile& f : work.files) {
         BinaryFile* file = guard.create(path_of(run.names, f.kind));
         if (!file) return ConversionResult::result_output_error;
@@ -65,7 +83,14 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
 }
 
 void remove_created_output(ConversionRun& run, const std::string& path) {
-    remove_file(path);
+    // Kept files are still under their temporary names until the run ends.
+    if (run.captured_outputs) {
+        auto& files = *run.captured_outputs;
+        files.erase(std::remove_if(files.begin(), files.end(), [&](const CapturedFile& f) { return f.path == path; }),
+                    files.end());
+    } else {
+        discard_pending_output(path, run.output_owner);
+    }
     auto& list = run.created_outputs;
     list.erase(std::remove(list.begin(), list.end(), path), list.end());
 }

@@ -1,7 +1,6 @@
 #include "image/picture_file.h"
 
 #include <algorithm>
-#include <new>
 
 #include "image/binary_file.h"
 #include "image/bmp_reader.h"
@@ -35,14 +34,12 @@ std::vector<Range> ranges_to_read(const BmpExtent& e, std::uint64_t header_bytes
     return joined;
 }
 
-// Reads [from, to) of the file; false when it cannot be read or the memory cannot be had.
+// Reads [from, to) of the file; false when it cannot be read. Memory that
+// cannot be had is the run's memory failure (std::bad_alloc), not an
+// unreadable picture.
 bool read_piece(BinaryFile& file, const Range& range, PictureBytes::Piece& piece) {
     piece.at = range.from;
-    try {
-        piece.bytes.resize(static_cast<std::size_t>(range.to - range.from));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    piece.bytes.resize(static_cast<std::size_t>(range.to - range.from));
     return file.seek(static_cast<long>(range.from)) && file.read_exact(piece.bytes.data(), piece.bytes.size());
 }
 

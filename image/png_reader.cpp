@@ -16,17 +16,12 @@
 #include "color/icc_to_srgb.h"
 #include "color/linear_light.h"
 #include "core/messages.h"
+#include "image/memory_source.h"
 #include "image/picture_limits.h"
 
 namespace tavelin {
 
 namespace {
-
-struct MemorySource {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at;
-};
 
 // The first error message of libpng, kept in plain storage.
 struct Failure {
@@ -35,9 +30,8 @@ struct Failure {
 
 void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->size - source->at) png_error(png, "the file ends early");
-    std::memcpy(out, source->data + source->at, length);
-    source->at += length;
+    if (length > source->left()) png_error(png, "the file ends early");
+    source->take(out, length);
 }
 
 void on_error(png_structp png, png_const_charp message) {

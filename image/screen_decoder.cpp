@@ -122,4 +122,8 @@ Rgb12 brooks_pixel(ByteView file, int x, int y) {
                                    static_cast<std::size_t>(30 - 2 * index));
 }
 
+std::optional<RgbPicture> decode_screen_file(ByteView bytes) {
+    return bytes.size() == brooks_file_bytes ? decode_3200(bytes) : decode_screen(bytes);
+}
+
 }  // namespace tavelin

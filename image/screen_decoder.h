@@ -25,6 +25,9 @@ using ByteView = std::span<const std::uint8_t>;
 // the file is exactly 38400 bytes.
 [[nodiscard]] std::optional<RgbPicture> decode_3200(ByteView bytes);
 
+// Either of the two by the file's size; empty when it is neither.
+[[nodiscard]] std::optional<RgbPicture> decode_screen_file(ByteView bytes);
+
 // One 400-line picture from two interlace fields, even lines first (the SHR or
 // VOC or SH3 file) and odd lines second (the VOX or VO3 file); a 320-wide field
 // beside a 640-wide one shows each pixel twice. Empty when the fields differ in

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "driver/cascade.h"
+#include "image/pending_outputs.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -23,6 +24,7 @@ TEST(CascadeInMemory, ConvertsBytesWithoutAnInputFile) {
     EXPECT_NE(text.find("SHR Mode320 Color SinglePalette " + run.names.shr_path + " created.\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("photo.png successfully processed.\n"), std::string::npos) << text;
+    ASSERT_TRUE(commit_pending_outputs());
     EXPECT_TRUE(dir.exists(run.names.shr_path));
     EXPECT_FALSE(dir.exists(run.names.input_path));
     // The writer recorded what the run made and kept, in order: the temporary

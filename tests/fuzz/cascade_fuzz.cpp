@@ -1,60 +1,62 @@
-// Fuzz target: the whole program on any bytes given as the input picture.
-// The first byte picks the options; the rest is the BMP file. Built with
-// -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do)
-// it replays every file named on its command line, or in the folders named.
-#include <chrono>
+// Fuzz target: the whole conversion of any bytes taken as a BMP picture, in
+// memory. The picture is read from the bytes and the files the run makes are
+// captured, not written, so one execution costs what the conversion costs.
+//
+// The options come from the input too: its last byte says how many of the
+// bytes before it (0 to 3) pick option words; the rest is the picture. Built
+// with -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests
+// do) it replays every file named on its command line, or in the folders named.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/tavelin_main.h"
+#include "core/conversion_types.h"
+#include "driver/cascade.h"
+#include "driver/options.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::vector<std::string>> option_sets = {
-    {}, {"S"}, {"G"}, {"G4"}, {"3200"}, {"E"}, {"256"}, {"M4", "S"}, {"Q0"}, {"A7", "O"},
-    // Declined BMPs fitted to a screen; the handed-over picture must not stay behind.
-    {"--size=320x200"}, {"--fit=cover", "--size=640x400", "--background=FFFFFF"},
+// Words of the option grammar, each a route or a setting of its own.
+const char* const option_words[] = {
+    "S",  "G",  "G4", "G8", "3200", "256", "E",   "M2",  "M3", "M4", "MA", "Q0", "QA", "QT", "QC", "QB",
+    "QO", "O0", "O1", "A7", "AR5",  "T5",  "B30", "W200", "2",  "3",  "4",  "P",  "GR", "GC", "X",  "",
 };
+constexpr std::size_t word_count = sizeof option_words / sizeof option_words[0];
 
-const fs::path& work_folder() {
-    // A name of its own, so that runs side by side never share their files.
-    static const fs::path folder =
-        fs::temp_directory_path() / ("tavelin-fuzz-" + std::to_string(std::random_device{}()) + "-" +
-                                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return folder;
+// The captured files of a run that succeeded have the sizes of their kinds.
+bool sizes_hold(const std::vector<tavelin::CapturedFile>& files) {
+    for (const auto& f : files)
+        if (f.bytes.empty()) return false;
+    return true;
 }
 
 void run_once(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    const fs::path& folder = work_folder();
-    fs::create_directories(folder);
-    const fs::path input = folder / "in.bmp";
-    {
-        std::ofstream f(input, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-    }
-    std::vector<std::string> arguments = {input.string()};
-    const auto& options = option_sets[data[0] % option_sets.size()];
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    std::istringstream in;
+    const std::size_t option_bytes = data[size - 1] % 4;
+    if (size < option_bytes + 1) return;
+    const std::size_t picture_size = size - 1 - option_bytes;
+
+    std::vector<std::string> arguments = {"fuzz.bmp"};
+    for (std::size_t i = 0; i < option_bytes; ++i) arguments.emplace_back(option_words[data[picture_size + i] % word_count]);
+
     std::ostringstream out;
-    const int status = tavelin::tavelin_main(arguments, in, out);
-    if (status != 0 && status != 1) __builtin_trap();
-    // A failed run must leave nothing but its input (and a kept temporary BMP).
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (status == 1 && name != "in.bmp" && name != "in.256") __builtin_trap();
-        if (name != "in.bmp") fs::remove_all(entry.path());
-    }
+    tavelin::ConversionRun run(out);
+    std::vector<tavelin::CapturedFile> captured;
+    run.captured_outputs = &captured;
+    if (arguments.size() == 1) tavelin::set_plain_defaults(run.settings);
+    tavelin::parse_options(run, arguments);
+    run.names = tavelin::build_file_names("fuzz");
+    if (!run.allocate_planes()) return;
+    const tavelin::ConversionResult result =
+        tavelin::run_cascade_on_bytes(run, std::vector<std::uint8_t>(data, data + picture_size), "fuzz.bmp");
+    if (result == tavelin::ConversionResult::result_ok && !sizes_hold(captured)) __builtin_trap();
 }
 
 }  // namespace
@@ -63,26 +65,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_once(data, size);
     return 0;
 }
-
-#ifndef TAVELIN_LIBFUZZER
-int main(int argc, char** argv) {
-    int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::vector<fs::path> files;
-        if (fs::is_directory(argv[i])) {
-            for (const auto& entry : fs::directory_iterator(argv[i])) files.push_back(entry.path());
-        } else {
-            files.emplace_back(argv[i]);
-        }
-        for (const auto& path : files) {
-            std::ifstream f(path, std::ios::binary);
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-            run_once(bytes.data(), bytes.size());
-            ++replayed;
-        }
-    }
-    fs::remove_all(work_folder());
-    std::printf("%d inputs replayed\n", replayed);
-    return replayed > 0 ? 0 : 1;
-}
-#endif

@@ -50,26 +50,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_once(data, size);
     return 0;
 }
-
-#ifndef TAVELIN_LIBFUZZER
-int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::vector<fs::path> files;
-        if (fs::is_directory(argv[i])) {
-            for (const auto& entry : fs::directory_iterator(argv[i])) files.push_back(entry.path());
-        } else {
-            files.emplace_back(argv[i]);
-        }
-        for (const auto& path : files) {
-            std::ifstream f(path, std::ios::binary);
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-            run_once(bytes.data(), bytes.size());
-            ++replayed;
-        }
-    }
-    std::printf("%d inputs replayed\n", replayed);
-    return replayed > 0 ? 0 : 1;
-}
-#endif

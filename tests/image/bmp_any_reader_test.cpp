@@ -5,17 +5,12 @@
 #include "core/byte_order.h"
 #include "image/bmp_any_reader.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/picture_writers.h"
 
 namespace tavelin::test {
 
 namespace {
 
-using Rgba = std::array<int, 4>;
-
-Rgba pixel(const RgbaPicture& p, int x, int y) {
-    const std::uint8_t* px = p.at(x, y);
-    return {px[0], px[1], px[2], px[3]};
-}
 
 DecodedPicture decode(const Bytes& file) { return decode_any_bmp(file.data(), file.size()); }
 

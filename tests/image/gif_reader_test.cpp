@@ -8,12 +8,6 @@ namespace tavelin::test {
 
 namespace {
 
-using Rgba = std::array<int, 4>;
-
-Rgba pixel(const RgbaPicture& p, int x, int y) {
-    const std::uint8_t* px = p.at(x, y);
-    return {px[0], px[1], px[2], px[3]};
-}
 
 DecodedPicture decode(const Bytes& file) { return decode_gif(file.data(), file.size()); }
 

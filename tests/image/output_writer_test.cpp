@@ -43,17 +43,15 @@ TEST(OutputWriter, AFailingFileLeavesNothingAndPrintsNothing) {
     for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
         SCOPED_TRACE(static_cast<int>(kind));
         StageRun s;
-        s.dir.write(leaf(s.run.names.shr_path), {9, 9});  // an older file: replaced, then removed
+        s.dir.write(leaf(s.run.names.shr_path), {9, 9});  // an older file, which stays as it was
         arm_file_fault(kind, s.run.names.shr_path);
         EXPECT_EQ(write_stage_files(s.run, two_screens()).result, ConversionResult::result_output_error);
         disarm_file_faults();
         EXPECT_TRUE(s.run.created_outputs.empty());
         EXPECT_EQ(s.output(), "");
-        // A file that cannot be created was never touched.
-        if (kind == FileFault::create)
-            EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.shr_path)});
-        else
-            EXPECT_TRUE(s.dir.files().empty());
+        s.settle();
+        EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.shr_path)});
+        EXPECT_EQ(s.read(s.run.names.shr_path), (Bytes{9, 9}));
     }
 }
 
@@ -63,7 +61,9 @@ TEST(OutputWriter, BegunFilesAreMadeAndRemovedAndTheFailureStands) {
     const StageWork stopped =
         StageWork::stopped(ConversionResult::result_input_error, {FileKind::dib, FileKind::sh3});
     EXPECT_EQ(write_stage_files(s.run, stopped).result, ConversionResult::result_input_error);
-    EXPECT_TRUE(s.dir.files().empty());
+    s.settle();
+    EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.dib_path)});
+    EXPECT_EQ(s.read(s.run.names.dib_path), (Bytes{1}));
     EXPECT_TRUE(s.run.created_outputs.empty());
 
     // A begun file that cannot be made is the output error it always was.
@@ -71,6 +71,7 @@ TEST(OutputWriter, BegunFilesAreMadeAndRemovedAndTheFailureStands) {
     arm_file_fault(FileFault::create, t.run.names.sh3_path);
     EXPECT_EQ(write_stage_files(t.run, stopped).result, ConversionResult::result_output_error);
     disarm_file_faults();
+    t.settle();
     EXPECT_TRUE(t.dir.files().empty());
 }
 
@@ -80,10 +81,15 @@ TEST(OutputWriter, RemovedOutputLeavesTheRecord) {
     work.add(FileKind::temp_256, IndexedBmpFile{{1, 2, 3}});
     work.add(FileKind::shr, filled_screen(0));
     ASSERT_TRUE(write_stage_files(s.run, work).ok());
-    EXPECT_EQ(s.read(s.run.names.temp_256_path), (Bytes{1, 2, 3}));
+    // Removed before the run ends, the temporary picture never takes its name.
     remove_created_output(s.run, s.run.names.temp_256_path);
     EXPECT_EQ(s.run.created_outputs, std::vector<std::string>{s.run.names.shr_path});
+    s.settle();
     EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.shr_path)});
+
+    StageRun kept;
+    ASSERT_TRUE(write_stage_files(kept.run, work).ok());
+    EXPECT_EQ(kept.read(kept.run.names.temp_256_path), (Bytes{1, 2, 3}));
 }
 
 }  // namespace tavelin::test

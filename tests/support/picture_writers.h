@@ -6,9 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/rgba_picture.h"
 #include "tests/support/bmp_builder.h"
 
 namespace tavelin::test {
+
+// One decoded pixel as red, green, blue, alpha, for comparisons that print well.
+using Rgba = std::array<int, 4>;
+[[nodiscard]] inline Rgba pixel(const RgbaPicture& p, int x, int y) {
+    const std::uint8_t* px = p.at(x, y);
+    return {px[0], px[1], px[2], px[3]};
+}
 
 struct PngLayout {
     int width = 1, height = 1;

@@ -5,6 +5,7 @@
 
 #include "core/file_names.h"
 #include "image/binary_file.h"
+#include "image/pending_outputs.h"
 #include "image/picture_file.h"
 
 namespace tavelin::test {
@@ -27,7 +28,10 @@ StageRun::StageRun() {
     if (!run.allocate_planes()) throw std::bad_alloc();
 }
 
-StageRun::~StageRun() { disarm_file_faults(); }
+StageRun::~StageRun() {
+    disarm_file_faults();
+    discard_pending_outputs();
+}
 
 void StageRun::write_input(const BmpImage& img) { write_input(img.encode()); }
 
@@ -36,9 +40,18 @@ void StageRun::write_input(const Bytes& bytes) {
     run.source = load_picture_file(run.names.input_path);
 }
 
-Bytes StageRun::read(const std::string& name) const { return dir.read(leaf(name)); }
+void StageRun::settle() const {
+    // A stage alone is a whole run here: what it kept takes its final names.
+    if (!commit_pending_outputs()) ADD_FAILURE() << "the stage's files could not be renamed into place";
+}
+
+Bytes StageRun::read(const std::string& name) const {
+    settle();
+    return dir.read(leaf(name));
+}
 
 testing::AssertionResult StageRun::only(const std::set<std::string>& names) const {
+    settle();
     std::set<std::string> want{leaf(run.names.input_path)};
     for (const std::string& name : names) want.insert(leaf(name));
     const std::set<std::string> have = dir.files();
@@ -49,6 +62,7 @@ testing::AssertionResult StageRun::only(const std::set<std::string>& names) cons
 ConversionResult StageRun::call(ConversionResult (*stage)(ConversionRun&)) {
     const ConversionResult result = stage(run);
     disarm_file_faults();
+    settle();
     return result;
 }
 

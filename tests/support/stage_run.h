@@ -41,6 +41,9 @@ struct StageRun {
     [[nodiscard]] testing::AssertionResult only(const std::set<std::string>& names) const;
     // Runs the stage on this run; faults left armed do not reach later code.
     [[nodiscard]] ConversionResult call(ConversionResult (*stage)(ConversionRun&));
+    // Ends the run as the program does when it succeeds: every file kept so far
+    // takes its final name. call, read and only do this first.
+    void settle() const;
 };
 
 }  // namespace tavelin::test

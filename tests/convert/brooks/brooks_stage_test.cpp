@@ -296,9 +296,9 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
         b.run.settings.brooks_merge = 3;
         EXPECT_EQ(b.convert(), R::result_input_error);
         EXPECT_EQ(b.output(), "");
-        const bool outputs_made = c.keep_bytes > 54 + 1024;
-        // Before the first output is made, nothing on disk is touched.
-        EXPECT_TRUE(outputs_made ? b.only({}) : b.only({local.sh3_path}));
+        // A file that was there before the run stays as it was.
+        EXPECT_TRUE(b.only({local.sh3_path}));
+        EXPECT_EQ(b.read(local.sh3_path), (Bytes{1, 2, 3}));
     }
 }
 

@@ -1,0 +1,133 @@
+// The quality benchmark of the optimised conversions: every mode with every
+// dither over the pictures in a folder (bench/pictures by default), each
+// conversion timed (processor time, one core) and scored against its source; the cascade's
+// own output of each picture (made by a whole program run in a scratch folder)
+// is scored too, as the figure no mode may fall behind. Prints a table of
+// picture x mode x dither, then the means per mode and dither.
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/optimised/optimised_conversion.h"
+#include "core/messages.h"
+#include "driver/tavelin_main.h"
+#include "image/binary_file.h"
+#include "image/load_picture.h"
+#include "quality/picture_quality.h"
+#include "image/screen_decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tavelin;
+
+struct Choice {
+    const char* name;
+    OptimisedMode mode;
+};
+constexpr Choice modes[] = {{"3200", OptimisedMode::mode3200}, {"shr", OptimisedMode::shr}, {"640", OptimisedMode::mode640}};
+struct DitherName {
+    const char* name;
+    Dither dither;
+};
+constexpr DitherName dithers[] = {{"fs", Dither::fs},           {"sierra", Dither::sierra}, {"atkinson", Dither::atkinson},
+                                  {"ordered", Dither::ordered}, {"none", Dither::none}};
+
+std::vector<std::uint8_t> read_whole(const fs::path& path) {
+    BinaryFile file = BinaryFile::open_read(path.string());
+    if (!file.is_open()) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(0L, file.size())));
+    if (!file.read_exact(bytes.data(), bytes.size())) return {};
+    return bytes;
+}
+
+// Blurred error of what the cascade writes for the picture with no options.
+double cascade_error(const fs::path& picture, const RgbPicture& source) {
+    const fs::path scratch = fs::temp_directory_path() / ("tavelin-bench-" + picture.stem().string());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::copy_file(picture, scratch / picture.filename());
+    std::ostringstream quiet;
+    std::istringstream no_input;
+    const fs::path base = scratch / picture.stem();
+    (void)tavelin_main({base.string() + ".bmp"}, no_input, quiet);
+    double error = -1;
+    for (const fs::path& made : {fs::path(base.string() + ".SH3#C10002"), fs::path(base.string() + ".SH3"),
+                                 fs::path(base.string() + ".SHR#C10000"), fs::path(base.string() + ".SHR")}) {
+        if (!fs::exists(made)) continue;
+        if (const auto decoded = decode_screen_file(read_whole(made)))
+            if (const auto figures = measure_quality(source, *decoded)) error = figures->blurred_de2000;
+        break;
+    }
+    fs::remove_all(scratch);
+    return error;
+}
+
+struct Sum {
+    double error = 0, worst = 0, slowest_ms = 0;
+    std::string worst_picture;
+    int count = 0, worse_than_cascade = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(TAVELIN_BENCH_PICTURES);
+    std::vector<fs::path> pictures;
+    if (fs::is_directory(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".bmp") pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    if (pictures.empty()) {
+        std::cout << format_message(msg::bench_no_pictures, folder.string());
+        return 1;
+    }
+    std::cout << msg::bench_table_head;
+    std::map<std::string, Sum> sums;
+    char row[256];
+    for (const fs::path& path : pictures) {
+        const FittedPicture read = read_source_picture(path.string());
+        if (!read.ok()) continue;
+        const std::string name = path.stem().string();
+        const double cascade = cascade_error(path, read.picture);
+        std::snprintf(row, sizeof row, "| %s | cascade | - | %.3f | | | |\n", name.c_str(), cascade);
+        std::cout << row;
+        for (const Choice& mode : modes)
+            for (const DitherName& dither : dithers) {
+                // Processor time of this one thread: the conversion runs on one core.
+                const std::clock_t start = std::clock();
+                const auto files = convert_optimised(read.picture, mode.mode, dither.dither, false);
+                const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+                const auto decoded = decode_screen_file(files.front().bytes);
+                const auto figures = measure_quality(read.picture, *decoded);
+                std::snprintf(row, sizeof row, "| %s | %s | %s | %.3f | %.3f | %.4f | %.0f |\n", name.c_str(), mode.name,
+                              dither.name, figures->blurred_de2000, figures->plain_de2000, figures->luma_ssim, ms);
+                std::cout << row << std::flush;
+                Sum& sum = sums[std::string(mode.name) + " | " + dither.name];
+                sum.error += figures->blurred_de2000;
+                if (figures->blurred_de2000 >= sum.worst) {
+                    sum.worst = figures->blurred_de2000;
+                    sum.worst_picture = name;
+                }
+                sum.slowest_ms = std::max(sum.slowest_ms, ms);
+                ++sum.count;
+                if (cascade >= 0 && figures->blurred_de2000 > cascade) ++sum.worse_than_cascade;
+            }
+    }
+    std::cout << msg::bench_summary_head;
+    for (const Choice& mode : modes)
+        for (const DitherName& dither : dithers) {
+            const Sum& s = sums[std::string(mode.name) + " | " + dither.name];
+            std::snprintf(row, sizeof row, "| %s | %s | %.3f | %s %.3f | %.0f | %d |\n", mode.name, dither.name,
+                          s.error / std::max(1, s.count), s.worst_picture.c_str(), s.worst, s.slowest_ms,
+                          s.worse_than_cascade);
+            std::cout << row;
+        }
+    return 0;
+}

@@ -1,0 +1,199 @@
+#include "convert/optimised/blur_refinement.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "convert/optimised/line_dither.h"
+
+namespace tavelin {
+
+namespace {
+
+constexpr int radius = 2;
+constexpr int taps = 2 * radius + 1;
+
+using Vec = std::array<float, 3>;
+// A symmetric 3 x 3 matrix: xx, yy, zz, xy, xz, yz.
+using Sym = std::array<float, 6>;
+
+std::array<float, taps> gaussian() {
+    std::array<float, taps> g{};
+    float total = 0;
+    for (int i = -radius; i <= radius; ++i) total += g[static_cast<std::size_t>(i + radius)] = std::exp(-0.5f * i * i);
+    for (float& v : g) v /= total;
+    return g;
+}
+
+Vec times(const Sym& q, const Vec& v) {
+    return {q[0] * v[0] + q[3] * v[1] + q[4] * v[2], q[3] * v[0] + q[1] * v[1] + q[5] * v[2],
+            q[4] * v[0] + q[5] * v[1] + q[2] * v[2]};
+}
+
+// The Oklab metric linearised at a linear colour: Q = A^T A, with A the
+// derivative of Oklab there (cube roots of the cone responses, then a mix).
+Sym oklab_metric(const LinearRgb& c) {
+    static constexpr float m1[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
+                                       {0.2119034982f, 0.6806995451f, 0.1073969566f},
+                                       {0.0883024619f, 0.2817188376f, 0.6299787005f}};
+    static constexpr float m2[3][3] = {{0.2104542553f, 0.7936177850f, -0.0040720468f},
+                                       {1.9779984951f, -2.4285922050f, 0.4505937099f},
+                                       {0.0259040371f, 0.7827717662f, -0.8086757660f}};
+    float slope[3];
+    for (int i = 0; i < 3; ++i) {
+        const float cone = std::max(m1[i][0] * c.r + m1[i][1] * c.g + m1[i][2] * c.b, 0.002f);
+        slope[i] = 1.0f / (3.0f * fast_cbrt(cone * cone));
+    }
+    float a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            a[r][k] = 0;
+            for (int i = 0; i < 3; ++i) a[r][k] += m2[r][i] * slope[i] * m1[i][k];
+        }
+    auto dot = [&](int p, int q) { return a[0][p] * a[0][q] + a[1][p] * a[1][q] + a[2][p] * a[2][q]; };
+    return {dot(0, 0), dot(1, 1), dot(2, 2), dot(0, 1), dot(0, 2), dot(1, 2)};
+}
+
+// Separable blur of n-float records, edges counted as zero.
+template <std::size_t n>
+std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>>& in, int width, int height,
+                                          const std::array<float, taps>& g) {
+    std::vector<std::array<float, n>> across(in.size()), out(in.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::array<float, n> sum{};
+            for (int i = -radius; i <= radius; ++i) {
+                const int sx = x + i;
+                if (sx < 0 || sx >= width) continue;
+                const auto& v = in[static_cast<std::size_t>(y) * width + sx];
+                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
+            }
+            across[static_cast<std::size_t>(y) * width + x] = sum;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::array<float, n> sum{};
+            for (int i = -radius; i <= radius; ++i) {
+                const int sy = y + i;
+                if (sy < 0 || sy >= height) continue;
+                const auto& v = across[static_cast<std::size_t>(sy) * width + x];
+                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
+            }
+            out[static_cast<std::size_t>(y) * width + x] = sum;
+        }
+    return out;
+}
+
+Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
+
+// A palette laid out for the cost of every entry at once: its colours and
+// their pairwise channel products.
+struct PaletteTerms {
+    std::array<std::array<float, 16>, 9> t{};  // r, g, b, rr, gg, bb, rg, rb, gb
+    explicit PaletteTerms(const Palette16& p) {
+        for (std::size_t c = 0; c < 16; ++c) {
+            const LinearRgb& v = p[c].linear;
+            const float values[9] = {v.r, v.g, v.b, v.r * v.r, v.g * v.g, v.b * v.b, v.r * v.g, v.r * v.b, v.g * v.b};
+            for (std::size_t k = 0; k < 9; ++k) t[k][c] = values[k];
+        }
+    }
+};
+
+}  // namespace
+
+void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
+                     int passes) {
+    if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
+    const int width = field.width, height = field_lines;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    const auto g = gaussian();
+
+    std::vector<Vec> source(count), difference(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        source[k] = as_vec(field.pixels[k]);
+        const int y = static_cast<int>(k / static_cast<std::size_t>(width));
+        const Vec shown = as_vec((*palettes.of_line[static_cast<std::size_t>(y)])[indices[k]].linear);
+        difference[k] = {shown[0] - source[k][0], shown[1] - source[k][1], shown[2] - source[k][2]};
+    }
+    const std::vector<Vec> blurred_source = blurred(source, width, height, g);
+    std::vector<Vec> error = blurred(difference, width, height, g);  // blurred shown minus blurred source
+    std::vector<Sym> metric(count);
+    std::vector<Vec> weighted(count);  // metric times error
+    for (std::size_t k = 0; k < count; ++k) {
+        const Vec& b = blurred_source[k];
+        metric[k] = oklab_metric({b[0], b[1], b[2]});
+        weighted[k] = times(metric[k], error[k]);
+    }
+    std::array<float, taps> g2{};
+    for (std::size_t i = 0; i < g2.size(); ++i) g2[i] = g[i] * g[i];
+    const std::vector<Sym> curvature = blurred(metric, width, height, g2);
+
+    std::vector<PaletteTerms> terms;
+    for (const Palette16* p : palettes.of_line) terms.emplace_back(*p);
+
+    for (int pass = 0; pass < passes; ++pass) {
+        bool changed = false;
+        for (int y = 0; y < height; ++y) {
+            if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
+            const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                Vec slope{};
+                for (int j = -radius; j <= radius; ++j) {
+                    const int sy = y + j;
+                    if (sy < 0 || sy >= height) continue;
+                    for (int i = -radius; i <= radius; ++i) {
+                        const int sx = x + i;
+                        if (sx < 0 || sx >= width) continue;
+                        const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
+                        const Vec& v = weighted[static_cast<std::size_t>(sy) * width + sx];
+                        slope[0] += w * v[0];
+                        slope[1] += w * v[1];
+                        slope[2] += w * v[2];
+                    }
+                }
+                // The change of the weighted blurred error when the pixel moves
+                // from colour p to q is 2 (q - p).slope + (q - p)' H (q - p); up to
+                // a part the same for every q that is 2 q.u + q' H q, u = slope - H p.
+                const Sym& h = curvature[at];
+                const Vec now = as_vec(palette[indices[at]].linear);
+                const Vec hp = times(h, now);
+                const Vec u{slope[0] - hp[0], slope[1] - hp[1], slope[2] - hp[2]};
+                const auto& t = terms[static_cast<std::size_t>(y)].t;
+                std::array<float, 16> cost;
+                for (std::size_t c = 0; c < 16; ++c)
+                    cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
+                              h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
+                const EntryRange range = entries_for(palettes.mode640, x);
+                int best = indices[at];
+                float best_cost = cost[indices[at]] - 1e-9f;
+                for (int c = range.first; c < range.first + range.count; ++c)
+                    if (cost[static_cast<std::size_t>(c)] < best_cost) {
+                        best_cost = cost[static_cast<std::size_t>(c)];
+                        best = c;
+                    }
+                if (best == indices[at]) continue;
+                changed = true;
+                const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);
+                const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
+                indices[at] = static_cast<std::uint8_t>(best);
+                for (int j = -radius; j <= radius; ++j) {
+                    const int sy = y + j;
+                    if (sy < 0 || sy >= height) continue;
+                    for (int i = -radius; i <= radius; ++i) {
+                        const int sx = x + i;
+                        if (sx < 0 || sx >= width) continue;
+                        const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
+                        const std::size_t k = static_cast<std::size_t>(sy) * width + sx;
+                        Vec& e = error[k];
+                        e = {e[0] + w * d[0], e[1] + w * d[1], e[2] + w * d[2]};
+                        weighted[k] = times(metric[k], e);
+                    }
+                }
+            }
+        }
+        if (!changed) break;
+    }
+}
+
+}  // namespace tavelin

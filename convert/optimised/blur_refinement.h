@@ -1,0 +1,34 @@
+// Refining a dithered picture for the eye: the eye merges neighbouring pixels
+// much as a Gaussian blur of sigma 1 pixel does, so after error diffusion each
+// pixel in turn takes the palette entry that brings the blurred picture closest
+// to the blurred source. Closeness is measured in Oklab, linearised around the
+// blurred source's colour at every pixel, so dark and light parts weigh as the
+// eye weighs them. Each change is judged exactly from running sums (the
+// blurred error and its weighted form), so a pass costs a few dozen operations
+// a pixel. Sequential and deterministic.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/optimised/screen_field.h"
+#include "convert/optimised/shown_color.h"
+
+namespace tavelin {
+
+// Passes of the refinement: the 3200-colour file's time allows four; the
+// screens' allows six (measured: further passes gain little).
+inline constexpr int refinement_passes = 4;
+inline constexpr int screen_refinement_passes = 6;
+
+struct LinePalettes {
+    std::vector<const Palette16*> of_line;  // the palette each line's pixels choose from (200)
+    std::vector<bool> fixed;                // lines shown exactly: left as they are
+    bool mode640 = false;                   // each pixel chooses among its column's four entries
+};
+
+// indices (field.width x 200) are improved in place over the given passes.
+void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
+                     int passes);
+
+}  // namespace tavelin

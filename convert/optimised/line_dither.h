@@ -1,0 +1,57 @@
+// Dithering a field line by line in linear light. Error diffusion runs
+// serpentine (left to right on even lines, right to left on odd ones) and
+// carries each pixel's error to its neighbours by the chosen kernel; the
+// ordered dither nudges each pixel's lightness by an 8 x 8 threshold matrix.
+// Colours are chosen in Oklab among the entries the pixel's column may use.
+//
+// A line is dithered into pending error first and committed after (or
+// dropped, for a line shown exactly).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "color/color_space.h"
+#include "convert/optimised/shown_color.h"
+
+namespace tavelin {
+
+enum class Dither { fs, sierra, atkinson, ordered, none };
+
+// The palette entries a pixel may show: all 16 in 320 mode; in 640 mode the
+// four of its column within the group of four (8-11, 12-15, 0-3, 4-7).
+struct EntryRange {
+    int first = 0;
+    int count = 16;
+};
+[[nodiscard]] inline EntryRange entries_for(bool mode640, int x) {
+    if (!mode640) return {};
+    static constexpr int firsts[4] = {8, 12, 0, 4};
+    return {firsts[x & 3], 4};
+}
+
+class LineDitherer {
+public:
+    LineDitherer(Dither dither, int width, bool mode640);
+
+    // The colours line y should show: source plus the error carried down to it.
+    void targets(const LinearRgb* source, std::vector<LinearRgb>& out) const;
+
+    // Picks an entry for every pixel of line y into indices.
+    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices);
+
+    // Hands the last dithered line's error on to the lines below and moves down.
+    void commit();
+    // Moves down without passing anything on: a line shown exactly stops the error.
+    void stop();
+
+private:
+    void shift_down();
+    Dither dither_;
+    int width_;
+    bool mode640_;
+    std::vector<LinearRgb> carried_[3];  // error waiting for this line and the next two
+    std::vector<LinearRgb> pending_[2];  // what the last dithered line passes to the next two
+};
+
+}  // namespace tavelin

@@ -1,0 +1,72 @@
+#include "convert/optimised/line_palette_fit.h"
+
+#include <algorithm>
+
+namespace tavelin {
+
+Palette16 palette_of_centres(const std::vector<Oklab>& centres) {
+    Palette16 palette{};
+    for (std::size_t i = 0; i < palette.size() && i < centres.size(); ++i)
+        palette[i] = shown_color(nearest_rgb12(linear_of_oklab(centres[i])));
+    return palette;
+}
+
+void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
+                         const std::vector<WeightedColor>& samples, int partners) {
+    constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step
+    const int k = static_cast<int>(std::min(centres.size(), palette.size()));
+    std::vector<double> served(static_cast<std::size_t>(k), 0.0);
+    for (const auto& s : samples) served[static_cast<std::size_t>(nearest_centre(s.lab, centres.data(), 0, k))] += s.weight;
+    std::vector<bool> taken(static_cast<std::size_t>(k), false);
+    for (int n = 0; n < partners; ++n) {
+        int worst = -1;
+        double worst_loss = 0;
+        for (int i = 0; i < k; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const float miss = oklab_distance2(centres[at], palette[at].lab);
+            if (taken[at] || miss < noticeable) continue;
+            if (served[at] * miss > worst_loss) {
+                worst_loss = served[at] * miss;
+                worst = i;
+            }
+        }
+        if (worst < 0) return;
+        taken[static_cast<std::size_t>(worst)] = true;
+        int least = -1;
+        for (int i = 0; i < k; ++i)
+            if (!taken[static_cast<std::size_t>(i)] && (least < 0 || served[static_cast<std::size_t>(i)] < served[static_cast<std::size_t>(least)]))
+                least = i;
+        if (least < 0 || served[static_cast<std::size_t>(least)] >= served[static_cast<std::size_t>(worst)]) return;
+        taken[static_cast<std::size_t>(least)] = true;
+        const LinearRgb want = linear_of_oklab(centres[static_cast<std::size_t>(worst)]);
+        const LinearRgb& shown = palette[static_cast<std::size_t>(worst)].linear;
+        auto across = [](float w, float s) { const float v = 2 * w - s; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+        palette[static_cast<std::size_t>(least)] =
+            shown_color(nearest_rgb12({across(want.r, shown.r), across(want.g, shown.g), across(want.b, shown.b)}));
+    }
+}
+
+void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples) {
+    for (const auto& c : colors) samples.push_back({oklab_of_linear(c), 1});
+}
+
+std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity) {
+    std::vector<Rgb12> colors;
+    for (int x = 0; x < width; ++x) {
+        if (exact[x] < 0) return std::nullopt;
+        const auto word = static_cast<Rgb12>(exact[x]);
+        if (std::find(colors.begin(), colors.end(), word) != colors.end()) continue;
+        if (static_cast<int>(colors.size()) == capacity) return std::nullopt;
+        colors.push_back(word);
+    }
+    std::sort(colors.begin(), colors.end());
+    return colors;
+}
+
+int entry_showing(const Palette16& palette, int first, int count, int word) {
+    for (int i = first; i < first + count; ++i)
+        if (palette[static_cast<std::size_t>(i)].word == word) return i;
+    return -1;
+}
+
+}  // namespace tavelin

@@ -1,0 +1,44 @@
+// Palette pieces every optimised mode shares: palettes from fitted centres,
+// dither partners, and the exact palette of a line whose colours the hardware
+// shows and that has few enough of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "convert/optimised/color_fitting.h"
+#include "convert/optimised/shown_color.h"
+
+namespace tavelin {
+
+// Passes of k-means for shared palettes and for a line's own (measured on the
+// benchmark pictures; refitting palettes to their dithered result lost to
+// refining the dither for the eye, and made shared palettes drift outwards).
+inline constexpr int fit_iterations = 10;
+inline constexpr int line_fit_iterations = 4;
+// Entries a palette spends on dither partners (measured: more gain nothing).
+inline constexpr int dither_partners = 2;
+
+// The hardware colours nearest to 16 Oklab centres.
+[[nodiscard]] Palette16 palette_of_centres(const std::vector<Oklab>& centres);
+
+// A flat colour the hardware cannot show exactly is best shown as a fine mix
+// of the two hardware colours either side of it. The entries (of palette,
+// fitted as centres) that serve the most pixels worst in this way get their
+// partners, in place of the entries that serve the fewest pixels.
+void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
+                         const std::vector<WeightedColor>& samples, int partners);
+
+// Oklab samples of linear colours, weight 1 each.
+void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples);
+
+// The distinct colour words of a line when all its pixels are hardware colours
+// and there are at most capacity of them; empty otherwise.
+[[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity);
+
+// The entry of palette[range] showing word, or -1.
+[[nodiscard]] int entry_showing(const Palette16& palette, int first, int count, int word);
+
+}  // namespace tavelin

@@ -1,0 +1,78 @@
+#include "convert/optimised/mode3200.h"
+
+#include <algorithm>
+#include <array>
+
+#include "convert/optimised/blur_refinement.h"
+#include "convert/optimised/line_palette_fit.h"
+#include "core/screen_layout.h"
+
+namespace tavelin {
+
+namespace {
+
+constexpr int width = 320;
+constexpr std::size_t palettes_at = 32000;
+
+void put_line(std::vector<std::uint8_t>& file, int y, const std::uint8_t* indices, const Palette16& palette) {
+    std::uint8_t* pixels = file.data() + static_cast<std::size_t>(y) * screen_line_bytes;
+    for (int x = 0; x < width; x += 2)
+        pixels[x / 2] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
+    std::uint8_t* words = file.data() + palettes_at + static_cast<std::size_t>(y) * palette_bytes;
+    for (int c = 0; c < 16; ++c) {
+        const Rgb12 w = palette[static_cast<std::size_t>(c)].word;
+        put_color_word(words + 2 * (15 - c), (w >> 8) & 15, (w >> 4) & 15, w & 15);
+    }
+}
+
+Palette16 palette_of_words(const std::vector<Rgb12>& words) {
+    Palette16 palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = shown_color(i < words.size() ? words[i] : 0);
+    return palette;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither dither) {
+    std::vector<std::uint8_t> file(mode3200_file_bytes, 0);
+    LineDitherer ditherer(dither, width, false);
+    std::vector<LinearRgb> targets;
+    std::vector<WeightedColor> samples;
+    std::array<std::uint8_t, width> indices{};
+    std::vector<Palette16> palettes(field_lines);
+    std::vector<std::uint8_t> all_indices(static_cast<std::size_t>(width) * field_lines);
+    LinePalettes lines;
+    lines.fixed.assign(field_lines, false);
+    for (int y = 0; y < field_lines; ++y) {
+        if (const auto exact = exact_line_colors(field.exact_line(y), width, 16)) {
+            const Palette16 palette = palette_of_words(*exact);
+            for (int x = 0; x < width; ++x)
+                indices[static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(entry_showing(palette, 0, 16, field.exact_line(y)[x]));
+            ditherer.stop();
+            palettes[static_cast<std::size_t>(y)] = palette;
+            lines.fixed[static_cast<std::size_t>(y)] = true;
+            std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
+            continue;
+        }
+        ditherer.targets(field.line(y), targets);
+        samples.clear();
+        append_samples(targets, samples);
+        const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
+        Palette16 palette = palette_of_centres(centres);
+        add_dither_partners(palette, centres, samples, dither_partners);
+        ditherer.dither(y, targets, palette, indices.data());
+        ditherer.commit();
+        palettes[static_cast<std::size_t>(y)] = palette;
+        std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
+    }
+    if (dither != Dither::none && dither != Dither::ordered) {
+        for (const auto& p : palettes) lines.of_line.push_back(&p);
+        refine_for_blur(field, lines, all_indices, refinement_passes);
+    }
+    for (int y = 0; y < field_lines; ++y)
+        put_line(file, y, all_indices.data() + y * width, palettes[static_cast<std::size_t>(y)]);
+    return file;
+}
+
+}  // namespace tavelin

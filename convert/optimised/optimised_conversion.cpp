@@ -1,0 +1,38 @@
+#include "convert/optimised/optimised_conversion.h"
+
+#include "convert/optimised/mode3200.h"
+#include "convert/optimised/palette_screen.h"
+
+namespace tavelin {
+
+namespace {
+
+std::vector<FieldPart> parts_of(const RgbPicture& picture, OptimisedMode mode, bool half_screens) {
+    if (picture.height != 2 * field_lines) return {FieldPart::only};
+    if (half_screens && mode != OptimisedMode::mode3200) return {FieldPart::top_half, FieldPart::bottom_half};
+    return {FieldPart::even_lines, FieldPart::odd_lines};
+}
+
+}  // namespace
+
+std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
+                                             bool half_screens) {
+    std::vector<OptimisedFile> files;
+    const int width = mode == OptimisedMode::mode640 ? 640 : 320;
+    for (const FieldPart part : parts_of(picture, mode, half_screens)) {
+        const ScreenField field = make_screen_field(picture, part, width);
+        OptimisedFile file{part, {}};
+        if (mode == OptimisedMode::mode3200)
+            file.bytes = convert_field_3200(field, dither);
+        else if (auto exact = exact_screen(field, mode == OptimisedMode::mode640))
+            file.bytes = std::move(*exact);
+        else if (mode == OptimisedMode::mode640 && picture.width == 320)
+            file.bytes = convert_field_palettes(make_screen_field(picture, part, 320), dither, true);
+        else
+            file.bytes = convert_field_palettes(field, dither, mode == OptimisedMode::mode640);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+}  // namespace tavelin

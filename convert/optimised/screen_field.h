@@ -1,0 +1,31 @@
+// One screen's worth (200 lines) of a picture of screen size, in linear light,
+// at the width the mode draws: a 640-wide picture seen at 320 has each pixel
+// pair averaged in linear light; a 320-wide picture drawn at 640 has each pixel
+// doubled. A 400-line picture gives two fields (even and odd lines) or, as half
+// screens, its top and bottom 200 lines.
+#pragma once
+
+#include <vector>
+
+#include "color/color_space.h"
+#include "image/rgb_picture.h"
+
+namespace tavelin {
+
+inline constexpr int field_lines = 200;
+
+struct ScreenField {
+    int width = 0;
+    std::vector<LinearRgb> pixels;  // width x 200, top line first
+    std::vector<int> exact;         // the hardware colour word of each pixel, or -1
+
+    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * width; }
+};
+
+enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };
+
+// The part of picture (320 or 640 wide, 200 or 400 lines) at the given width (320 or 640).
+[[nodiscard]] ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int width);
+
+}  // namespace tavelin

@@ -1,0 +1,34 @@
+// The 4096 colours the hardware shows: three 4-bit levels, each displayed as
+// level x 17, kept with their linear-light and Oklab values so the fitting and
+// dithering loops never convert a palette colour twice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "color/color_space.h"
+
+namespace tavelin {
+
+// A colour as three 4-bit levels, 0x0RGB (the colour word's value).
+using Rgb12 = std::uint16_t;
+
+struct ShownColor {
+    Rgb12 word = 0;
+    LinearRgb linear;
+    Oklab lab;
+};
+
+[[nodiscard]] const ShownColor& shown_color(Rgb12 word);
+
+// The hardware colour nearest to a linear colour, channel by channel on the sRGB curve.
+[[nodiscard]] Rgb12 nearest_rgb12(const LinearRgb& c);
+
+// The colour word of an 8-bit sRGB pixel when the hardware shows it exactly
+// (every channel a multiple of 17); -1 otherwise.
+[[nodiscard]] int exact_rgb12(const std::uint8_t* rgb);
+
+// Sixteen palette colours, the unit every line or control byte chooses.
+using Palette16 = std::array<ShownColor, 16>;
+
+}  // namespace tavelin

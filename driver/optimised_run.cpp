@@ -1,0 +1,98 @@
+#include "driver/optimised_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "convert/optimised/optimised_conversion.h"
+#include "core/messages.h"
+#include "image/output_writer.h"
+#include "image/stage_files.h"
+
+namespace tavelin {
+
+namespace {
+
+OptimisedMode mode_of(PictureMode mode) {
+    switch (mode) {
+    case PictureMode::shr: return OptimisedMode::shr;
+    case PictureMode::mode640: return OptimisedMode::mode640;
+    case PictureMode::mode3200:
+    case PictureMode::cascade: break;
+    }
+    return OptimisedMode::mode3200;
+}
+
+// The benchmark's choice when no --dither is given (README, picture quality).
+Dither dither_of(DitherChoice choice) {
+    switch (choice) {
+    case DitherChoice::sierra: return Dither::sierra;
+    case DitherChoice::atkinson: return Dither::atkinson;
+    case DitherChoice::ordered: return Dither::ordered;
+    case DitherChoice::none: return Dither::none;
+    case DitherChoice::fs:
+    case DitherChoice::standard: break;
+    }
+    return Dither::fs;
+}
+
+// The kind a part is written as: the cascade's names for the same kinds of file.
+FileKind kind_of(OptimisedMode mode, FieldPart part) {
+    const bool brooks = mode == OptimisedMode::mode3200;
+    switch (part) {
+    case FieldPart::odd_lines: return brooks ? FileKind::vo3 : FileKind::vox;
+    case FieldPart::top_half: return FileKind::top_half;
+    case FieldPart::bottom_half: return FileKind::bottom_half;
+    case FieldPart::only:
+    case FieldPart::even_lines: break;
+    }
+    return brooks ? FileKind::sh3 : FileKind::shr;
+}
+
+// The typed content of a converted file's bytes (layouts in core/screen_layout.h
+// and image/stage_files.h).
+FileContent content_of(OptimisedMode mode, const std::vector<std::uint8_t>& bytes) {
+    const auto at = [&bytes](std::size_t offset) { return bytes.begin() + static_cast<std::ptrdiff_t>(offset); };
+    if (mode == OptimisedMode::mode3200) {
+        BrooksFile file;
+        std::copy(at(0), at(brooks_file_pixel_bytes), file.pixels.begin());
+        std::copy(at(brooks_file_pixel_bytes), at(brooks_file_pixel_bytes + brooks_file_palette_bytes),
+                  file.line_palettes.begin());
+        return file;
+    }
+    ScreenFile file;
+    std::copy(at(0), at(screen_pixel_bytes), file.pixels.begin());
+    std::copy(at(scb_offset), at(palettes_offset), file.control.begin());
+    for (std::size_t p = 0; p < palette_count_in_file; ++p)
+        std::copy(at(palettes_offset + p * palette_bytes), at(palettes_offset + (p + 1) * palette_bytes),
+                  file.palettes[p].begin());
+    return file;
+}
+
+std::string_view created_message(OptimisedMode mode) {
+    switch (mode) {
+    case OptimisedMode::shr: return msg::optimised_shr_created;
+    case OptimisedMode::mode640: return msg::optimised_640_created;
+    case OptimisedMode::mode3200: break;
+    }
+    return msg::optimised_3200_created;
+}
+
+}  // namespace
+
+int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptions& options,
+                  const std::string& shown_input) {
+    const OptimisedMode mode = mode_of(options.mode);
+    const auto files = convert_optimised(picture, mode, dither_of(options.dither), run.settings.split_output == 1);
+    StageWork work;
+    for (const OptimisedFile& file : files) {
+        const FileKind kind = kind_of(mode, file.part);
+        work.add(kind, content_of(mode, file.bytes));
+        work.line(format_message(created_message(mode), path_of(run.names, kind)));
+    }
+    work.line(format_message(msg::optimised_done, shown_input));
+    if (write_stage_files(run, work).ok()) return 0;
+    run.out << format_message(msg::optimised_output_error, shown_input);
+    return 1;
+}
+
+}  // namespace tavelin

@@ -1,0 +1,23 @@
+// The picture-quality figures of an output against its source: mean CIEDE2000
+// after a Gaussian blur of sigma 1 pixel applied to both pictures in linear
+// light (the eye merging fine dither), plain mean CIEDE2000, and the SSIM of
+// the luminance (7 x 7 windows). A 640-wide output of a 320-wide source is seen
+// at 320 width, each pixel pair averaged in linear light.
+#pragma once
+
+#include <optional>
+
+#include "image/rgb_picture.h"
+
+namespace tavelin {
+
+struct QualityFigures {
+    double blurred_de2000 = 0;
+    double plain_de2000 = 0;
+    double luma_ssim = 0;
+};
+
+// Nothing when the pictures' sizes cannot be compared.
+[[nodiscard]] std::optional<QualityFigures> measure_quality(const RgbPicture& source, const RgbPicture& output);
+
+}  // namespace tavelin

@@ -1,0 +1,58 @@
+// tavelin-quality SOURCE OUTPUT: how close a converted file looks to its source.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "image/binary_file.h"
+#include "image/load_picture.h"
+#include "quality/picture_quality.h"
+#include "image/screen_decoder.h"
+
+namespace {
+
+std::vector<std::uint8_t> read_whole(const std::string& path) {
+    tavelin::BinaryFile file = tavelin::BinaryFile::open_read(path);
+    if (!file.is_open()) return {};
+    const long size = file.size();
+    if (size <= 0 || size > 1 << 20) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!file.read_exact(bytes.data(), bytes.size())) return {};
+    return bytes;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tavelin;
+    if (argc != 3) {
+        std::cout << msg::quality_usage;
+        return 1;
+    }
+    const FittedPicture source = read_source_picture(argv[1]);
+    if (!source.ok()) {
+        std::cout << format_message(msg::quality_bad_source, argv[1]);
+        return 1;
+    }
+    const auto output = decode_screen_file(read_whole(argv[2]));
+    if (!output) {
+        std::cout << format_message(msg::quality_bad_output, argv[2]);
+        return 1;
+    }
+    const auto figures = measure_quality(source.picture, *output);
+    if (!figures) {
+        std::cout << format_message(msg::quality_size_mismatch, argv[2]);
+        return 1;
+    }
+    std::cout << format_message(msg::quality_blurred, fixed(figures->blurred_de2000, 3))
+              << format_message(msg::quality_plain, fixed(figures->plain_de2000, 3))
+              << format_message(msg::quality_ssim, fixed(figures->luma_ssim, 4));
+    return 0;
+}

@@ -1,0 +1,413 @@
+// A run either finishes or leaves the folder as it found it: whichever create,
+// write, close, rename or allocation fails, and whenever a signal ends it, the
+// folder afterwards holds exactly what it held before, byte for byte, links
+// included.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <streambuf>
+#include <thread>
+
+#include "core/file_names.h"
+#include "driver/tavelin_main.h"
+#include "image/binary_file.h"
+#include "tests/support/allocation_fault.h"
+#include "tests/support/temp_dir.h"
+
+#if __has_include(<sys/wait.h>)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define TAVELIN_TEST_POSIX 1
+#endif
+
+namespace tavelin::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const FileNames names = build_file_names("pic");
+const std::string output_error = names.input_path + " Output File error!\n";
+const std::string no_memory = "Not enough memory!\n";
+
+// What a folder holds: each name with its bytes, a link with its target.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& folder) {
+    Snapshot held;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) {
+            held[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            held[name] = "folder";
+        } else {
+            std::ifstream f(entry.path(), std::ios::binary);
+            held[name] = std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+    }
+    return held;
+}
+
+// Holds when the folder holds what it held; otherwise lists names and sizes.
+testing::AssertionResult unchanged(const TempDir& dir, const Snapshot& before) {
+    const Snapshot now = snapshot(dir.path());
+    if (now == before) return testing::AssertionSuccess();
+    auto listed = [](const Snapshot& held) {
+        std::string text;
+        for (const auto& [name, bytes] : held) text += " " + name + " (" + std::to_string(bytes.size()) + ")";
+        return text;
+    };
+    return testing::AssertionFailure() << "the folder held" << listed(before) << "\nand now holds" << listed(now);
+}
+
+// Messages land in a buffer set aside beforehand, so that writing them
+// allocates nothing and every allocation counted is the program's own.
+class FixedBuffer : public std::streambuf {
+public:
+    FixedBuffer() { setp(data_.data(), data_.data() + data_.size()); }
+    [[nodiscard]] std::string text() const { return std::string(pbase(), pptr()); }
+
+private:
+    std::array<char, 1 << 16> data_{};
+};
+
+struct Outcome {
+    int status = 0;
+    std::string output;
+    std::string errors;
+    bool fault_fired = false;    // the armed file fault made a call fail
+    long allocations = 0;        // made while allocations were counted
+};
+
+// Runs the program in-process in the folder; `arm` runs just before it starts.
+Outcome run_armed(const TempDir& dir, const std::vector<std::string>& arguments, const std::function<void()>& arm) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    FixedBuffer out_buffer, err_buffer;
+    std::ostream out(&out_buffer), err(&err_buffer);
+    std::istringstream in;
+    arm();
+    const int status = tavelin_main(arguments, in, out, err);
+    const long allocations = disarm_allocation_fault();
+    const bool fired = file_fault_fired();
+    disarm_file_faults();
+    fs::current_path(previous);
+    return Outcome{status, out_buffer.text(), err_buffer.text(), fired, allocations};
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+BmpImage mono_640_by_400() {
+    BmpImage img(640, 400, 1);
+    img.palette = {0, 0xFFFFFF};
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) img.at(x, y) = (x / 8 + y / 5) % 2;
+    return img;
+}
+
+// Two colours in every column group: the 640-mode stage takes it.
+BmpImage sixteen_colours_640_by_200() {
+    BmpImage img(640, 200, 4);
+    img.palette = {0x000000, 0xF0F0F0, 0xF00000};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) img.at(x, y) = (x + y / 20) % 2 == 0 ? 0 : 1 + (y / 50) % 2;
+    return img;
+}
+
+BmpImage few_colours_24_bit() {
+    BmpImage img(320, 200, 24);
+    const std::uint32_t colours[4] = {0x000000, 0xF00000, 0x00F000, 0x0000F0};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) img.at(x, y) = colours[(x / 4 + y / 10) % 4];
+    return img;
+}
+
+BmpImage many_colours_24_bit() {
+    BmpImage img(320, 200, 24);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            img.at(x, y) = static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + y) & 0xFF));
+    return img;
+}
+
+struct Route {
+    const char* what;
+    BmpImage picture;
+    std::vector<std::string> arguments;
+};
+
+// One route for each kind of stage that writes files.
+std::vector<Route> routes() {
+    return {
+        {"mono, three screens", mono_640_by_400(), {"pic.bmp"}},
+        {"640-mode colour", sixteen_colours_640_by_200(), {"pic.bmp"}},
+        {"24-bit reduced, temporary file kept", few_colours_24_bit(), {"pic.bmp", "256"}},
+        {"24-bit as 3200 colours and greyscale", many_colours_24_bit(), {"pic.bmp"}},
+    };
+}
+
+// The folder of a run: the input, an earlier output of the same name and an
+// unrelated preview, both of which must survive any failing run.
+void lay_out(const TempDir& dir, const Route& route) {
+    dir.write(names.input_path, route.picture.encode());
+    dir.write(names.shr_path, {7, 7, 7});
+    dir.write(names.dib_path, {1, 2, 3, 4});
+}
+
+// How many allocations a whole run of the route makes.
+long allocations_of(const Route& route) {
+    TempDir dir;
+    lay_out(dir, route);
+    const Outcome r = run_armed(dir, route.arguments, [] { arm_allocation_fault(0); });
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.allocations;
+}
+
+// The files a whole run of the route makes, by name, with the temporary
+// 256-colour picture of a 24-bit run, which is made and removed again.
+std::vector<std::string> files_of(const Route& route) {
+    TempDir dir;
+    dir.write(names.input_path, route.picture.encode());
+    const Outcome r = run_armed(dir, route.arguments, [] {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> made;
+    for (const std::string& name : dir.files())
+        if (name != names.input_path && name != names.temp_256_path) made.push_back(name);
+    if (route.picture.bits == 24) made.push_back(names.temp_256_path);
+    return made;
+}
+
+}  // namespace
+
+TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
+    const std::pair<FileFault, const char*> faults[] = {
+        {FileFault::create, "create"}, {FileFault::write, "write"},
+        {FileFault::close, "close"},   {FileFault::rename, "rename"},
+    };
+    for (const Route& route : routes()) {
+        const std::vector<std::string> files = files_of(route);
+        for (const auto& [kind, what] : faults) {
+            int fired = 0;
+            for (const std::string& file : files) {
+                SCOPED_TRACE(std::string(route.what) + ", " + what + " of " + file);
+                TempDir dir;
+                lay_out(dir, route);
+                const Snapshot before = snapshot(dir.path());
+                const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, file); });
+                // A call that never came (nothing written to a file that is
+                // removed unwritten) leaves the run to succeed; one that failed
+                // may never end in success.
+                if (!r.fault_fired) {
+                    EXPECT_EQ(r.status, 0) << r.output;
+                    continue;
+                }
+                ++fired;
+                EXPECT_EQ(r.status, 1);
+                EXPECT_TRUE(ends_with(r.output, output_error)) << r.output;
+                EXPECT_TRUE(unchanged(dir, before));
+            }
+            EXPECT_GT(fired, 0) << route.what << ": no " << what << " was ever made";
+        }
+    }
+}
+
+TEST(AtomicRun, EveryAllocationFailureSaysSoAndLeavesTheFolderAsItWas) {
+    for (const Route& route : routes()) {
+        const long total = allocations_of(route);
+        ASSERT_GT(total, 10) << route.what;
+        const long step = 1 + total / 150;
+        for (long nth = 1; nth <= total; nth += step) {
+            SCOPED_TRACE(std::string(route.what) + ", allocation " + std::to_string(nth) + " of " +
+                         std::to_string(total));
+            TempDir dir;
+            lay_out(dir, route);
+            const Snapshot before = snapshot(dir.path());
+            const Outcome r = run_armed(dir, route.arguments, [&] { arm_allocation_fault(nth); });
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(ends_with(r.output, no_memory)) << r.output;
+            EXPECT_TRUE(unchanged(dir, before));
+        }
+    }
+}
+
+TEST(AtomicRun, AnOpenThatFailsForWantOfMemorySaysSo) {
+    const Route route = routes()[0];
+    for (const FileFault kind : {FileFault::open, FileFault::create}) {
+        TempDir dir;
+        lay_out(dir, route);
+        const Snapshot before = snapshot(dir.path());
+        const Outcome r = run_armed(dir, route.arguments, [&] {
+            arm_file_fault(kind, kind == FileFault::open ? names.input_path : names.shr_path, ENOMEM);
+        });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(ends_with(r.output, no_memory)) << r.output;
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+// The names the faults used: a folder where the temporary 256-colour
+// picture or the greyscale screen would go. Neither may turn into another
+// conversion or leave the 3200-colour files of the run behind.
+TEST(AtomicRun, AnOutputNameTakenByAFolderFailsTheWholeRun) {
+    const struct {
+        const char* what;
+        BmpImage picture;
+        std::string folder;
+    } cases[] = {
+        {"temporary 256-colour picture", few_colours_24_bit(), names.temp_256_path},
+        {"greyscale screen after the 3200-colour files", many_colours_24_bit(), names.shr_path},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write(names.input_path, c.picture.encode());
+        fs::create_directory(dir.path() / c.folder);
+        const Snapshot before = snapshot(dir.path());
+        const Outcome r = run_armed(dir, {"pic.bmp"}, [] {});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(ends_with(r.output, output_error)) << r.output;
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+TEST(AtomicRun, AShortPictureLeavesAnEarlierOutputAndAnUnrelatedPreviewAlone) {
+    for (const Route& route : routes()) {
+        SCOPED_TRACE(route.what);
+        TempDir dir;
+        lay_out(dir, route);
+        Bytes bytes = route.picture.encode();
+        bytes.resize(bytes.size() - 100);
+        dir.write(names.input_path, bytes);
+        const Snapshot before = snapshot(dir.path());
+        const Outcome r = run_armed(dir, route.arguments, [] {});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(ends_with(r.output, names.input_path + " Input File error! (or BMP does not exist)\n")) << r.output;
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+#ifdef TAVELIN_TEST_POSIX
+
+TEST(AtomicRun, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
+    const Route route = routes()[0];
+    TempDir dir;
+    lay_out(dir, route);
+    fs::remove(dir.path() / names.shr_path);
+    dir.write("elsewhere", {5, 5});
+    fs::create_symlink("elsewhere", dir.path() / names.shr_path);
+
+    const Snapshot before = snapshot(dir.path());
+    const Outcome failed = run_armed(dir, route.arguments, [] { arm_file_fault(FileFault::write, names.vox_path); });
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(unchanged(dir, before));
+
+    const Outcome r = run_armed(dir, route.arguments, [] {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::is_symlink(dir.path() / names.shr_path));
+    EXPECT_EQ(fs::file_size(dir.path() / names.shr_path), 32768u);
+    EXPECT_EQ(dir.read("elsewhere"), (Bytes{5, 5}));
+}
+
+// A signal at any allocation of the run: the run's temporary files go, and the
+// process ends by that signal.
+TEST(AtomicRun, ASignalRemovesTheRunsFilesAndEndsTheProcessByIt) {
+    for (const Route& route : routes()) {
+        const long total = allocations_of(route);
+        const long step = 1 + total / 40;
+        for (long nth = 1; nth <= total; nth += step) {
+            const int signal_number = nth % 2 == 0 ? SIGINT : SIGTERM;
+            SCOPED_TRACE(std::string(route.what) + ", signal " + std::to_string(signal_number) + " at allocation " +
+                         std::to_string(nth));
+            TempDir dir;
+            lay_out(dir, route);
+            const Snapshot before = snapshot(dir.path());
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const Outcome r = run_armed(dir, route.arguments, [&] { arm_allocation_fault(nth, signal_number); });
+                _exit(r.status == 0 ? 99 : r.status);
+            }
+            int raw = 0;
+            ASSERT_EQ(waitpid(child, &raw, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
+            EXPECT_TRUE(unchanged(dir, before));
+        }
+    }
+}
+
+TEST(AtomicRun, TwoRunsAtOnceInOneFolderBothGiveTheRightFiles) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "option 256" : "no option");
+        const std::vector<std::string> arguments =
+            keep ? std::vector<std::string>{"pic.bmp", "256"} : std::vector<std::string>{"pic.bmp"};
+        TempDir reference;
+        reference.write(names.input_path, few_colours_24_bit().encode());
+        ASSERT_EQ(run_binary(reference, arguments).status, 0);
+        const Snapshot wanted = snapshot(reference.path());
+
+        for (int trial = 0; trial < 8; ++trial) {
+            TempDir dir;
+            dir.write(names.input_path, few_colours_24_bit().encode());
+            std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_BINARY + "'";
+            for (const auto& a : arguments) command += " " + a;
+            int status[2] = {-1, -1};
+            std::thread first([&] { status[0] = std::system((command + " >one.txt").c_str()); });
+            std::thread second([&] { status[1] = std::system((command + " >two.txt").c_str()); });
+            first.join();
+            second.join();
+            EXPECT_EQ(status[0], 0);
+            EXPECT_EQ(status[1], 0);
+            Snapshot held = snapshot(dir.path());
+            EXPECT_EQ(held["one.txt"], held["two.txt"]);
+            held.erase("one.txt");
+            held.erase("two.txt");
+            EXPECT_TRUE(held == wanted) << "the runs' files differ from those of a run alone";
+        }
+    }
+}
+
+TEST(AtomicRun, AFailedWriteToStandardOutputFailsTheRun) {
+    for (const char* arguments : {"--version", "pic.bmp"}) {
+        SCOPED_TRACE(arguments);
+        TempDir dir;
+        dir.write(names.input_path, mono_640_by_400().encode());
+        const Snapshot before = snapshot(dir.path());
+        const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_BINARY + "' " + arguments +
+                                    " >/dev/full 2>" + (dir.path().parent_path() / (dir.path().filename().string() + ".err")).string();
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        std::ifstream f(dir.path().parent_path() / (dir.path().filename().string() + ".err"));
+        const std::string errors((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(errors, "tavelin: cannot write to standard output\n");
+        fs::remove(dir.path().parent_path() / (dir.path().filename().string() + ".err"));
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+TEST(AtomicRun, APipeAsInputIsAnInputErrorAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path() / names.input_path).c_str(), 0600), 0);
+    // Nothing ever writes to the pipe: a run that opened it would wait for ever.
+    const std::string command = "cd '" + dir.path().string() + "' && timeout 20 '" + TAVELIN_BINARY +
+                                "' pic.bmp >out.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::ifstream f(dir.path() / "out.txt");
+    EXPECT_EQ(after_banner(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>())),
+              names.input_path + " Input File error! (or BMP does not exist)\n");
+}
+
+#endif
+
+}  // namespace tavelin::test
