@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_path.h"
 #include "image/binary_file.h"
 
 namespace tavelin {
@@ -76,7 +77,7 @@ bool write_png(const std::string& path, const RgbPicture& picture) {
     const bool closed = file.close();
     std::error_code error;
     if (encoded && closed) {
-        std::filesystem::rename(temporary, path, error);
+        std::filesystem::rename(file_path(temporary), file_path(path), error);
         if (!error) return true;
     }
     remove_file(temporary);
