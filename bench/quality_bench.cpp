@@ -5,6 +5,7 @@
 // is scored too, as the figure no mode may fall behind. Prints a table of
 // picture x mode x dither, then the means per mode and dither.
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +43,7 @@ constexpr DitherName dithers[] = {{"fs", Dither::fs},           {"sierra", Dithe
 std::vector<std::uint8_t> read_whole(const fs::path& path) {
     BinaryFile file = BinaryFile::open_read(path.string());
     if (!file.is_open()) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(0L, file.size())));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(std::int64_t{0}, file.size())));
     if (!file.read_exact(bytes.data(), bytes.size())) return {};
     return bytes;
 }

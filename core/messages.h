@@ -256,6 +256,14 @@ inline constexpr std::string_view bench_summary_head =
     "\n| mode | dither | mean blurred dE2000 | worst picture | slowest ms | pictures worse than the cascade |\n"
     "|---|---|---|---|---|---|\n";
 
+// Builds without the picture libraries (the Windows build): BMP pictures only.
+// A PNG, JPEG or GIF input is reported as input_unreadable with this reason;
+// an option that needs the libraries is refused before anything is written.
+inline constexpr std::string_view reason_bmp_only_build =
+    "this build reads BMP pictures only (it has no PNG, JPEG or GIF reader)";
+inline constexpr std::string_view option_needs_picture_libraries =
+    "%s is not in this build: it reads BMP pictures only and writes no PNG\n";
+
 }  // namespace tavelin::msg
 
 namespace tavelin {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
+
 namespace tavelin {
 
 namespace {
@@ -13,11 +15,6 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-// File names are UTF-8 on every platform.
-std::filesystem::path file_path(const std::string& name) {
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace

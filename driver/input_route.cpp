@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "driver/input_name.h"
 #include "driver/unique_name.h"
 #include "image/binary_file.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 bool exists_as_file(const std::string& name) {
     std::error_code error;
-    return fs::is_regular_file(fs::path(name), error);
+    return fs::is_regular_file(file_path(name), error);
 }
 
 bool is_other_picture(const std::string& name) {
@@ -41,7 +42,7 @@ bool declined_bmp(const std::string& path) {
 
 std::string in_output_folder(const std::string& base, const std::string& folder) {
     if (folder.empty()) return base;
-    return (fs::path(folder) / fs::path(base).filename()).string();
+    return file_path_text(file_path(folder) / file_path(base).filename());
 }
 
 }  // namespace
@@ -74,8 +75,8 @@ FileNames names_for_route(const InputRoute& route) {
 
 bool output_folder_usable(const std::string& folder) {
     std::error_code error;
-    if (!fs::is_directory(fs::path(folder), error)) return false;
-    const std::string probe = (fs::path(folder) / (".tavelin-probe-" + unique_run_tag())).string();
+    if (!fs::is_directory(file_path(folder), error)) return false;
+    const std::string probe = file_path_text(file_path(folder) / file_path(".tavelin-probe-" + unique_run_tag()));
     BinaryFile file = BinaryFile::create(probe);
     const bool created = file.is_open();
     const bool closed = file.close();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/messages.h"
+#include "image/picture_libraries.h"
 
 namespace tavelin {
 
@@ -23,6 +24,7 @@ struct LongOption {
     Apply apply;
     std::string_view help;        // its line in --help, from core/messages.h
     std::string_view value_name;  // shown as --name=VALUE when it takes a value
+    bool needs_picture_libraries = false;  // refused by a build that reads BMP pictures only
 };
 
 // Any picture in: the values of --size, --fit, --background and --jobs.
@@ -120,7 +122,7 @@ constexpr std::array long_option_table{
     LongOption{"output-dir", Value::required, apply_output_dir, msg::help_option_output_dir, "DIR"},
     LongOption{"jobs", Value::required, apply_jobs, msg::help_option_jobs, "N"},
     LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; },
-               msg::help_option_preview, {}},
+               msg::help_option_preview, {}, true},
     LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
     LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
 };
@@ -139,6 +141,8 @@ std::optional<std::string> apply_long_option(ToolOptions& options, std::string_v
     const LongOption* option = find_option(name);
     const std::string shown = "--" + std::string(name);
     if (!option) return format_message(msg::unknown_long_option, shown);
+    if (option->needs_picture_libraries && !picture_libraries_built())
+        return format_message(msg::option_needs_picture_libraries, shown);
     if (option->value == Value::required && equals == std::string_view::npos)
         return format_message(msg::long_option_needs_value, shown);
     const std::string_view value = equals == std::string_view::npos ? std::string_view{} : body.substr(equals + 1);

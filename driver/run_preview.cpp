@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "core/messages.h"
 #include "image/output_guard.h"
 #include "image/pending_outputs.h"
@@ -25,7 +26,7 @@ std::vector<std::string> in_display_order(const FileNames& names, const std::vec
 std::string preview_name(const std::string& base_name, const std::string& input_path) {
     const std::string plain = base_name + ".png";
     std::error_code error;
-    const bool is_input = plain == input_path || std::filesystem::equivalent(plain, input_path, error);
+    const bool is_input = plain == input_path || std::filesystem::equivalent(file_path(plain), file_path(input_path), error);
     return is_input ? base_name + ".preview.png" : plain;
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_path.h"
+
 namespace tavelin {
 
 namespace {
@@ -75,7 +77,7 @@ void remove_file(const std::string& path) { std::remove(path.c_str()); }
 bool may_replace(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::file_status status = fs::symlink_status(file_path(path), error);
     if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::symlink) return true;
     if (error || status.type() != fs::file_type::regular) return false;
     // Opened for update, which neither creates nor truncates it.
@@ -128,7 +130,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 // the open and the BinaryFile that owns the stream.
 BinaryFile BinaryFile::open_read(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return BinaryFile();
+    if (!std::filesystem::is_regular_file(file_path(path), error)) return BinaryFile();
     std::string name = path;
     std::FILE* stream = open_stream(FileFault::open, path, path, "rb");
     return BinaryFile(stream, std::move(name));
@@ -152,7 +154,7 @@ BinaryFile BinaryFile::create_new(const std::string& path, const std::string& na
     std::string kept = name;
 #ifdef _WIN32
     std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+    if (std::filesystem::symlink_status(file_path(path), error).type() != std::filesystem::file_type::not_found) {
         errno = EEXIST;
         return BinaryFile();
     }

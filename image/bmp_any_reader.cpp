@@ -149,10 +149,10 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
 }
 
 DecodedPicture read_plain(const FileBytes& f, const Layout& l) {
-    const std::size_t stride = ((static_cast<std::size_t>(l.width) * l.bits + 31) / 32) * 4;
+    const std::size_t stride = ((static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 31) / 32) * 4;
     const std::size_t rows_bytes = stride * static_cast<std::size_t>(l.height);
     // The last row needs only the bytes of its pixels, not its padding.
-    const std::size_t last_row = (static_cast<std::size_t>(l.width) * l.bits + 7) / 8;
+    const std::size_t last_row = (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 7) / 8;
     if (!f.has(l.pixel_offset, rows_bytes - stride + last_row)) return damaged("the pixels are cut short");
     RgbaPicture p(static_cast<int>(l.width), static_cast<int>(l.height));
     const bool alpha = l.masks[3] != 0 && (l.bits == 16 || l.bits == 32);
@@ -163,7 +163,7 @@ DecodedPicture read_plain(const FileBytes& f, const Layout& l) {
         for (int x = 0; x < p.width; ++x) {
             std::uint8_t* px = p.at(x, y);
             if (l.bits <= 8) {
-                const std::size_t bit = static_cast<std::size_t>(x) * l.bits;
+                const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(l.bits);
                 const int shift = 8 - l.bits - static_cast<int>(bit % 8);
                 put_index(p, l, x, y, (in[bit / 8] >> shift) & ((1u << l.bits) - 1));
             } else if (l.bits == 24) {
@@ -215,10 +215,10 @@ DecodedPicture read_rle(const FileBytes& f, const Layout& l) {
             row += *f.at(at + 1);
             at += 2;
         } else {  // value indices stored as they are, padded to 2 bytes
-            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            const auto bytes = static_cast<std::size_t>(four ? (value + 1) / 2 : value);
             if (!f.has(at, bytes)) return damaged("the pixels are cut short");
             for (int i = 0; i < value; ++i) {
-                const std::uint8_t b = *f.at(at + (four ? i / 2 : i));
+                const std::uint8_t b = *f.at(at + static_cast<std::size_t>(four ? i / 2 : i));
                 put(four ? (i % 2 == 0 ? b >> 4 : b & 0x0F) : b);
             }
             at += (bytes + 1) / 2 * 2;

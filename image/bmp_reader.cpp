@@ -55,7 +55,7 @@ bool BmpReader::read_header(BmpHeader& header) {
 }
 
 bool BmpReader::read_color_table(const BmpHeader& header, std::uint8_t* table, int entries) {
-    std::fill(table, table + entries * bmp_color_entry_size, std::uint8_t{0});
+    std::fill(table, table + static_cast<std::size_t>(entries) * bmp_color_entry_size, std::uint8_t{0});
     position_ = table_start(header);
     const std::uint64_t table_end = stored_table_end(header, entries);
     if (!read_row(table, static_cast<std::size_t>(table_end - position_))) return false;

@@ -73,7 +73,7 @@ void resample(const RgbPicture& picture, const FitPlan& plan, RgbPicture& screen
                 const float* px = source.data() + static_cast<std::size_t>(tap.index) * 3;
                 for (int c = 0; c < 3; ++c) light[c] += tap.weight * px[c];
             }
-            for (int c = 0; c < 3; ++c) line[static_cast<std::size_t>(x) * 3 + c] = light[c];
+            for (int c = 0; c < 3; ++c) line[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)] = light[c];
         }
         for (const Tap& row : rows) {
             float* sum = sums.data() + static_cast<std::size_t>(row.index) * out_row;
@@ -84,7 +84,7 @@ void resample(const RgbPicture& picture, const FitPlan& plan, RgbPicture& screen
         for (int x = 0; x < plan.width; ++x)
             for (int c = 0; c < 3; ++c)
                 screen.at(plan.x + x, plan.y + y)[c] =
-                    linear_to_srgb(sums[static_cast<std::size_t>(y) * out_row + static_cast<std::size_t>(x) * 3 + c]);
+                    linear_to_srgb(sums[static_cast<std::size_t>(y) * out_row + static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)]);
 }
 
 // Width over height of the picture as it is meant to be seen: a picture of a

@@ -72,7 +72,7 @@ void draw_frame(RgbaPicture& screen, const GifImageDesc& frame, const std::vecto
                 const ColorMapObject& map, int transparent) {
     for (int y = 0; y < frame.Height; ++y) {
         for (int x = 0; x < frame.Width; ++x) {
-            const int index = indices[static_cast<std::size_t>(y) * frame.Width + x];
+            const int index = indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) + static_cast<std::size_t>(x)];
             if (index == transparent) continue;
             std::uint8_t* px = screen.at(frame.Left + x, frame.Top + y);
             if (index < map.ColorCount) {
@@ -99,9 +99,9 @@ DecodedPicture read_first_frame(GifFileType* gif, int transparent) {
     const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
     if (!picture_size_allowed(width, height)) return decode_failure(too_large_reason(width, height));
 
-    std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width) * frame.Height);
+    std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
     for (const int y : stored_row_order(frame.Height, frame.Interlace))
-        if (DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * frame.Width, frame.Width) == GIF_ERROR)
+        if (DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width), frame.Width) == GIF_ERROR)
             return damaged(gif->Error);
     RgbaPicture screen(static_cast<int>(width), static_cast<int>(height));
     draw_frame(screen, frame, indices, *map, transparent);

@@ -183,7 +183,7 @@ DecodedPicture decode_jpeg(const std::uint8_t* data, std::size_t size) {
             cmyk_to_rgba(cmyk.data(), header.inverted, picture.rgba.data(), pixels);
     } else {
         // Grey rows are read into the front of the buffer and spread out from the end.
-        if (!read_rows_stage(s, picture.rgba.data(), static_cast<std::size_t>(header.width) * header.components))
+        if (!read_rows_stage(s, picture.rgba.data(), static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.components)))
             return damaged();
         if (header.components == 1) grey_to_rgba(picture.rgba.data(), picture.rgba.data(), pixels);
         if (!profile.empty()) (void)rgba_profile_to_srgb(profile, picture.rgba.data(), pixels);

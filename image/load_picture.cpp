@@ -27,7 +27,7 @@ struct FileContents {
 FileContents read_whole_file(const std::string& path) {
     BinaryFile file = BinaryFile::open_read(path);
     if (!file.is_open()) return {{}, std::string(msg::reason_no_file)};
-    const long size = file.size();
+    const std::int64_t size = file.size();
     if (size < 0) return {{}, std::string(msg::reason_no_file)};
     if (size > max_picture_file_bytes) return {{}, std::string(msg::reason_file_too_large)};
     FileContents contents;

@@ -49,7 +49,7 @@ PictureBytes load_picture_file(const std::string& path) {
     PictureBytes p;
     BinaryFile file = BinaryFile::open_read(path);
     if (!file.is_open()) return p;
-    const long size = file.size();
+    const std::int64_t size = file.size();
     if (size < 0) return p;
     p.present = true;
     p.file_size = static_cast<std::uint64_t>(size);

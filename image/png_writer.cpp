@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_path.h"
 #include "image/binary_file.h"
 
 namespace tavelin {
@@ -62,7 +63,7 @@ std::string temporary_name(const std::string& path) {
 
 bool encode_png_into(BinaryFile& file, const RgbPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3)
+        picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return false;
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
@@ -79,7 +80,7 @@ bool write_png(const std::string& path, const RgbPicture& picture) {
     const bool closed = file.close();
     std::error_code error;
     if (encoded && closed) {
-        std::filesystem::rename(temporary, path, error);
+        std::filesystem::rename(file_path(temporary), file_path(path), error);
         if (!error) return true;
     }
     remove_file(temporary);

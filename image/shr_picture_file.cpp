@@ -71,7 +71,7 @@ PictureDecode refusal_by_name(ByteView bytes, std::string_view name) {
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     BinaryFile file = BinaryFile::open_read(path);
     if (!file.is_open()) return false;
-    const long size = file.size();
+    const std::int64_t size = file.size();
     if (size < 0 || size > largest_picture_file) return false;
     bytes.resize(static_cast<std::size_t>(size));
     return file.read_exact(bytes.data(), bytes.size());

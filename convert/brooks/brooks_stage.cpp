@@ -126,9 +126,9 @@ private:
     }
 
     void convert_line(BrooksFile& picture, int n) {
-        std::uint8_t* palette = picture.line_palettes.data() + n * brooks_line_palette_bytes;
+        std::uint8_t* palette = picture.line_palettes.data() + static_cast<std::size_t>(n) * brooks_line_palette_bytes;
         brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
-                            picture.pixels.data() + n * brooks_line_bytes, palette);
+                            picture.pixels.data() + static_cast<std::size_t>(n) * brooks_line_bytes, palette);
     }
 
     ConversionRun& run_;

@@ -335,12 +335,12 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     // Palette index of every chosen entry; on a repeated entry the lowest index.
     std::array<std::uint8_t, brooks_line_pixels> chosen_of_entry;
     chosen_of_entry.fill(none);
-    for (int k = palette_colors - 1; k >= 0; --k) chosen_of_entry[state.chosen_entries[k]] = static_cast<std::uint8_t>(k);
+    for (int k = palette_colors - 1; k >= 0; --k) chosen_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
     // Pixels of one colour share an entry and so its match: each entry is matched once a line.
     std::array<std::uint8_t, brooks_line_pixels> match_of_entry;
     match_of_entry.fill(none);
     const ChosenMatcher matcher(state, settings);
-    for (int x = 0; x < brooks_line_pixels; ++x) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {
         const std::uint16_t entry = state.pixel_colors[x];
         if (chosen_of_entry[entry] != none) {
             state.pixel_indices[x] = chosen_of_entry[entry];
@@ -411,7 +411,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     LinePixels pixels;
     fetch_line_pixels(row, row_size, bmp_palette, pixels);
     for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = pixels[x];
+        const BrooksColor source = pixels[static_cast<std::size_t>(x)];
         // The colour quantized, cut to 4 bits and clamped, named by its slot.
         const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
         std::uint32_t& slot = state.entry_slots[slot_number];
@@ -424,7 +424,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
             state.line_colors[entry] = color_of_slot(slot_number);
             if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
         }
-        state.pixel_colors[x] = entry;
+        state.pixel_colors[static_cast<std::size_t>(x)] = entry;
         ++state.color_uses[entry];
         if (!clamping) continue;
         // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.

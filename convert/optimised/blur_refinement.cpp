@@ -20,7 +20,7 @@ using Sym = std::array<float, 6>;
 std::array<float, taps> gaussian() {
     std::array<float, taps> g{};
     float total = 0;
-    for (int i = -radius; i <= radius; ++i) total += g[static_cast<std::size_t>(i + radius)] = std::exp(-0.5f * i * i);
+    for (int i = -radius; i <= radius; ++i) total += g[static_cast<std::size_t>(i + radius)] = std::exp(-0.5f * static_cast<float>(i) * static_cast<float>(i));
     for (float& v : g) v /= total;
     return g;
 }
@@ -65,10 +65,10 @@ std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>
             for (int i = -radius; i <= radius; ++i) {
                 const int sx = x + i;
                 if (sx < 0 || sx >= width) continue;
-                const auto& v = in[static_cast<std::size_t>(y) * width + sx];
+                const auto& v = in[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
                 for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
             }
-            across[static_cast<std::size_t>(y) * width + x] = sum;
+            across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = sum;
         }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -76,10 +76,10 @@ std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>
             for (int i = -radius; i <= radius; ++i) {
                 const int sy = y + i;
                 if (sy < 0 || sy >= height) continue;
-                const auto& v = across[static_cast<std::size_t>(sy) * width + x];
+                const auto& v = across[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
                 for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
             }
-            out[static_cast<std::size_t>(y) * width + x] = sum;
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = sum;
         }
     return out;
 }
@@ -137,7 +137,7 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
             if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
             const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
             for (int x = 0; x < width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
                 Vec slope{};
                 for (int j = -radius; j <= radius; ++j) {
                     const int sy = y + j;
@@ -146,7 +146,7 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
                         const int sx = x + i;
                         if (sx < 0 || sx >= width) continue;
                         const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                        const Vec& v = weighted[static_cast<std::size_t>(sy) * width + sx];
+                        const Vec& v = weighted[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
                         slope[0] += w * v[0];
                         slope[1] += w * v[1];
                         slope[2] += w * v[2];
@@ -184,7 +184,7 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
                         const int sx = x + i;
                         if (sx < 0 || sx >= width) continue;
                         const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                        const std::size_t k = static_cast<std::size_t>(sy) * width + sx;
+                        const std::size_t k = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx);
                         Vec& e = error[k];
                         e = {e[0] + w * d[0], e[1] + w * d[1], e[2] + w * d[2]};
                         weighted[k] = times(metric[k], e);

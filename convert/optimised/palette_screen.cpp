@@ -247,7 +247,7 @@ void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dithe
     for (int y = 0; y < field_lines; ++y) {
         const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
         const Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
-        std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * field.width;
+        std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width);
         lines.of_line.push_back(&palette);
         if (exact_indices(field, y, palette, mode640, line)) {
             ditherer.stop();
@@ -267,7 +267,7 @@ std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector
                                        bool mode640) {
     std::vector<std::uint8_t> file(screen_file_bytes, 0);
     for (int y = 0; y < field_lines; ++y) {
-        const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         std::uint8_t* bytes = file.data() + static_cast<std::size_t>(y) * screen_line_bytes;
         if (mode640) {
             for (int x = 0; x < width; ++x)

@@ -32,7 +32,7 @@ ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int wid
     for (int y = 0; y < field_lines; ++y) {
         const int row = source_row(part, y);
         for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             if (picture.width == width) {
                 field.pixels[at] = linear_of_srgb8(picture.at(x, row));
                 field.exact[at] = exact_rgb12(picture.at(x, row));

@@ -19,8 +19,8 @@ struct ScreenField {
     std::vector<LinearRgb> pixels;  // width x 200, top line first
     std::vector<int> exact;         // the hardware colour word of each pixel, or -1
 
-    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
-    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * width; }
+    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };

@@ -17,7 +17,7 @@ using ColourBits = std::array<std::uint64_t, 4>;
 
 ColourBits bits_of(const LineColorList& line) {
     ColourBits bits{};
-    for (int i = 0; i < line.count; ++i) bits[line.colors[i] >> 6] |= std::uint64_t{1} << (line.colors[i] & 63);
+    for (int i = 0; i < line.count; ++i) bits[line.colors[static_cast<std::size_t>(i)] >> 6] |= std::uint64_t{1} << (line.colors[static_cast<std::size_t>(i)] & 63);
     return bits;
 }
 
@@ -40,7 +40,7 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
         if (slot < 0) {
             ++empty;
             if (first_empty == slots_per_palette) first_empty = s;
-        } else if (in_list(line_bits, palette[s])) {
+        } else if (in_list(line_bits, palette[static_cast<std::size_t>(s)])) {
             ++matched;
         }
     }
@@ -67,7 +67,7 @@ bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, Line
     for (std::size_t word = 0; word < used.size(); ++word) {
         for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
             if (found == max_line_colors) return false;
-            record.colors[found++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+            record.colors[static_cast<std::size_t>(found++)] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
         }
     }
     record.count = static_cast<std::uint8_t>(found);
@@ -84,7 +84,7 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
         const ColourBits line_bits = bits_of(line);
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
-            if (palette_takes_line(run.palette_table[p], line, line_bits)) chosen = p;
+            if (palette_takes_line(run.palette_table[static_cast<std::size_t>(p)], line, line_bits)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
             if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);

@@ -204,7 +204,7 @@ TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
                 TempDir dir;
                 lay_out(dir, route);
                 const Snapshot before = snapshot(dir.path());
-                const Outcome r = run_armed(dir, route.arguments, [&] { arm_file_fault(kind, file); });
+                const Outcome r = run_armed(dir, route.arguments, [&, kind = kind] { arm_file_fault(kind, file); });
                 // A call that never came (nothing written to a file that is
                 // removed unwritten) leaves the run to succeed; one that failed
                 // may never end in success.

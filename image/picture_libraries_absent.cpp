@@ -1,0 +1,35 @@
+// The build without the picture libraries: the readers of PNG, JPEG and GIF
+// stand here in place of png_reader.cpp, jpeg_reader.cpp and gif_reader.cpp,
+// and report through the normal error path that this build reads BMP pictures
+// only. The PNG writer stands in for png_writer.cpp; nothing reaches it, as
+// the options that write PNG files are refused first (long_options.cpp) and
+// the viewer is not built.
+#include "image/picture_libraries.h"
+
+#include <string>
+
+#include "core/messages.h"
+#include "image/gif_reader.h"
+#include "image/jpeg_reader.h"
+#include "image/png_reader.h"
+#include "image/png_writer.h"
+
+namespace tavelin {
+
+bool picture_libraries_built() { return false; }
+
+DecodedPicture decode_png(const std::uint8_t*, std::size_t) {
+    return decode_failure(std::string(msg::reason_bmp_only_build));
+}
+
+DecodedPicture decode_jpeg(const std::uint8_t*, std::size_t) {
+    return decode_failure(std::string(msg::reason_bmp_only_build));
+}
+
+DecodedPicture decode_gif(const std::uint8_t*, std::size_t) {
+    return decode_failure(std::string(msg::reason_bmp_only_build));
+}
+
+bool write_png(const std::string&, const RgbPicture&) { return false; }
+
+}  // namespace tavelin
