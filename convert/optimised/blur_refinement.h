@@ -20,11 +20,16 @@ namespace tavelin {
 // screens' allows six (measured: further passes gain little).
 inline constexpr int refinement_passes = 4;
 inline constexpr int screen_refinement_passes = 6;
+// Of those passes, the first ones after which palette entries are refitted to
+// the refined pixels.
+inline constexpr int line_entry_passes = 0;
+inline constexpr int screen_entry_passes = 2;
 
 struct LinePalettes {
-    std::vector<const Palette16*> of_line;  // the palette each line's pixels choose from (200)
+    std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
     std::vector<bool> fixed;                // lines shown exactly: left as they are
     bool mode640 = false;                   // each pixel chooses among its column's four entries
+    int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
 };
 
 // indices (field.width x 200) are improved in place over the given passes.
