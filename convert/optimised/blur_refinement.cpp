@@ -221,29 +221,35 @@ bool Refinement::pixel_pass() {
 void Refinement::entry_pass() {
     std::vector<Palette16*> distinct;
     std::vector<bool> frozen;
+    std::vector<std::size_t> palette_of_line(palettes.of_line.size());
     for (std::size_t y = 0; y < palettes.of_line.size(); ++y) {
         Palette16* p = palettes.of_line[y];
         auto at = std::find(distinct.begin(), distinct.end(), p);
+        palette_of_line[y] = static_cast<std::size_t>(at - distinct.begin());
         if (at == distinct.end()) {
             distinct.push_back(p);
             frozen.push_back(palettes.fixed[y]);
         } else if (palettes.fixed[y]) {
-            frozen[static_cast<std::size_t>(at - distinct.begin())] = true;
+            frozen[palette_of_line[y]] = true;
+        }
+    }
+    // The pixels of every entry of every palette, in picture order.
+    std::vector<std::array<std::vector<std::size_t>, 16>> users(distinct.size());
+    for (int y = 0; y < height; ++y) {
+        const std::size_t n = palette_of_line[static_cast<std::size_t>(y)];
+        if (frozen[n]) continue;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y) * width + x;
+            users[n][indices[k]].push_back(k);
         }
     }
     std::vector<float> spread(error.size(), 0.0f);
     std::vector<std::size_t> touched;
-    std::vector<std::size_t> pixels;
     for (std::size_t n = 0; n < distinct.size(); ++n) {
         if (frozen[n]) continue;
         Palette16& palette = *distinct[n];
         for (int c = 0; c < 16; ++c) {
-            pixels.clear();
-            for (int y = 0; y < height; ++y) {
-                if (palettes.of_line[static_cast<std::size_t>(y)] != &palette) continue;
-                for (int x = 0; x < width; ++x)
-                    if (indices[static_cast<std::size_t>(y) * width + x] == c) pixels.push_back(static_cast<std::size_t>(y) * width + x);
-            }
+            const std::vector<std::size_t>& pixels = users[n][static_cast<std::size_t>(c)];
             if (pixels.empty()) continue;
             touched.clear();
             for (const std::size_t p : pixels) {

@@ -16,13 +16,14 @@
 
 namespace tavelin {
 
-// Passes of the refinement: the 3200-colour file's time allows four; the
-// screens' allows six (measured: further passes gain little).
-inline constexpr int refinement_passes = 4;
+// Passes of the refinement: the 3200-colour file's time allows three, one of
+// them followed by a refit of the entries (measured: a refit gains more than a
+// fourth pass); the screens' allows six (measured: further passes gain little).
+inline constexpr int refinement_passes = 3;
 inline constexpr int screen_refinement_passes = 6;
 // Of those passes, the first ones after which palette entries are refitted to
-// the refined pixels.
-inline constexpr int line_entry_passes = 0;
+// the refined pixels (measured: a third refit of the screens' gains little).
+inline constexpr int line_entry_passes = 1;
 inline constexpr int screen_entry_passes = 2;
 
 struct LinePalettes {
