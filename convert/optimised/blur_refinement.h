@@ -22,9 +22,9 @@ namespace tavelin {
 inline constexpr int refinement_passes = 3;
 inline constexpr int screen_refinement_passes = 6;
 // Of those passes, the first ones after which palette entries are refitted to
-// the refined pixels (measured: a third refit of the screens' gains little).
+// the refined pixels (measured: refits after the last two passes of the screens gain little).
 inline constexpr int line_entry_passes = 1;
-inline constexpr int screen_entry_passes = 2;
+inline constexpr int screen_entry_passes = 4;
 
 struct LinePalettes {
     std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)

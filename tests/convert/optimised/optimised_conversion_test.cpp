@@ -141,7 +141,9 @@ TEST(OptimisedConversion, EveryModeAndDitherWritesAWellFormedFileItsSourceLooksL
             const auto q = measure_quality(source, *shown);
             ASSERT_TRUE(q);
             EXPECT_LT(q->blurred_de2000, 8.0);
-            EXPECT_GT(q->luma_ssim, 0.5);
+            // Palettes refitted for the eye trade some fine structure (luminance SSIM)
+            // for a lower blurred error on this noisy blue channel.
+            EXPECT_GT(q->luma_ssim, 0.45);
         }
 }
 
