@@ -54,34 +54,34 @@ Sym oklab_metric(const LinearRgb& c) {
     return {dot(0, 0), dot(1, 1), dot(2, 2), dot(0, 1), dot(0, 2), dot(1, 2)};
 }
 
-// Separable blur of n-float records, edges counted as zero.
+// One pass of the separable blur, across the lines or down the columns, with
+// what lies past the edges counted as zero.
+template <std::size_t n>
+std::vector<std::array<float, n>> blurred_along(const std::vector<std::array<float, n>>& in, int width, int height,
+                                                bool down, const std::array<float, taps>& g) {
+    const auto at = [width](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    std::vector<std::array<float, n>> out(in.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::array<float, n> sum{};
+            for (int i = -radius; i <= radius; ++i) {
+                const int sx = down ? x : x + i, sy = down ? y + i : y;
+                if (sx < 0 || sx >= width || sy < 0 || sy >= height) continue;
+                const auto& v = in[at(sx, sy)];
+                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
+            }
+            out[at(x, y)] = sum;
+        }
+    return out;
+}
+
+// Separable blur of n-float records: across the lines, then down the columns.
 template <std::size_t n>
 std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>>& in, int width, int height,
                                           const std::array<float, taps>& g) {
-    std::vector<std::array<float, n>> across(in.size()), out(in.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::array<float, n> sum{};
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = x + i;
-                if (sx < 0 || sx >= width) continue;
-                const auto& v = in[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
-                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
-            }
-            across[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = sum;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::array<float, n> sum{};
-            for (int i = -radius; i <= radius; ++i) {
-                const int sy = y + i;
-                if (sy < 0 || sy >= height) continue;
-                const auto& v = across[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
-            }
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = sum;
-        }
-    return out;
+    return blurred_along(blurred_along(in, width, height, false, g), width, height, true, g);
 }
 
 Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
