@@ -25,6 +25,9 @@ long peak_memory_kib(const std::string& input, const std::vector<std::string>& o
         // The program's text is not wanted here.
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
+        // Nor is any answer: a run never waits for one.
+        const int empty = open("/dev/null", O_RDONLY);
+        if (empty >= 0) dup2(empty, STDIN_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -12,7 +12,10 @@
 // of the comparison. Peak memory is the one figure in-process running cannot
 // give (this program's own pictures and earlier routes would be counted), so
 // each route runs once more as the built program in a child process, whose
-// peak resident size the system reports.
+// peak resident size the system reports. Most of that size is the process
+// with its shared libraries before any picture, so the benchmark also prints
+// that baseline (the program refusing a missing input) and, for each route,
+// the peak of what one run allocates through operator new in this process.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/heap_peak.h"
 #include "bench/pictures.h"
 #include "bench/peak_memory.h"
 #include "driver/tavelin_main.h"
@@ -136,6 +140,7 @@ struct Figures {
     double floor_ms = 0;
     double route_ms = 0;
     long peak_kib = -1;
+    std::size_t heap_peak = 0;  // bytes
     [[nodiscard]] double ratio() const { return route_ms / floor_ms; }
 };
 
@@ -168,6 +173,8 @@ Figures measure(const Route& route, const fs::path& folder) {
     // adds to a run says nothing about the program.
     f.floor_ms = *std::min_element(floors.begin(), floors.end());
     f.route_ms = *std::min_element(runs.begin(), runs.end());
+    f.heap_peak = heap_peak_bytes([&] { run_route(input, route.options); });
+    remove_outputs(folder, input);
     f.peak_kib = peak_memory_kib(input.string(), route.options);
     remove_outputs(folder, input);
     fs::remove(input);
@@ -188,14 +195,16 @@ int main(int argc, char** argv) {
               << "of the same sizes and count).\n\n";
     std::cout << std::left << std::setw(34) << "route" << std::right << std::setw(6) << "files" << std::setw(10)
               << "bytes" << std::setw(11) << "floor ms" << std::setw(11) << "route ms" << std::setw(8) << "ratio"
-              << std::setw(11) << "peak KiB" << '\n';
+              << std::setw(11) << "peak KiB" << std::setw(11) << "heap KiB" << '\n';
     std::vector<double> ratios;
     long peak = -1;
+    std::size_t heap_peak = 0;
     for (const Route& route : routes()) {
         if (std::string(route.name).find(only) == std::string::npos) continue;
         const Figures f = measure(route, folder);
         ratios.push_back(f.ratio());
         peak = std::max(peak, f.peak_kib);
+        heap_peak = std::max(heap_peak, f.heap_peak);
         std::cout << std::left << std::setw(34) << route.name << std::right << std::setw(6) << f.files
                   << std::setw(10) << f.bytes << std::fixed << std::setprecision(3) << std::setw(11) << f.floor_ms
                   << std::setw(11) << f.route_ms << std::setprecision(2) << std::setw(8) << f.ratio()
@@ -204,6 +213,7 @@ int main(int argc, char** argv) {
             std::cout << f.peak_kib;
         else
             std::cout << "n/a";
+        std::cout << std::setw(11) << (f.heap_peak + 1023) / 1024;
         if (f.status != 0) std::cout << "  (exit status " << f.status << ")";
         std::cout << '\n';
     }
@@ -212,7 +222,12 @@ int main(int argc, char** argv) {
               << *std::max_element(ratios.begin(), ratios.end()) << '\n';
     if (peak >= 0)
         std::cout << "peak memory " << peak << " KiB (" << std::setprecision(2) << static_cast<double>(peak) / 1024
-                  << " MiB)\n";
+                  << " MiB) as max resident size of the process\n";
+    const long baseline = peak_memory_kib((folder / "missing.bmp").string(), {});
+    if (baseline >= 0)
+        std::cout << "of which the process before any picture (a missing input refused) " << baseline << " KiB\n";
+    std::cout << "peak heap of one run " << (heap_peak + 1023) / 1024 << " KiB ("
+              << static_cast<double>(heap_peak) / (1024 * 1024) << " MiB), allocations through operator new\n";
     fs::remove_all(folder, ignored);
     return 0;
 }

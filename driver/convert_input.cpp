@@ -70,11 +70,8 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     const ConversionResult result = convert_route(run, route, options);
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
-    // The preview is drawn from the files themselves, so they take their
-    // final names first.
-    if (options.preview && settle_run_outputs(run, 0) != 0) return 1;
-    if (options.preview &&
-        !write_run_preview(in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name, route.input_path), run.out))
+    if (options.preview && !write_run_preview(run, in_display_order(run.names, run.created_outputs),
+                                               preview_name(run.names.base_name, route.input_path)))
         return 1;
     return 0;
 }

@@ -6,7 +6,10 @@
 
 #include "core/file_path.h"
 #include "core/messages.h"
+#include "image/output_guard.h"
+#include "image/pending_outputs.h"
 #include "image/picture_view.h"
+#include "image/png_writer.h"
 
 namespace tavelin {
 
@@ -27,13 +30,26 @@ std::string preview_name(const std::string& base_name, const std::string& input_
     return is_input ? base_name + ".preview.png" : plain;
 }
 
-bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path, std::ostream& out) {
-    const std::string problem = render_png(group_picture_files(created), ViewLayout{}, png_path);
-    if (!problem.empty()) {
-        out << problem;
+bool write_run_preview(ConversionRun& run, const std::vector<std::string>& created, const std::string& png_path) {
+    std::vector<PictureGroup> groups = group_picture_files(created);
+    for (PictureGroup& group : groups)
+        for (std::string& path : group.paths)
+            if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty()) path = std::move(pending);
+    const LaidOutView view = lay_out_view(groups, ViewLayout{}, png_path);
+    if (!view.picture) {
+        run.out << view.message;
         return false;
     }
-    out << format_message(msg::preview_created, png_path);
+    OutputGuard guard(run.output_owner);
+    BinaryFile* file = guard.create(png_path);
+    const bool written = file != nullptr && encode_png_into(*file, *view.picture);
+    if (!guard.finish(file) || !written) {
+        run.out << format_message(msg::png_write_failed, png_path);
+        return false;
+    }
+    guard.keep();
+    run.created_outputs.push_back(png_path);
+    run.out << format_message(msg::preview_created, png_path);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/conversion_run.h"
 #include "core/file_names.h"
 
 namespace tavelin {
@@ -19,9 +20,11 @@ namespace tavelin {
 // own input picture, which a preview must never replace.
 [[nodiscard]] std::string preview_name(const std::string& base_name, const std::string& input_path);
 
-// Writes the PNG at png_path from the files the run created and prints its
-// "created" line; on failure prints why and leaves no PNG. False on failure.
-[[nodiscard]] bool write_run_preview(const std::vector<std::string>& created, const std::string& png_path,
-                                     std::ostream& out);
+// Draws the files the run created (read under the temporary names they still
+// have) and writes the PNG at png_path as one more output of the run, so it
+// reaches its name only with them, when the whole run has succeeded. Prints
+// its "created" line; on failure prints why. False on failure.
+[[nodiscard]] bool write_run_preview(ConversionRun& run, const std::vector<std::string>& created,
+                                     const std::string& png_path);
 
 }  // namespace tavelin

@@ -103,7 +103,8 @@ BinaryFile::~BinaryFile() {
 BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
     if (!stream_) return;
     // Nothing may throw once the file is open: without the memory for a buffer
-    // the stream keeps its own.
+    // the stream keeps its own. The stream fills the buffer before it reads any
+    // of it, so it is not cleared.
     buffer_.reset(new (std::nothrow) char[stream_buffer_bytes]);
     if (buffer_ && std::setvbuf(stream_, buffer_.get(), _IOFBF, stream_buffer_bytes) != 0) buffer_.reset();
 }

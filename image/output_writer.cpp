@@ -1,6 +1,9 @@
 #include "image/output_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "image/dib_preview.h"
 #include "image/output_guard.h"
@@ -9,6 +12,74 @@
 namespace tavelin {
 
 namespace {
+
+// Blue, green, red of every three-level colour as the preview stores them
+// (each level times 16), in the low three bytes of a little-endian word, so
+// that a pixel is one lookup and one four-byte store.
+const std::array<std::uint32_t, 4096>& preview_pixel_words() {
+    static const auto words = [] {
+        std::array<std::uint32_t, 4096> t{};
+        for (std::uint32_t c = 0; c < t.size(); ++c)
+            t[c] = (c & 0x0F) * 16 | ((c >> 4 & 0x0F) * 16) << 8 | ((c >> 8 & 0x0F) * 16) << 16;
+        return t;
+    }();
+    return words;
+}
+
+// Little-endian stores of a whole word: one store where the machine is
+// little-endian, byte by byte elsewhere.
+void store_le32(std::uint8_t* at, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &w, sizeof w);
+    } else {
+        for (std::size_t i = 0; i < sizeof w; ++i) at[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+}
+
+void store_le64(std::uint8_t* at, std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &w, sizeof w);
+    } else {
+        for (std::size_t i = 0; i < sizeof w; ++i) at[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+}
+
+// One preview row as the file stores it; row holds 3 * width + 1 bytes, the
+// last a spare for the fourth byte of the last store.
+void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_t* row) {
+    const auto& words = preview_pixel_words();
+    for (std::size_t x = 0; x < width; ++x, row += 3) {
+        store_le32(row, words[levels[x] & 0x0FFFu]);
+    }
+}
+
+// Line n of a 3200-colour file as preview bytes: the line palette read as
+// levels once, then one lookup and one store a pixel (each shown twice in a
+// wide preview). row holds two bytes past the row for the last store.
+void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, std::uint8_t* row) {
+    const auto& words = preview_pixel_words();
+    // Colour k sits at byte 30 - 2k: green << 4 | blue, then red.
+    const std::uint8_t* palette = field.line_palettes.data() + 32 * n;
+    std::array<std::uint32_t, 16> shown{};
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::uint8_t* word = palette + 30 - 2 * k;
+        shown[k] = words[(word[1] & 0x0Fu) << 8 | word[0]];
+    }
+    const std::uint8_t* pixels = field.pixels.data() + 160 * n;
+    if (wide) {
+        // Each pixel twice: six bytes from one eight-byte store.
+        for (std::size_t b = 0; b < 160; ++b, row += 12) {
+            const std::uint64_t left = shown[pixels[b] >> 4], right = shown[pixels[b] & 0x0Fu];
+            store_le64(row, left | left << 24);
+            store_le64(row + 6, right | right << 24);
+        }
+        return;
+    }
+    for (std::size_t b = 0; b < 160; ++b, row += 6) {
+        store_le32(row, shown[pixels[b] >> 4]);
+        store_le32(row + 3, shown[pixels[b] & 0x0Fu]);
+    }
+}
 
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
@@ -21,18 +92,25 @@ void for_each_piece(const FileContent& content, Put put) {
     } else if (const auto* b = std::get_if<BrooksFile>(&content)) {
         put(b->pixels.data(), brooks_file_pixel_bytes);
         put(b->line_palettes.data(), brooks_file_palette_bytes);
+    } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
+        const DibHeader header = build_dib_header(bp->width, bp->height);
+        put(header.data(), header.size());
+        const std::size_t row_bytes = std::size_t{bp->width} * 3;
+        const bool wide = bp->width == 640;
+        std::vector<std::uint8_t> row(row_bytes + 2);  // room for the last store's spare bytes
+        for (std::size_t n = 200; n-- > 0;)
+            for (const BrooksFile& field : bp->fields) {
+                put_brooks_preview_row(field, n, wide, row.data());
+                put(row.data(), row_bytes);
+            }
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());
-        std::vector<std::uint8_t> row(std::size_t{p->width} * 3);
+        const std::size_t row_bytes = std::size_t{p->width} * 3;
+        std::vector<std::uint8_t> row(row_bytes + 1);
         for (std::size_t at = 0; at + p->width <= p->levels.size(); at += p->width) {
-            for (std::size_t x = 0; x < p->width; ++x) {
-                const std::uint16_t c = p->levels[at + x];
-                row[3 * x] = static_cast<std::uint8_t>((c & 0x0F) * 16);
-                row[3 * x + 1] = static_cast<std::uint8_t>((c >> 4 & 0x0F) * 16);
-                row[3 * x + 2] = static_cast<std::uint8_t>((c >> 8 & 0x0F) * 16);
-            }
-            put(row.data(), row.size());
+            put_preview_row(p->levels.data() + at, p->width, row.data());
+            put(row.data(), row_bytes);
         }
     } else if (const auto* t = std::get_if<IndexedBmpFile>(&content)) {
         put(t->bytes.data(), t->bytes.size());

@@ -22,9 +22,10 @@ namespace tavelin {
 
 namespace {
 
-// More outputs than any route makes, counting the files of stages that failed
-// and were removed.
-constexpr std::size_t max_outputs = 32;
+// More outputs than the largest batch (64 runs at once) can hold pending, each
+// run with more files than any route makes, counting those of stages that
+// failed and were removed.
+constexpr std::size_t max_outputs = 64 * 24;
 
 struct Output {
     std::string temp_path;
@@ -128,6 +129,12 @@ int latest_slot_of(const std::string& final_path, std::uint64_t owner) {
 }
 
 }  // namespace
+
+std::string pending_path_of(const std::string& final_path, std::uint64_t owner) {
+    const std::lock_guard hold(outputs_lock);
+    const int slot = latest_slot_of(final_path, owner);
+    return slot < 0 ? std::string{} : outputs[static_cast<std::size_t>(slot)].temp_path;
+}
 
 PendingFile create_pending_output(const std::string& final_path, std::uint64_t owner) {
     const std::lock_guard hold(outputs_lock);

@@ -72,26 +72,34 @@ RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_siz
     return sheet;
 }
 
-std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path) {
+LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
+                         const std::string& png_path) {
+    const auto refused = [](std::string message) { return LaidOutView{std::nullopt, std::move(message)}; };
     std::vector<SheetEntry> entries;
     for (const PictureGroup& group : groups) {
         PictureFile file = decode_picture_group(group);
-        if (!file.picture) return file.message;
+        if (!file.picture) return refused(file.message);
         entries.push_back({group.caption, std::move(*file.picture)});
     }
-    if (entries.empty()) return format_message(msg::preview_nothing_to_show, png_path);
+    if (entries.empty()) return refused(format_message(msg::preview_nothing_to_show, png_path));
     const bool sheet = layout.sheet || entries.size() > 1;
     // Sizes are checked before any picture is enlarged.
     long sheet_width = 0;
     for (const SheetEntry& e : entries) {
         const ViewSize size = view_size(e.picture.width, e.picture.height, layout);
-        if (!fits(size)) return format_message(msg::view_picture_too_large, png_path);
+        if (!fits(size)) return refused(format_message(msg::view_picture_too_large, png_path));
         sheet_width += size.width;
     }
-    if (sheet && sheet_width > largest_view_side) return format_message(msg::view_picture_too_large, png_path);
+    if (sheet && sheet_width > largest_view_side) return refused(format_message(msg::view_picture_too_large, png_path));
     for (SheetEntry& e : entries) e.picture = enlarge_picture(e.picture, layout);
-    const RgbPicture shown = sheet ? compose_sheet(entries, std::max(2, layout.scale)) : std::move(entries.front().picture);
-    if (!write_png(png_path, shown)) return format_message(msg::png_write_failed, png_path);
+    if (sheet) return {compose_sheet(entries, std::max(2, layout.scale)), {}};
+    return {std::move(entries.front().picture), {}};
+}
+
+std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path) {
+    const LaidOutView view = lay_out_view(groups, layout, png_path);
+    if (!view.picture) return view.message;
+    if (!write_png(png_path, *view.picture)) return format_message(msg::png_write_failed, png_path);
     return {};
 }
 

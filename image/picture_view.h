@@ -3,6 +3,7 @@
 // display, and several pictures side by side on a sheet with their names above.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,16 @@ struct SheetEntry {
 // The pictures left to right on a dark sheet, each with its caption above it,
 // in letters caption_size pixels to a font pixel.
 [[nodiscard]] RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_size);
+
+// Decodes every group and lays the pictures out (a sheet when the layout asks
+// for one or there are several): the picture, or the message line of the first
+// failure (png_path names the picture in it).
+struct LaidOutView {
+    std::optional<RgbPicture> picture;
+    std::string message;
+};
+[[nodiscard]] LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
+                                       const std::string& png_path);
 
 // Decodes every group, lays the pictures out (a sheet when the layout asks for
 // one or there are several) and writes them as a PNG at png_path. Returns the

@@ -61,19 +61,22 @@ std::string temporary_name(const std::string& path) {
 
 }  // namespace
 
-bool write_png(const std::string& path, const RgbPicture& picture) {
+bool encode_png_into(BinaryFile& file, const RgbPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return false;
     std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
         rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(picture.at(0, y));
+    return encode_png(&file, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                      rows.data());
+}
 
+bool write_png(const std::string& path, const RgbPicture& picture) {
     const std::string temporary = temporary_name(path);
     BinaryFile file = BinaryFile::create(temporary);
     if (!file.is_open()) return false;
-    const bool encoded = encode_png(&file, static_cast<png_uint_32>(picture.width),
-                                    static_cast<png_uint_32>(picture.height), rows.data());
+    const bool encoded = encode_png_into(file, picture);
     const bool closed = file.close();
     std::error_code error;
     if (encoded && closed) {

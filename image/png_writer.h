@@ -15,4 +15,9 @@ namespace tavelin {
 // seam drives the failures in tests.
 [[nodiscard]] bool write_png(const std::string& path, const RgbPicture& picture);
 
+class BinaryFile;
+// Encodes the picture into a file already open for writing (the caller closes
+// it and decides its name); false on any failure.
+[[nodiscard]] bool encode_png_into(BinaryFile& file, const RgbPicture& picture);
+
 }  // namespace tavelin

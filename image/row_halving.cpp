@@ -1,6 +1,20 @@
 #include "image/row_halving.h"
 
+#include <bit>
+#include <cstring>
+
 namespace tavelin {
+
+namespace {
+
+// The even bytes of eight little-endian bytes, as four bytes in the low half.
+std::uint64_t even_bytes(std::uint64_t v) {
+    v &= 0x00FF00FF00FF00FFull;
+    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+    return (v | v >> 16) & 0x00000000FFFFFFFFull;
+}
+
+}  // namespace
 
 // Both loops work upwards from the start, so each output byte is written only
 // after the input bytes it comes from have been read.
@@ -10,7 +24,19 @@ void halve_nibble_row(std::uint8_t* row) {
 }
 
 void halve_byte_row(std::uint8_t* row) {
-    for (int i = 0; i < 320; ++i) row[i] = row[2 * i];
+    if constexpr (std::endian::native == std::endian::little) {
+        // Sixteen bytes read as two words give eight output bytes in one
+        // store; the store ends before the next words begin.
+        for (std::size_t i = 0; i < 320; i += 8) {
+            std::uint64_t low = 0, high = 0;
+            std::memcpy(&low, row + 2 * i, 8);
+            std::memcpy(&high, row + 2 * i + 8, 8);
+            const std::uint64_t out = even_bytes(low) | even_bytes(high) << 32;
+            std::memcpy(row + i, &out, 8);
+        }
+    } else {
+        for (int i = 0; i < 320; ++i) row[i] = row[2 * i];
+    }
 }
 
 }  // namespace tavelin

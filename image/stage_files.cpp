@@ -28,9 +28,4 @@ ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const
     return s;
 }
 
-void PreviewFile::add_bgr_pixels(const std::uint8_t* bgr, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i, bgr += 3)
-        levels.push_back(static_cast<std::uint16_t>((bgr[2] >> 4) << 8 | (bgr[1] >> 4) << 4 | (bgr[0] >> 4)));
-}
-
 }  // namespace tavelin

@@ -40,6 +40,18 @@ struct BrooksFile {
     std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(brooks_file_palette_bytes, 0);
 };
 
+// The 24-bit preview of a 3200-colour picture, made from its line files as
+// it is written: each preview pixel shows the line palette colour of its
+// index. Rows go bottom first, line n of every field in turn (n from 199
+// down); a preview 640 pixels wide shows every pixel twice. The fields are
+// copies of the files the stage writes (two for a 400-line picture, the first
+// being the one whose line comes first).
+struct BrooksPreviewFile {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<BrooksFile> fields;
+};
+
 // A 24-bit preview of screen colours. Each pixel is held as its three 4-bit
 // levels (red << 8 | green << 4 | blue), bottom row first; the file stores
 // blue, green, red, each level times 16 (see image/dib_preview.h).
@@ -47,9 +59,6 @@ struct PreviewFile {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint16_t> levels;
-
-    // Adds pixels given as the file stores them: blue, green, red, levels times 16.
-    void add_bgr_pixels(const std::uint8_t* bgr, std::size_t pixels);
 };
 
 // An 8-bit BMP picture with its full 256-entry table: the temporary picture.
@@ -57,7 +66,7 @@ struct IndexedBmpFile {
     std::vector<std::uint8_t> bytes;  // the whole file, header first
 };
 
-using FileContent = std::variant<ScreenFile, BrooksFile, PreviewFile, IndexedBmpFile>;
+using FileContent = std::variant<ScreenFile, BrooksFile, BrooksPreviewFile, PreviewFile, IndexedBmpFile>;
 
 struct OutputFile {
     FileKind kind = FileKind::shr;

@@ -78,12 +78,12 @@ struct BrooksPictures {
 
 class BrooksConverter {
 public:
-    BrooksConverter(ConversionRun& run, BmpReader& reader, PreviewFile& preview, std::int16_t row_size)
-        : run_(run), reader_(reader), preview_(preview), row_size_(row_size),
+    BrooksConverter(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
+        : run_(run), reader_(reader), row_size_(row_size),
           row_bytes_(static_cast<std::size_t>(row_size)), true_color_(row_size == 960 || row_size == 1920) {}
 
-    // Reads every row, bottom first, and builds the pictures, their line
-    // palettes and the preview. false on a short read.
+    // Reads every row, bottom first, and builds the pictures and their line
+    // palettes. false on a short read.
     bool convert_picture(bool four_hundred, BrooksPictures& pictures, std::vector<std::string>& messages) {
         const bool merging = run_.settings.brooks_merge != merge_none;
         for (int n = 199; n >= 0; --n) {
@@ -128,19 +128,16 @@ private:
     void convert_line(BrooksFile& picture, int n) {
         std::uint8_t* palette = picture.line_palettes.data() + static_cast<std::size_t>(n) * brooks_line_palette_bytes;
         brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
-                            picture.pixels.data() + static_cast<std::size_t>(n) * brooks_line_bytes, palette, preview_row_.data());
-        preview_.add_bgr_pixels(preview_row_.data(), brooks_preview_row_bytes(row_size_) / 3);
+                            picture.pixels.data() + static_cast<std::size_t>(n) * brooks_line_bytes, palette);
     }
 
     ConversionRun& run_;
     BmpReader& reader_;
-    PreviewFile& preview_;
     const std::int16_t row_size_;
     const std::size_t row_bytes_;
     const bool true_color_;
     BrooksLineState line_;
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
-    std::array<std::uint8_t, row_buffer_bytes> preview_row_{};
 };
 
 }  // namespace
@@ -163,14 +160,16 @@ StageWork brooks_work(ConversionRun& run) {
     }
 
     const bool four_hundred = h.height == 400;
-    PreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
-    preview.levels.reserve(static_cast<std::size_t>(h.height) * static_cast<std::size_t>(h.width));
     BrooksPictures pictures;
     std::vector<std::string> messages;
-    BrooksConverter converter(run, reader, preview, row_size);
+    BrooksConverter converter(run, reader, row_size);
     if (!converter.convert_picture(four_hundred, pictures, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
 
+    // The preview shows what the files hold, line by line in reading order.
+    BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
+    preview.fields.push_back(pictures.first);
+    if (four_hundred) preview.fields.push_back(pictures.second);
     StageWork work;
     work.add(FileKind::dib, std::move(preview));
     if (four_hundred) {

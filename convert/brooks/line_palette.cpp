@@ -35,11 +35,11 @@ BrooksColor shifted(BrooksColor c, int shift) {
 int channel_sum(BrooksColor c) { return c[red] + c[green] + c[blue]; }
 
 void clear_line_lists(BrooksLineState& state) {
-    // Entries past both the last line's colours and the 16 palette colours
-    // are still zero.
-    const std::size_t used = std::max<std::size_t>(state.line_color_count, 16);
-    std::fill_n(state.line_colors.begin(), used, BrooksColor{});
-    std::fill_n(state.source_line_colors.begin(), used, BrooksColor{});
+    // Every entry of the line is written when it is added, so only the 16
+    // palette colours, which a line of fewer colours leaves black, need
+    // clearing.
+    std::fill_n(state.line_colors.begin(), palette_colors, BrooksColor{});
+    std::fill_n(state.source_line_colors.begin(), palette_colors, BrooksColor{});
     state.line_color_count = 0;
     if (++state.slot_generation == 0) {
         // Slots of generation 0 are never taken for valid.
@@ -192,7 +192,15 @@ const LevelClasses& level_classes() {
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
-        : state_(state), settings_(settings) {}
+        : state_(state), settings_(settings) {
+        // Chosen colours by the 4-bit value of each channel: the sets that
+        // every code row's sets are unions of.
+        for (std::size_t j = 0; j < palette_colors; ++j)
+            for (std::size_t ch = 0; ch < 3; ++ch) {
+                ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
+                set = static_cast<ChosenSet>(set | (1u << j));
+            }
+    }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
         switch (settings_.brooks_match_method) {
@@ -218,11 +226,10 @@ private:
     void build_row(std::size_t row) const {
         const auto& classes = level_classes()[row];
         for (std::size_t ch = 0; ch < 3; ++ch) {
+            // A value's set is the union of the value sets of its class.
             std::array<ChosenSet, 16> of_class{};
-            for (std::size_t j = 0; j < palette_colors; ++j) {
-                const std::uint8_t cls = classes[state_.chosen_colors_8bit[j][ch] >> 4];
-                of_class[cls] = static_cast<ChosenSet>(of_class[cls] | (1u << j));
-            }
+            for (std::size_t v = 0; v < 16; ++v)
+                of_class[classes[v]] = static_cast<ChosenSet>(of_class[classes[v]] | value_sets_[ch][v]);
             for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
         }
         built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
@@ -289,6 +296,7 @@ private:
 
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
+    RowSets value_sets_{};  // [channel][4-bit value]
     // [code row], built as asked for
     mutable std::array<RowSets, 12> level_sets_;
     mutable std::uint16_t built_rows_ = 0;
@@ -363,22 +371,6 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
     }
 }
 
-void put_preview_row(const BrooksLineState& state, bool wide, std::uint8_t* preview_row) {
-    // The 16 palette colours as preview pixels (blue, green, red, each times 16), once a line.
-    std::array<std::array<std::uint8_t, 3>, palette_colors> shown{};
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const BrooksColor c = state.line_colors[k];
-        shown[k] = {static_cast<std::uint8_t>(c[blue] * 16), static_cast<std::uint8_t>(c[green] * 16),
-                    static_cast<std::uint8_t>(c[red] * 16)};
-    }
-    std::uint8_t* out = preview_row;
-    for (int x = 0; x < brooks_line_pixels; ++x) {
-        const auto& p = shown[state.pixel_indices[static_cast<std::size_t>(x)] & 15u];
-        out = std::copy(p.begin(), p.end(), out);
-        if (wide) out = std::copy(p.begin(), p.end(), out);
-    }
-}
-
 void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_line) {
     for (std::size_t p = 0; p < brooks_line_bytes; ++p)
         screen_line[p] =
@@ -388,8 +380,6 @@ void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_li
 }  // namespace
 
 bool brooks_row_is_wide(std::int16_t row_size) { return row_size == 1920 || row_size == 640; }
-
-std::size_t brooks_preview_row_bytes(std::int16_t row_size) { return brooks_row_is_wide(row_size) ? 1920 : 960; }
 
 BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
                                int x) {
@@ -410,7 +400,6 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
                                 const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette) {
     clear_line_lists(state);
     state.color_uses.fill(0);
-    state.pixel_colors.fill(0);
     const bool clamping = settings.brooks_black_clamp == 1 || settings.brooks_white_clamp == 1;
     int darkest_sum = 999, brightest_sum = -1;
     std::uint16_t darkest = 0, brightest = 0;
@@ -487,13 +476,12 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
 
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
                          std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
-                         std::uint8_t* line_palette, std::uint8_t* preview_row) {
+                         std::uint8_t* line_palette) {
     if (settings.brooks_quantize == 1)
         brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
     else
         brooks_shift_reduction(state, settings, row, row_size, bmp_palette);
     put_line_palette(state, line_palette);
-    put_preview_row(state, brooks_row_is_wide(row_size), preview_row);
     put_screen_line_bytes(state, screen_line);
 }
 

@@ -1,5 +1,5 @@
 // Turns one source row into one line of a 3200-colour picture: 160 bytes of
-// 4-bit indices, a 16-colour line palette and a 24-bit preview row.
+// 4-bit indices and a 16-colour line palette.
 //
 // Two reductions bring a row down to 16 colours:
 //  - quantized (brooks_quantize 1): channels go through the threshold ladders;
@@ -57,8 +57,6 @@ struct BrooksLineState {
 // Row sizes: 960 (320 x 24 bits), 1920 (640 x 24 bits), 320 (320 x 8 bits),
 // 640 (640 x 8 bits). Of 640-pixel rows only the left pixel of each pair is used.
 [[nodiscard]] bool brooks_row_is_wide(std::int16_t row_size);
-// Bytes of the preview row for a row size: 960, or 1920 for 640-pixel rows.
-[[nodiscard]] std::size_t brooks_preview_row_bytes(std::int16_t row_size);
 
 // Red, green, blue of output pixel x (0-319); bmp_palette serves 8-bit rows.
 [[nodiscard]] BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size,
@@ -81,10 +79,10 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
                             const std::uint8_t* row, std::int16_t row_size,
                             const std::uint8_t* bmp_palette);
 
-// Converts one row. Writes 160 bytes to screen_line, 32 to line_palette and
-// brooks_preview_row_bytes(row_size) bytes to preview_row (blue, green, red).
+// Converts one row. Writes 160 bytes to screen_line and 32 to line_palette
+// (the preview is made from these; see BrooksPreviewFile).
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings,
                          const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                         std::uint8_t* screen_line, std::uint8_t* line_palette, std::uint8_t* preview_row);
+                         std::uint8_t* screen_line, std::uint8_t* line_palette);
 
 }  // namespace tavelin

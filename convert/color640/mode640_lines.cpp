@@ -78,9 +78,14 @@ bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
     // bits: marking a pixel and reading the set back in colour order cost
     // less than clearing and scanning 256 counters a group.
     std::array<std::array<std::uint64_t, 4>, 4> used{};
-    for (std::size_t x = 0; x < expanded_row_bytes; ++x) {
-        const std::uint8_t c = run.canonical_color[run.row_buffer[x]];
-        used[x % 4][c >> 6] |= std::uint64_t{1} << (c & 63);
+    static_assert(expanded_row_bytes % 4 == 0);
+    const std::uint8_t* row = run.row_buffer.data();
+    for (std::size_t x = 0; x < expanded_row_bytes; x += 4) {
+        // Four pixels a step, one of each group.
+        for (std::size_t g = 0; g < 4; ++g) {
+            const std::uint8_t c = run.canonical_color[row[x + g]];
+            used[g][c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
     }
     for (std::size_t g = 0; g < 4; ++g) {
         GroupColors& group = record[g];

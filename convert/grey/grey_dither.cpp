@@ -11,10 +11,8 @@ constexpr int first_step_grey = 18;
 constexpr int grey_per_step = 36;
 constexpr int top_step = 6;
 
-void put_preview_pixel(std::uint8_t* bgr, const Level3& colour) {
-    bgr[0] = static_cast<std::uint8_t>(colour.blue * 16);
-    bgr[1] = static_cast<std::uint8_t>(colour.green * 16);
-    bgr[2] = static_cast<std::uint8_t>(colour.red * 16);
+std::uint16_t preview_levels(const Level3& colour) {
+    return static_cast<std::uint16_t>((colour.red & 15) << 8 | (colour.green & 15) << 4 | (colour.blue & 15));
 }
 
 }  // namespace
@@ -36,21 +34,23 @@ DitherPair dither_pair(int phase, std::uint8_t grey) {
 }
 
 void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview) {
-    DibRow pixels{};
-    std::size_t out = 0;
     for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
         const DitherPair a = dither_pair(phase, greys[2 * j]);
         const DitherPair b = dither_pair(phase, greys[2 * j + 1]);
         line[j] = static_cast<std::uint8_t>(a.left << 6 | a.right << 4 | b.left << 2 | b.right);
-        if (preview.mode == DibRowMode::none) continue;
-        for (const std::uint8_t v : {a.left, a.right, b.left, b.right}) {
-            put_preview_pixel(&pixels[out], (*preview.table)[v]);
-            out += 3;
-        }
     }
     if (preview.mode == DibRowMode::none) return;
-    preview.rows->insert(preview.rows->end(), pixels.begin(), pixels.end());
-    if (preview.mode == DibRowMode::twice) preview.row_buffer = pixels;
+    // The four values' preview pixels, worked out once a row.
+    std::array<std::uint16_t, 4> shown{};
+    for (std::size_t v = 0; v < shown.size(); ++v) shown[v] = preview_levels((*preview.table)[v]);
+    const std::size_t at = preview.rows->size();
+    preview.rows->resize(at + dib_row_pixels);
+    std::uint16_t* pixels = preview.rows->data() + at;
+    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
+        const std::uint8_t packed = line[j];
+        for (std::size_t k = 0; k < 4; ++k) pixels[4 * j + k] = shown[(packed >> (6 - 2 * k)) & 3u];
+    }
+    if (preview.mode == DibRowMode::twice) std::copy_n(pixels, dib_row_pixels, preview.row_buffer.begin());
 }
 
 }  // namespace tavelin

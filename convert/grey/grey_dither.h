@@ -28,19 +28,20 @@ struct DitherPair {
 // can add the same row a second time.
 enum class DibRowMode { none = 0, once = 1, twice = 2 };
 
-inline constexpr std::size_t dib_row_bytes = 640 * 3;
-using DibRow = std::array<std::uint8_t, dib_row_bytes>;
+inline constexpr std::size_t dib_row_pixels = 640;
+// Preview pixels as their levels, red << 8 | green << 4 | blue.
+using DibRow = std::array<std::uint16_t, dib_row_pixels>;
 
 struct DitherPreview {
     DibRowMode mode = DibRowMode::none;
-    std::vector<std::uint8_t>* rows = nullptr;  // the preview's rows so far, bottom row first
+    std::vector<std::uint16_t>* rows = nullptr;  // the preview's rows so far, bottom row first
     const DitherGreyTable* table = nullptr; // colours of the values 0-3, tint applied
     DibRow row_buffer{};                    // the last row packed in mode twice
 };
 
 // Packs 320 greys into the 160 bytes of one 640-mode line, four values a byte,
 // leftmost in bits 7-6. Outside mode none each value also becomes one preview
-// pixel: blue, green, red of table entry v, each level times 16.
+// pixel: the levels of table entry v.
 void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview);
 
 }  // namespace tavelin

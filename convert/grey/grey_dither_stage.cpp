@@ -25,9 +25,8 @@ constexpr std::uint32_t preview_height = 400;
 // pair comes first and goes to work_screen_2 (phase 1), the even one to
 // work_screen_3 (phase 0), each also as one preview row; the main screen in
 // work_screen_1 gets their average with the phase of its line number.
-// The rows packing adds to preview.rows move on into the preview file line by line.
-Outcome read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, DitherPreview& preview,
-                      PreviewFile& dib) {
+// Packing adds the preview rows straight to the preview file.
+Outcome read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, DitherPreview& preview) {
     GreyRows greys;
     std::array<std::uint8_t, screen_line_bytes> line{};
     const std::size_t row_size = run.header.row_bytes();
@@ -47,9 +46,8 @@ Outcome read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, 
         }
         pack_dither_row(n & 1, greys.merged, line.data(), preview);
         put_screen_line(line.data(), run.work_screen_1, n);
-        if (preview.mode == DibRowMode::twice) preview.rows->insert(preview.rows->end(), preview.row_buffer.begin(), preview.row_buffer.end());
-        dib.add_bgr_pixels(preview.rows->data(), preview.rows->size() / 3);
-        preview.rows->clear();
+        if (preview.mode == DibRowMode::twice)
+            preview.rows->insert(preview.rows->end(), preview.row_buffer.begin(), preview.row_buffer.end());
     }
     return {};
 }
@@ -70,12 +68,11 @@ StageWork grey_dither_work(ConversionRun& run) {
     build_dither_palette(table, run.settings.grey_tint, run.palette_block);
     PreviewFile dib{preview_width, preview_height, {}};
     dib.levels.reserve(std::size_t{preview_width} * preview_height);
-    std::vector<std::uint8_t> preview_rows;
     DitherPreview preview;
     preview.mode = four_hundred ? DibRowMode::none : DibRowMode::twice;
-    preview.rows = &preview_rows;
+    preview.rows = &dib.levels;
     preview.table = &table;
-    if (const Outcome o = read_dithered(run, reader, four_hundred, preview, dib); !o.ok()) {
+    if (const Outcome o = read_dithered(run, reader, four_hundred, preview); !o.ok()) {
         std::vector<FileKind> begun{FileKind::dib};
         for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
         return StageWork::stopped(o, begun);

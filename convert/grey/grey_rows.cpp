@@ -1,5 +1,7 @@
 #include "convert/grey/grey_rows.h"
 
+#include <array>
+
 namespace tavelin {
 
 namespace {
@@ -15,6 +17,14 @@ unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorT
     return static_cast<unsigned>(bgr[0]) + bgr[1] + bgr[2];
 }
 
+// The grey of two pixels from the sum of their six channels, sum / 6, as a
+// table: one lookup a pixel instead of a division.
+constexpr auto grey_of_sum = [] {
+    std::array<std::uint8_t, 6 * 255 + 1> t{};
+    for (std::size_t sum = 0; sum < t.size(); ++sum) t[sum] = static_cast<std::uint8_t>(sum / 6);
+    return t;
+}();
+
 // Calls put(x, grey) for the 320 output pixels, with the row's depth and width
 // settled once for the row instead of for every pixel.
 template <typename Put>
@@ -25,7 +35,7 @@ void for_each_grey(const std::uint8_t* row, std::size_t row_size, const ColorTab
         for (int x = 0; x < grey_row_pixels; ++x, row += step) {
             const unsigned sum = static_cast<unsigned>(row[0]) + row[1] + row[2] + row[right] + row[right + 1] +
                                  row[right + 2];
-            put(static_cast<std::size_t>(x), static_cast<std::uint8_t>(sum / 6));
+            put(static_cast<std::size_t>(x), grey_of_sum[sum]);
         }
         return;
     }
@@ -34,7 +44,7 @@ void for_each_grey(const std::uint8_t* row, std::size_t row_size, const ColorTab
         const std::uint8_t* l = palette.data() + bmp_color_entry_size * row[0];
         const std::uint8_t* r = palette.data() + bmp_color_entry_size * row[right];
         const unsigned sum = static_cast<unsigned>(l[0]) + l[1] + l[2] + r[0] + r[1] + r[2];
-        put(static_cast<std::size_t>(x), static_cast<std::uint8_t>(sum / 6));
+        put(static_cast<std::size_t>(x), grey_of_sum[sum]);
     }
 }
 

@@ -16,16 +16,6 @@ void put_word(PaletteBlock& palette, int colour, const std::uint8_t* word) {
     palette[static_cast<std::size_t>(2 * colour + 1)] = word[1];
 }
 
-// 640 mode: four 2-bit pixels a byte; 320 mode: two 4-bit pixels a byte.
-void pack_pixels(std::uint8_t* row, const std::array<std::uint8_t, 640>& p, int mode_width) {
-    if (mode_width == 640) {
-        for (std::size_t j = 0; j < screen_line_bytes; ++j)
-            row[j] = static_cast<std::uint8_t>(p[4 * j] << 6 | p[4 * j + 1] << 4 | p[4 * j + 2] << 2 | p[4 * j + 3]);
-    } else {
-        for (std::size_t j = 0; j < screen_line_bytes; ++j) row[j] = static_cast<std::uint8_t>(p[2 * j] << 4 | p[2 * j + 1]);
-    }
-}
-
 }  // namespace
 
 PaletteBlock mono_palette(int mode_width) {
@@ -38,30 +28,43 @@ PaletteBlock mono_palette(int mode_width) {
     return palette;
 }
 
-void expand_mono_row(std::uint8_t* row, MonoRows& rows, int mode_width) {
-    // Eight pixels a source byte, leftmost in the high bit: one table row each.
-    static constexpr auto pixels_of_byte = [] {
-        std::array<std::array<std::uint8_t, 8>, 256> t{};
-        for (std::size_t b = 0; b < t.size(); ++b)
-            for (std::size_t i = 0; i < 8; ++i) t[b][i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
+void expand_mono_row(std::uint8_t* row, int mode_width) {
+    // 640 mode: a nibble of source pixels (leftmost in bit 3) gives one byte
+    // of four 2-bit pixels. 320 mode: two source pixels give one byte of two
+    // 4-bit pixels.
+    static constexpr auto four_pixels = [] {
+        std::array<std::uint8_t, 16> t{};
+        for (std::size_t n = 0; n < t.size(); ++n)
+            t[n] = static_cast<std::uint8_t>((n >> 3 & 1) << 6 | (n >> 2 & 1) << 4 | (n >> 1 & 1) << 2 | (n & 1));
         return t;
     }();
-    const auto width = static_cast<std::size_t>(mode_width);
-    for (std::size_t x = 0; x + 8 <= width; x += 8)
-        std::copy_n(pixels_of_byte[row[x / 8]].begin(), 8, rows.pixel_values.begin() + static_cast<std::ptrdiff_t>(x));
-    for (std::size_t x = width - width % 8; x < width; ++x) rows.pixel_values[x] = (row[x / 8] >> (7 - x % 8)) & 1;
-    pack_pixels(row, rows.pixel_values, mode_width);
+    static constexpr std::array<std::uint8_t, 4> two_pixels = {0x00, 0x01, 0x10, 0x11};
+    const std::size_t source_bytes = static_cast<std::size_t>(mode_width) / 8;
+    std::array<std::uint8_t, 80> source{};
+    std::copy_n(row, source_bytes, source.begin());
+    if (mode_width == 640) {
+        for (std::size_t k = 0; k < source_bytes; ++k) {
+            row[2 * k] = four_pixels[source[k] >> 4];
+            row[2 * k + 1] = four_pixels[source[k] & 0x0F];
+        }
+    } else {
+        for (std::size_t k = 0; k < source_bytes; ++k)
+            for (std::size_t i = 0; i < 4; ++i) row[4 * k + i] = two_pixels[source[k] >> (6 - 2 * i) & 3];
+    }
 }
 
-void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend, int mode_width) {
-    const auto width = static_cast<std::size_t>(mode_width);
+void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend) {
     if (blend == 0) {
-        std::copy_n(rows.pixel_values.begin(), width, rows.saved_pixel_values.begin());
+        std::copy_n(row, screen_line_bytes, rows.saved_line.begin());
         return;
     }
-    for (std::size_t x = 0; x < width; ++x)
-        if (rows.pixel_values[x] != rows.saved_pixel_values[x]) rows.pixel_values[x] = 2;
-    pack_pixels(row, rows.pixel_values, mode_width);
+    // Every pixel is 0 or 1 in the low bit of its place, in either mode:
+    // where the two agree that value stays, where they differ the difference
+    // moved up one bit is the grey, 2.
+    for (std::size_t j = 0; j < screen_line_bytes; ++j) {
+        const std::uint8_t a = row[j], b = rows.saved_line[j];
+        row[j] = static_cast<std::uint8_t>((a & b) | (a ^ b) << 1);
+    }
 }
 
 }  // namespace tavelin

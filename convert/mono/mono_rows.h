@@ -8,23 +8,23 @@
 
 namespace tavelin {
 
-// One value per pixel: 0 black, 1 white, 2 grey (only after blending).
+// The first line of a pair, packed, kept for blending with the second.
 struct MonoRows {
-    std::array<std::uint8_t, 640> pixel_values{};
-    std::array<std::uint8_t, 640> saved_pixel_values{};  // the row read first of a pair
+    std::array<std::uint8_t, screen_line_bytes> saved_line{};
 };
 
 // Mono palettes: 320 mode white 1, grey 2; 640 mode every colour group is
 // black, white, grey, black so a 2-bit pixel looks alike at every place in its byte.
 PaletteBlock mono_palette(int mode_width);
 
-// Unpacks width/8 bytes of row (leftmost pixel in bit 7) into pixel_values and
-// packs them back into the first 160 bytes of row in the screen encoding of the width.
-void expand_mono_row(std::uint8_t* row, MonoRows& rows, int mode_width);
+// Turns the width/8 bytes at the front of row (leftmost pixel in bit 7; width
+// 320 or 640) into the first 160 bytes of row in the screen encoding of the
+// width: pixel value 0 black, 1 white.
+void expand_mono_row(std::uint8_t* row, int mode_width);
 
-// blend 0: remembers pixel_values. blend 1: blends them with the remembered row
-// (white and white stay white, black and black stay black, else grey) and packs
-// the result into row.
-void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend, int mode_width);
+// blend 0: remembers the packed line in row. blend 1: blends the packed line
+// in row with the remembered one (white and white stay white, black and black
+// stay black, else grey, value 2), in place.
+void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend);
 
 }  // namespace tavelin

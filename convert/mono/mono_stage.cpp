@@ -32,15 +32,15 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool
     int y = 199;
     for (int n = four_hundred ? 400 : 200; n >= 1; --n) {
         if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
-        expand_mono_row(row, rows, mode_width);
+        expand_mono_row(row, mode_width);
         if (!four_hundred) {
             put_screen_line(row, run.work_screen_1, y--);
         } else if (n % 2 == 0) {
             put_screen_line(row, run.work_screen_3, y);
-            blend_mono_rows(row, rows, 0, mode_width);
+            blend_mono_rows(row, rows, 0);
         } else {
             put_screen_line(row, run.work_screen_1, y);
-            blend_mono_rows(row, rows, 1, mode_width);
+            blend_mono_rows(row, rows, 1);
             put_screen_line(row, run.work_screen_2, y--);
         }
     }

@@ -50,8 +50,12 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
     const int rows_per_line = pic.two_fields ? 2 : 1;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int r = 0; r < rows_per_line; ++r) {
+            // A dropped row is read as far as a short file goes, but not halved.
+            if (r != field) {
+                if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
+                continue;
+            }
             if (!read_320_row(reader, run, pic.row_bytes)) return R::result_input_error;
-            if (r != field) continue;
             map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)]);
             put_screen_line(row, run.work_screen_1, y);
         }

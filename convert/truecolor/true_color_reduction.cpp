@@ -38,16 +38,16 @@ static_assert(at_pixels == 1078);
 // indices, one byte each; false on the first colour that does not fit.
 bool index_row(std::uint8_t* row, int width, ReducedPalette& palette) {
     // Neighbouring pixels mostly share their colour: only a change of colour
-    // asks the palette.
+    // asks the palette. A colour is compared as one word, blue in the low
+    // byte; the first pixel always asks, as no pixel has the top byte set.
+    std::uint32_t colour = 0xFF000000u;
     std::int16_t index = reduced_palette_full;
-    std::uint8_t blue = 0, green = 0, red = 0;
     for (int x = 0; x < width; ++x) {
         const std::uint8_t* bgr = row + 3 * x;
-        if (index == reduced_palette_full || bgr[0] != blue || bgr[1] != green || bgr[2] != red) {
-            blue = bgr[0];
-            green = bgr[1];
-            red = bgr[2];
-            index = find_or_add_color(palette, red, green, blue);
+        const std::uint32_t c = std::uint32_t{bgr[0]} | std::uint32_t{bgr[1]} << 8 | std::uint32_t{bgr[2]} << 16;
+        if (c != colour) {
+            colour = c;
+            index = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
             if (index == reduced_palette_full) return false;
         }
         row[x] = static_cast<std::uint8_t>(index);

@@ -151,7 +151,9 @@ TEST(PreviewCli, APreviewThatCannotBeWrittenIsAnError) {
     const ProgramRun run = run_in(dir, {"pic.bmp", "--preview"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(format_message(msg::png_write_failed, "pic.png")), std::string::npos);
-    EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, names.shr_path, "pic.png"}));
+    // The preview is one of the run's outputs: when it fails, the screen the
+    // run made does not reach its name either.
+    EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, "pic.png"}));
 }
 
 }  // namespace tavelin::test

@@ -38,18 +38,59 @@ TEST(DibHeader, FieldsForBothPreviewSizes) {
 TEST(DibHeader, PreviewFileIsTheHeaderThenTheRows) {
     PreviewFile preview{640, 400, {}};
     const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0};  // blue, green, red
-    preview.add_bgr_pixels(first_pixels, 2);
+    preview.levels = {0x0F21, 0x0A50};
     preview.levels.resize(640 * 400, 0x0ABC);
     const Bytes written = file_bytes(preview);
     const DibHeader h = build_dib_header(640, 400);
     ASSERT_EQ(written.size(), h.size() + 640u * 400u * 3u);
     EXPECT_TRUE(std::equal(h.begin(), h.end(), written.begin()));
     EXPECT_TRUE(std::equal(std::begin(first_pixels), std::end(first_pixels), written.begin() + 54));
-    EXPECT_EQ(preview.levels[0], 0x0F21);
     // Blue, green, red of level A, B, C, each times 16.
     EXPECT_EQ(written[written.size() - 3], 0xC0);
     EXPECT_EQ(written[written.size() - 2], 0xB0);
     EXPECT_EQ(written[written.size() - 1], 0xA0);
+}
+
+// The preview of a 3200-colour picture is made from its line files: every
+// pixel shows its line's palette colour of its index, rows bottom first with
+// the fields taking turns, and a wide preview shows each pixel twice.
+TEST(DibHeader, BrooksPreviewShowsEveryLinesColourOfEveryIndex) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "640 x 400" : "320 x 200");
+        BrooksPreviewFile preview{wide ? 640u : 320u, wide ? 400u : 200u, {}};
+        const std::size_t fields = wide ? 2 : 1;
+        auto colour = [](std::size_t f, std::size_t n, std::size_t k) {
+            return static_cast<std::uint16_t>((f * 0x731 + n * 0x15 + k * 0x10B) & 0x0FFF);
+        };
+        for (std::size_t f = 0; f < fields; ++f) {
+            BrooksFile b;
+            for (std::size_t n = 0; n < 200; ++n) {
+                for (std::size_t k = 0; k < 16; ++k) {
+                    const std::uint16_t c = colour(f, n, k);
+                    b.line_palettes[32 * n + 30 - 2 * k] = static_cast<std::uint8_t>(c & 0xFF);
+                    b.line_palettes[32 * n + 31 - 2 * k] = static_cast<std::uint8_t>(c >> 8);
+                }
+                for (std::size_t p = 0; p < 160; ++p)
+                    b.pixels[160 * n + p] = static_cast<std::uint8_t>((p + n + f) % 16 << 4 | (3 * p + n) % 16);
+            }
+            preview.fields.push_back(b);
+        }
+        const Bytes written = file_bytes(preview);
+        ASSERT_EQ(written.size(), 54u + std::size_t{preview.width} * preview.height * 3);
+        for (std::size_t r = 0; r < preview.height; ++r) {
+            const std::size_t n = 199 - r / fields, f = r % fields;
+            for (std::size_t x = 0; x < 320; ++x) {
+                const std::uint8_t byte = preview.fields[f].pixels[160 * n + x / 2];
+                const std::uint16_t c = colour(f, n, x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+                for (std::size_t copy = 0; copy < (wide ? 2u : 1u); ++copy) {
+                    const std::size_t at = 54 + 3 * (r * preview.width + (wide ? 2 * x + copy : x));
+                    ASSERT_EQ(written[at], (c & 0x0F) * 16) << "row " << r << ", x " << x;
+                    ASSERT_EQ(written[at + 1], (c >> 4 & 0x0F) * 16) << "row " << r << ", x " << x;
+                    ASSERT_EQ(written[at + 2], (c >> 8) * 16) << "row " << r << ", x " << x;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace tavelin::test

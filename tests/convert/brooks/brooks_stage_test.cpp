@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "image/binary_file.h"
+#include "image/output_writer.h"
 #include "image/screen_decoder.h"
 #include "tests/support/stage_run.h"
 
@@ -331,10 +332,11 @@ TEST(BrooksStage, WorkOnAPictureInMemory) {
     EXPECT_EQ(work.files[0].kind, FileKind::dib);
     EXPECT_EQ(work.files[1].kind, FileKind::vo3);
     EXPECT_EQ(work.files[2].kind, FileKind::sh3);
-    const auto& preview = std::get<PreviewFile>(*work.files[0].content);
+    const auto& preview = std::get<BrooksPreviewFile>(*work.files[0].content);
     EXPECT_EQ(preview.width, 640u);
     EXPECT_EQ(preview.height, 400u);
-    EXPECT_EQ(preview.levels.size(), 400u * 640u);
+    EXPECT_EQ(preview.fields.size(), 2u);
+    EXPECT_EQ(file_bytes(preview).size(), 54u + 400u * 640u * 3u);
     const auto& sh3 = std::get<BrooksFile>(*work.files[2].content);
     EXPECT_EQ(sh3.pixels.size() + sh3.line_palettes.size(), 38400u);
     EXPECT_EQ(work.lines.back(), "Windows DIB " + run.names.dib_path + " created.\n");

@@ -1,4 +1,4 @@
-// One source row turned into one 3200-colour line: palette, indices, preview.
+// One source row turned into one 3200-colour line: palette and indices.
 #include "convert/brooks/line_palette.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,6 @@ constexpr std::uint32_t nibbles(int r, int g, int b) {
 struct Line {
     std::array<std::uint8_t, brooks_line_bytes> screen{};
     std::array<std::uint8_t, brooks_line_palette_bytes> palette{};
-    std::vector<std::uint8_t> preview = std::vector<std::uint8_t>(1920, 0xAA);
     BrooksLineState state;
 
     [[nodiscard]] int index(int x) const {
@@ -63,27 +62,8 @@ Line convert_rgb(const std::vector<std::uint32_t>& pixels, const ConversionSetti
         row.push_back(static_cast<std::uint8_t>(p >> 16));
     }
     Line line;
-    brooks_convert_line(line.state, settings, row.data(), 960, nullptr, line.screen.data(), line.palette.data(),
-                        line.preview.data());
+    brooks_convert_line(line.state, settings, row.data(), 960, nullptr, line.screen.data(), line.palette.data());
     return line;
-}
-
-// Checks that every preview pixel shows the palette colour of its index,
-// each channel times 16, blue first; repeat is 2 for 640-pixel sources.
-void expect_preview_matches(const Line& line, int repeat) {
-    for (int x = 0; x < 320; ++x) {
-        const Rgb12 c = line.shown(x);
-        for (int copy = 0; copy < repeat; ++copy) {
-            const std::size_t at = 3 * static_cast<std::size_t>(repeat * x + copy);
-            ASSERT_EQ(line.preview[at], (c & 0x0F) * 16) << "x " << x;
-            ASSERT_EQ(line.preview[at + 1], ((c >> 4) & 0x0F) * 16) << "x " << x;
-            ASSERT_EQ(line.preview[at + 2], (c >> 8) * 16) << "x " << x;
-        }
-    }
-    const std::size_t written = 960 * static_cast<std::size_t>(repeat);
-    if (written < line.preview.size()) {
-        EXPECT_EQ(line.preview[written], 0xAA) << "preview row too long";
-    }
 }
 
 // Sixteen distinct colours, not in any sorted order.
@@ -99,7 +79,6 @@ TEST(BrooksLine, OneColourRowFillsColourZeroOnly) {
         EXPECT_EQ(line.color(0), rgb12(8, 4, 2));
         for (int k = 1; k < 16; ++k) EXPECT_EQ(line.color(k), 0) << "colour " << k;
         for (int x = 0; x < 320; ++x) ASSERT_EQ(line.index(x), 0);
-        expect_preview_matches(line, 1);
     }
 }
 
@@ -112,7 +91,6 @@ TEST(BrooksLine, SixteenColoursKeptInOrderOfFirstAppearance) {
         EXPECT_EQ(line.color(k), rgb12(c >> 20, (c >> 12) & 15, (c >> 4) & 15)) << "colour " << k;
     }
     for (int x = 0; x < 320; ++x) ASSERT_EQ(line.index(x), (x / 3) % 16) << "x " << x;
-    expect_preview_matches(line, 1);
 }
 
 TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
@@ -129,7 +107,6 @@ TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
     EXPECT_EQ(line.index(16), 0);
     EXPECT_EQ(line.index(15), 0);  // colour 15 was left out; method 0 gives index 0
     EXPECT_EQ(line.index(319), 0);
-    expect_preview_matches(line, 1);
 }
 
 TEST(BrooksLine, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
@@ -249,7 +226,6 @@ TEST(BrooksLine, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
             ASSERT_EQ(line.shown(x), want) << "x " << x;
         }
         EXPECT_EQ(line.colors().size(), 11u);  // ten colours and the unused black slots
-        expect_preview_matches(line, 1);
     }
 }
 
@@ -277,7 +253,6 @@ TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     EXPECT_EQ(few.color(1), rgb12(15, 10, 3));
     EXPECT_EQ(few.index(5), 0);
     EXPECT_EQ(few.index(200), 1);
-    expect_preview_matches(few, 1);
 
     // Above 16 colours the chosen entries carry their source colours too,
     // while matching runs on the thresholded ones. Under code 6 the source
@@ -298,10 +273,9 @@ TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     }
     // Sum 15 meets no thresholded sum; halved, it meets (7, 7, 0) alone.
     EXPECT_EQ(many.shown(5), rgb12(7, 7, 1));
-    expect_preview_matches(many, 1);
 }
 
-TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPairAndDoubleThePreview) {
+TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPair) {
     // 8-bit rows: index 1 (red) only at odd pixels, never used.
     std::array<std::uint8_t, 1024> table{};
     const std::uint32_t colours[] = {0x102030, 0xF00000, 0x40C080};
@@ -313,12 +287,11 @@ TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPairAndDoubleThePreview) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = row_size == 640 && i % 2 == 1 ? 1 : (i / 10) % 2 == 0 ? 0 : 2;
         Line line;
         brooks_convert_line(line.state, quantizing(), row.data(), row_size, table.data(), line.screen.data(),
-                            line.palette.data(), line.preview.data());
+                            line.palette.data());
         const int step = row_size == 640 ? 2 : 1;
         for (int x = 0; x < 320; ++x)
             ASSERT_EQ(line.shown(x), (x * step / 10) % 2 == 0 ? rgb12(1, 2, 3) : rgb12(4, 12, 8)) << "x " << x;
         EXPECT_EQ(line.colors().count(rgb12(15, 0, 0)), 0u);
-        expect_preview_matches(line, step);
     }
 }
 
@@ -540,10 +513,9 @@ TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
             row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
                                    static_cast<std::uint8_t>(p >> 16)});
         brooks_convert_line(reused.state, second, row.data(), 960, nullptr, reused.screen.data(),
-                            reused.palette.data(), reused.preview.data());
+                            reused.palette.data());
         EXPECT_EQ(reused.screen, fresh.screen);
         EXPECT_EQ(reused.palette, fresh.palette);
-        EXPECT_EQ(reused.preview, fresh.preview);
     }
 }
 

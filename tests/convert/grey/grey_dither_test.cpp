@@ -69,7 +69,7 @@ namespace {
 // Packs one row with the preview in the given mode and returns the preview rows it added.
 struct PackedRow {
     std::array<std::uint8_t, 160> line{};
-    Bytes preview_file;
+    std::vector<std::uint16_t> preview_file;
     DibRow row_buffer{};
 };
 
@@ -82,7 +82,7 @@ PackedRow pack_with_preview(DibRowMode mode, int phase, const GreyRow& greys, ch
     preview.mode = mode;
     preview.rows = &result.preview_file;
     preview.table = &table;
-    preview.row_buffer.fill(0xEE);
+    preview.row_buffer.fill(0xEEE);
     pack_dither_row(phase, greys, result.line.data(), preview);
     result.row_buffer = preview.row_buffer;
     return result;
@@ -110,33 +110,31 @@ TEST(PackDitherRow, PreviewModes) {
     greys[0] = 60;  // step 2: values 2, 0
     const PackedRow none = pack_with_preview(DibRowMode::none, 0, greys);
     EXPECT_TRUE(none.preview_file.empty());
-    EXPECT_EQ(none.row_buffer[0], 0xEE);
+    EXPECT_EQ(none.row_buffer[0], 0xEEE);
 
     const PackedRow once = pack_with_preview(DibRowMode::once, 0, greys);
-    ASSERT_EQ(once.preview_file.size(), 1920u);
-    EXPECT_EQ(once.row_buffer[0], 0xEE);  // nothing kept for a second write
+    ASSERT_EQ(once.preview_file.size(), 640u);
+    EXPECT_EQ(once.row_buffer[0], 0xEEE);  // nothing kept for a second write
     // Pixel 0 is value 2 (level 10), pixel 1 value 0, then 3 and 1 alternate.
-    const std::uint8_t first_pixels[] = {160, 160, 160, 0, 0, 0, 240, 240, 240, 80, 80, 80};
-    for (std::size_t i = 0; i < sizeof first_pixels; ++i) EXPECT_EQ(once.preview_file[i], first_pixels[i]) << i;
+    const std::uint16_t first_pixels[] = {0xAAA, 0x000, 0xFFF, 0x555, 0xFFF, 0x555};
+    for (std::size_t i = 0; i < std::size(first_pixels); ++i) EXPECT_EQ(once.preview_file[i], first_pixels[i]) << i;
     EXPECT_EQ(once.line, none.line);
 
     const PackedRow twice = pack_with_preview(DibRowMode::twice, 0, greys);
-    ASSERT_EQ(twice.preview_file.size(), 1920u);
+    ASSERT_EQ(twice.preview_file.size(), 640u);
     EXPECT_TRUE(std::equal(twice.row_buffer.begin(), twice.row_buffer.end(), twice.preview_file.begin()));
     EXPECT_EQ(twice.preview_file, once.preview_file);
 }
 
-TEST(PackDitherRow, PreviewShowsTheTintedGreysInBlueGreenRedOrder) {
+TEST(PackDitherRow, PreviewShowsTheTintedGreys) {
     GreyRow greys{};
     greys.fill(0);    // value 0: (3, 3, 3) with tint W, (3, 0, 0) with R
     greys[1] = 255;   // values 3, 3: white
     const PackedRow w = pack_with_preview(DibRowMode::once, 0, greys, 'W');
-    EXPECT_EQ(w.preview_file[0], 48);
-    EXPECT_EQ(w.preview_file[6], 240);
+    EXPECT_EQ(w.preview_file[0], 0x333);
+    EXPECT_EQ(w.preview_file[2] & 0x00F, 0x00F);
     const PackedRow r = pack_with_preview(DibRowMode::once, 0, greys, 'R');
-    EXPECT_EQ(r.preview_file[0], 0);   // blue
-    EXPECT_EQ(r.preview_file[1], 0);   // green
-    EXPECT_EQ(r.preview_file[2], 48);  // red
+    EXPECT_EQ(r.preview_file[0], 0x300);  // red << 8 | green << 4 | blue
 }
 
 }  // namespace tavelin::test

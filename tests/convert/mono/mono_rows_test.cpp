@@ -17,10 +17,9 @@ TEST(MonoPalette, WhiteAndGreyInEveryColourGroup) {
 
 TEST(MonoRows, ExpandPacksMostSignificantBitFirst) {
     std::array<std::uint8_t, 1920> row{};
-    MonoRows rows;
     row[0] = 0b1000'0001;
     row[1] = 0b0100'0000;
-    expand_mono_row(row.data(), rows, 320);
+    expand_mono_row(row.data(), 320);
     EXPECT_EQ(row[0], 0x10);  // pixels 0, 1
     EXPECT_EQ(row[3], 0x01);  // pixels 6, 7
     EXPECT_EQ(row[4], 0x01);  // pixels 8, 9
@@ -29,7 +28,7 @@ TEST(MonoRows, ExpandPacksMostSignificantBitFirst) {
     row.fill(0);
     row[0] = 0b1001'0000;
     row[79] = 0b0000'0001;
-    expand_mono_row(row.data(), rows, 640);
+    expand_mono_row(row.data(), 640);
     EXPECT_EQ(row[0], 0b01'00'00'01);  // pixels 0-3
     EXPECT_EQ(row[1], 0);
     EXPECT_EQ(row[159], 0b00'00'00'01);  // pixel 639
@@ -41,16 +40,12 @@ TEST(MonoRows, BlendGivesGreyWhereTheTwoLinesDiffer) {
         std::array<std::uint8_t, 1920> row{};
         MonoRows rows;
         row[0] = 0b1100'0000;  // first line: white, white, black, black
-        expand_mono_row(row.data(), rows, mode);
-        blend_mono_rows(row.data(), rows, 0, mode);
+        expand_mono_row(row.data(), mode);
+        blend_mono_rows(row.data(), rows, 0);
         row.fill(0);
         row[0] = 0b1010'0000;  // second line: white, black, white, black
-        expand_mono_row(row.data(), rows, mode);
-        blend_mono_rows(row.data(), rows, 1, mode);
-        EXPECT_EQ(rows.pixel_values[0], 1);
-        EXPECT_EQ(rows.pixel_values[1], 2);
-        EXPECT_EQ(rows.pixel_values[2], 2);
-        EXPECT_EQ(rows.pixel_values[3], 0);
+        expand_mono_row(row.data(), mode);
+        blend_mono_rows(row.data(), rows, 1);
         if (mode == 640)
             EXPECT_EQ(row[0], 0b01'10'10'00);
         else
