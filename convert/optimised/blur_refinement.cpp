@@ -101,98 +101,220 @@ struct PaletteTerms {
 
 }  // namespace
 
-void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
-                     int passes) {
-    if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
-    const int width = field.width, height = field_lines;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    const auto g = gaussian();
+namespace {
 
-    std::vector<Vec> source(count), difference(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        source[k] = as_vec(field.pixels[k]);
-        const int y = static_cast<int>(k / static_cast<std::size_t>(width));
-        const Vec shown = as_vec((*palettes.of_line[static_cast<std::size_t>(y)])[indices[k]].linear);
-        difference[k] = {shown[0] - source[k][0], shown[1] - source[k][1], shown[2] - source[k][2]};
-    }
-    const std::vector<Vec> blurred_source = blurred(source, width, height, g);
-    std::vector<Vec> error = blurred(difference, width, height, g);  // blurred shown minus blurred source
-    std::vector<Sym> metric(count);
-    std::vector<Vec> weighted(count);  // metric times error
-    for (std::size_t k = 0; k < count; ++k) {
-        const Vec& b = blurred_source[k];
-        metric[k] = oklab_metric({b[0], b[1], b[2]});
-        weighted[k] = times(metric[k], error[k]);
-    }
-    std::array<float, taps> g2{};
-    for (std::size_t i = 0; i < g2.size(); ++i) g2[i] = g[i] * g[i];
-    const std::vector<Sym> curvature = blurred(metric, width, height, g2);
+// The running state of the refinement: the blurred error at every pixel, its
+// weighted form, and the metric and curvature that turn changes into costs.
+struct Refinement {
+    const ScreenField& field;
+    const LinePalettes& palettes;
+    std::vector<std::uint8_t>& indices;
+    int width, height;
+    std::array<float, taps> g;
+    std::vector<Vec> error, weighted;
+    std::vector<Sym> metric, curvature;
 
+    Refinement(const ScreenField& f, const LinePalettes& p, std::vector<std::uint8_t>& i)
+        : field(f), palettes(p), indices(i), width(f.width), height(field_lines), g(gaussian()) {
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<Vec> source(count), difference(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            source[k] = as_vec(field.pixels[k]);
+            const int y = static_cast<int>(k / static_cast<std::size_t>(width));
+            const Vec shown = as_vec((*palettes.of_line[static_cast<std::size_t>(y)])[indices[k]].linear);
+            difference[k] = {shown[0] - source[k][0], shown[1] - source[k][1], shown[2] - source[k][2]};
+        }
+        const std::vector<Vec> blurred_source = blurred(source, width, height, g);
+        error = blurred(difference, width, height, g);  // blurred shown minus blurred source
+        metric.resize(count);
+        weighted.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Vec& b = blurred_source[k];
+            metric[k] = oklab_metric({b[0], b[1], b[2]});
+            weighted[k] = times(metric[k], error[k]);
+        }
+        std::array<float, taps> g2{};
+        for (std::size_t n = 0; n < g2.size(); ++n) g2[n] = g[n] * g[n];
+        curvature = blurred(metric, width, height, g2);
+    }
+
+    // Adds d times weight w to the blurred error at k.
+    void add_error(std::size_t k, float w, const Vec& d) {
+        Vec& e = error[k];
+        e = {e[0] + w * d[0], e[1] + w * d[1], e[2] + w * d[2]};
+        weighted[k] = times(metric[k], e);
+    }
+
+    bool pixel_pass();
+    void entry_pass();
+};
+
+bool Refinement::pixel_pass() {
     std::vector<PaletteTerms> terms;
     for (const Palette16* p : palettes.of_line) terms.emplace_back(*p);
-
-    for (int pass = 0; pass < passes; ++pass) {
-        bool changed = false;
-        for (int y = 0; y < height; ++y) {
-            if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
-            const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
-            for (int x = 0; x < width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-                Vec slope{};
-                for (int j = -radius; j <= radius; ++j) {
-                    const int sy = y + j;
-                    if (sy < 0 || sy >= height) continue;
-                    for (int i = -radius; i <= radius; ++i) {
-                        const int sx = x + i;
-                        if (sx < 0 || sx >= width) continue;
-                        const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                        const Vec& v = weighted[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
-                        slope[0] += w * v[0];
-                        slope[1] += w * v[1];
-                        slope[2] += w * v[2];
-                    }
+    bool changed = false;
+    for (int y = 0; y < height; ++y) {
+        if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
+        const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            Vec slope{};
+            for (int j = -radius; j <= radius; ++j) {
+                const int sy = y + j;
+                if (sy < 0 || sy >= height) continue;
+                for (int i = -radius; i <= radius; ++i) {
+                    const int sx = x + i;
+                    if (sx < 0 || sx >= width) continue;
+                    const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
+                    const Vec& v = weighted[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
+                    slope[0] += w * v[0];
+                    slope[1] += w * v[1];
+                    slope[2] += w * v[2];
                 }
-                // The change of the weighted blurred error when the pixel moves
-                // from colour p to q is 2 (q - p).slope + (q - p)' H (q - p); up to
-                // a part the same for every q that is 2 q.u + q' H q, u = slope - H p.
-                const Sym& h = curvature[at];
-                const Vec now = as_vec(palette[indices[at]].linear);
-                const Vec hp = times(h, now);
-                const Vec u{slope[0] - hp[0], slope[1] - hp[1], slope[2] - hp[2]};
-                const auto& t = terms[static_cast<std::size_t>(y)].t;
-                std::array<float, 16> cost;
-                for (std::size_t c = 0; c < 16; ++c)
-                    cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
-                              h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
-                const EntryRange range = entries_for(palettes.mode640, x);
-                int best = indices[at];
-                float best_cost = cost[indices[at]] - 1e-9f;
-                for (int c = range.first; c < range.first + range.count; ++c)
-                    if (cost[static_cast<std::size_t>(c)] < best_cost) {
-                        best_cost = cost[static_cast<std::size_t>(c)];
-                        best = c;
-                    }
-                if (best == indices[at]) continue;
-                changed = true;
-                const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);
-                const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
-                indices[at] = static_cast<std::uint8_t>(best);
-                for (int j = -radius; j <= radius; ++j) {
-                    const int sy = y + j;
-                    if (sy < 0 || sy >= height) continue;
-                    for (int i = -radius; i <= radius; ++i) {
-                        const int sx = x + i;
-                        if (sx < 0 || sx >= width) continue;
-                        const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                        const std::size_t k = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx);
-                        Vec& e = error[k];
-                        e = {e[0] + w * d[0], e[1] + w * d[1], e[2] + w * d[2]};
-                        weighted[k] = times(metric[k], e);
-                    }
+            }
+            // The change of the weighted blurred error when the pixel moves
+            // from colour p to q is 2 (q - p).slope + (q - p)' H (q - p); up to
+            // a part the same for every q that is 2 q.u + q' H q, u = slope - H p.
+            const Sym& h = curvature[at];
+            const Vec now = as_vec(palette[indices[at]].linear);
+            const Vec hp = times(h, now);
+            const Vec u{slope[0] - hp[0], slope[1] - hp[1], slope[2] - hp[2]};
+            const auto& t = terms[static_cast<std::size_t>(y)].t;
+            std::array<float, 16> cost;
+            for (std::size_t c = 0; c < 16; ++c)
+                cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
+                          h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
+            const EntryRange range = entries_for(palettes.mode640, x);
+            int best = indices[at];
+            float best_cost = cost[indices[at]] - 1e-9f;
+            for (int c = range.first; c < range.first + range.count; ++c)
+                if (cost[static_cast<std::size_t>(c)] < best_cost) {
+                    best_cost = cost[static_cast<std::size_t>(c)];
+                    best = c;
+                }
+            if (best == indices[at]) continue;
+            changed = true;
+            const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);
+            const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
+            indices[at] = static_cast<std::uint8_t>(best);
+            for (int j = -radius; j <= radius; ++j) {
+                const int sy = y + j;
+                if (sy < 0 || sy >= height) continue;
+                for (int i = -radius; i <= radius; ++i) {
+                    const int sx = x + i;
+                    if (sx < 0 || sx >= width) continue;
+                    const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
+                    add_error(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx), w, d);
                 }
             }
         }
-        if (!changed) break;
+    }
+    return changed;
+}
+
+// Each entry of each palette no exact line uses in turn moves to the hardware
+// colour that brings the blurred picture closest to the blurred source, its
+// pixels kept: with b the blurred map of the entry's pixels, moving its colour
+// by d changes the weighted error by 2 d.G + d' H d, G = sum b (M e) and
+// H = sum b b M, so the best move is near -H^-1 G and the hardware colours
+// around it are judged exactly.
+void Refinement::entry_pass() {
+    std::vector<Palette16*> distinct;
+    std::vector<bool> frozen;
+    std::vector<std::size_t> palette_of_line(palettes.of_line.size());
+    for (std::size_t y = 0; y < palettes.of_line.size(); ++y) {
+        Palette16* p = palettes.of_line[y];
+        auto at = std::find(distinct.begin(), distinct.end(), p);
+        palette_of_line[y] = static_cast<std::size_t>(at - distinct.begin());
+        if (at == distinct.end()) {
+            distinct.push_back(p);
+            frozen.push_back(palettes.fixed[y]);
+        } else if (palettes.fixed[y]) {
+            frozen[palette_of_line[y]] = true;
+        }
+    }
+    // The pixels of every entry of every palette, in picture order.
+    std::vector<std::array<std::vector<std::size_t>, 16>> users(distinct.size());
+    for (int y = 0; y < height; ++y) {
+        const std::size_t n = palette_of_line[static_cast<std::size_t>(y)];
+        if (frozen[n]) continue;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            users[n][indices[k]].push_back(k);
+        }
+    }
+    std::vector<float> spread(error.size(), 0.0f);
+    std::vector<std::size_t> touched;
+    for (std::size_t n = 0; n < distinct.size(); ++n) {
+        if (frozen[n]) continue;
+        Palette16& palette = *distinct[n];
+        for (int c = 0; c < 16; ++c) {
+            const std::vector<std::size_t>& pixels = users[n][static_cast<std::size_t>(c)];
+            if (pixels.empty()) continue;
+            touched.clear();
+            for (const std::size_t p : pixels) {
+                const int y = static_cast<int>(p / static_cast<std::size_t>(width)), x = static_cast<int>(p % static_cast<std::size_t>(width));
+                for (int j = -radius; j <= radius; ++j) {
+                    const int sy = y + j;
+                    if (sy < 0 || sy >= height) continue;
+                    for (int i = -radius; i <= radius; ++i) {
+                        const int sx = x + i;
+                        if (sx < 0 || sx >= width) continue;
+                        const std::size_t k = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx);
+                        if (spread[k] == 0.0f) touched.push_back(k);
+                        spread[k] += g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
+                    }
+                }
+            }
+            Vec grad{};
+            Sym h{};
+            for (const std::size_t k : touched) {
+                const float b = spread[k];
+                for (int q = 0; q < 3; ++q) grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
+                for (int q = 0; q < 6; ++q) h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
+            }
+            auto change = [&](const Vec& d) {
+                const Vec hd = times(h, d);
+                return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] + d[2] * hd[2];
+            };
+            const ShownColor& old = palette[static_cast<std::size_t>(c)];
+            const Rgb12 w = old.word;
+            int best_word = w;
+            float best_change = -1e-7f;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dg = -1; dg <= 1; ++dg)
+                    for (int db = -1; db <= 1; ++db) {
+                        const int r = ((w >> 8) & 15) + dr, gg = ((w >> 4) & 15) + dg, bb = (w & 15) + db;
+                        if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || gg < 0 || gg > 15 || bb < 0 || bb > 15) continue;
+                        const int word = (r << 8) | (gg << 4) | bb;
+                        const ShownColor to = shown_color(static_cast<Rgb12>(word));
+                        const float cost = change({to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b});
+                        if (cost < best_change) {
+                            best_change = cost;
+                            best_word = word;
+                        }
+                    }
+            if (best_word != w) {
+                const ShownColor to = shown_color(static_cast<Rgb12>(best_word));
+                const Vec d{to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b};
+                for (const std::size_t k : touched) add_error(k, spread[k], d);
+                palette[static_cast<std::size_t>(c)] = to;
+            }
+            for (const std::size_t k : touched) spread[k] = 0.0f;
+        }
+    }
+}
+
+}  // namespace
+
+void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
+                     int passes) {
+    if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
+    Refinement refinement(field, palettes, indices);
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool changed = refinement.pixel_pass();
+        if (pass < palettes.entry_passes) refinement.entry_pass();
+        else if (!changed) break;
     }
 }
 

@@ -16,15 +16,23 @@
 
 namespace tavelin {
 
-// Passes of the refinement: the 3200-colour file's time allows four; the
-// screens' allows six (measured: further passes gain little).
-inline constexpr int refinement_passes = 4;
+// Passes of the refinement: the 3200-colour file's time allows three, one of
+// them followed by a refit of the entries (measured: a refit gains more than a
+// fourth pass); the screens' allows six (measured: further passes gain little).
+inline constexpr int refinement_passes = 3;
 inline constexpr int screen_refinement_passes = 6;
+// Of those passes, the first ones after which palette entries are refitted to
+// the refined pixels. For the screens two: four lowered the blurred error a
+// little further (0.923 to 0.912 over the benchmark) but took away fine
+// structure, a noisy picture's luminance SSIM falling from above 0.5 to 0.48.
+inline constexpr int line_entry_passes = 1;
+inline constexpr int screen_entry_passes = 2;
 
 struct LinePalettes {
-    std::vector<const Palette16*> of_line;  // the palette each line's pixels choose from (200)
+    std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
     std::vector<bool> fixed;                // lines shown exactly: left as they are
     bool mode640 = false;                   // each pixel chooses among its column's four entries
+    int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

@@ -15,9 +15,11 @@ namespace tavelin {
 
 // Passes of k-means for shared palettes and for a line's own (measured on the
 // benchmark pictures; refitting palettes to their dithered result lost to
-// refining the dither for the eye, and made shared palettes drift outwards).
+// refining the dither for the eye, and made shared palettes drift outwards;
+// a line's palette needs only two passes once its entries are refitted for
+// the eye after the dither).
 inline constexpr int fit_iterations = 10;
-inline constexpr int line_fit_iterations = 4;
+inline constexpr int line_fit_iterations = 2;
 // Entries a palette spends on dither partners (measured: more gain nothing).
 inline constexpr int dither_partners = 2;
 

@@ -67,7 +67,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
     }
     if (dither != Dither::none && dither != Dither::ordered) {
-        for (const auto& p : palettes) lines.of_line.push_back(&p);
+        for (auto& p : palettes) lines.of_line.push_back(&p);
+        lines.entry_passes = line_entry_passes;
         refine_for_blur(field, lines, all_indices, refinement_passes);
     }
     for (int y = 0; y < field_lines; ++y)

@@ -236,17 +236,19 @@ bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bo
 
 // Dithers the whole field against the plan into indices (width x 200), then
 // refines it for the eye; the lines shown exactly stay as they are.
-void dither_field(const ScreenField& field, const ScreenPlan& plan, Dither dither, bool mode640,
-                  std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr) {
+void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, bool mode640,
+                  std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr,
+                  int entry_passes = 0) {
     LinePalettes lines;
     lines.fixed.assign(field_lines, false);
     lines.mode640 = mode640;
+    lines.entry_passes = entry_passes;
     LineDitherer ditherer(dither, field.width, mode640);
     std::vector<LinearRgb> targets;
     indices.resize(static_cast<std::size_t>(field.width) * field_lines);
     for (int y = 0; y < field_lines; ++y) {
         const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
-        const Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
+        Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
         std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width);
         lines.of_line.push_back(&palette);
         if (exact_indices(field, y, palette, mode640, line)) {
@@ -268,7 +270,7 @@ std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector
     std::vector<std::uint8_t> file(screen_file_bytes, 0);
     for (int y = 0; y < field_lines; ++y) {
         const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        std::uint8_t* bytes = file.data() + static_cast<std::size_t>(y) * screen_line_bytes;
+        std::uint8_t* bytes = file.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_line_bytes);
         if (mode640) {
             for (int x = 0; x < width; ++x)
                 bytes[x / 4] |= static_cast<std::uint8_t>((line[x] - entries_for(true, x).first) << (6 - 2 * (x & 3)));
@@ -306,7 +308,7 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& field, Dither dit
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> exact_screen(const ScreenField& field, bool mode640) {
-    const auto plan = exact_plan(field, mode640);
+    auto plan = exact_plan(field, mode640);
     if (!plan) return std::nullopt;
     std::vector<std::uint8_t> indices;
     dither_field(field, *plan, Dither::none, mode640, indices);
@@ -318,7 +320,7 @@ std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dithe
     if (auto exact = exact_screen(field, mode640)) return std::move(*exact);
     std::vector<std::uint8_t> indices;
     ScreenPlan plan = fitted_plan(field, mode640);
-    dither_field(field, plan, dither, mode640, indices);
+    dither_field(field, plan, dither, mode640, indices, nullptr, mode640 ? 0 : screen_entry_passes);
     return screen_bytes(plan, indices, field.width, mode640);
 }
 
