@@ -32,4 +32,6 @@ DecodedPicture decode_gif(const std::uint8_t*, std::size_t) {
 
 bool write_png(const std::string&, const RgbPicture&) { return false; }
 
+bool encode_png_into(BinaryFile&, const RgbPicture&) { return false; }
+
 }  // namespace tavelin
