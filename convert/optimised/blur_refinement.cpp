@@ -145,6 +145,22 @@ struct Refinement {
         weighted[k] = times(metric[k], e);
     }
 
+    // Calls visit(k, w) for every pixel k of the blur window around (x, y)
+    // that lies in the field, w being its weight in the blur.
+    template <typename Visit>
+    void each_in_window(int x, int y, Visit visit) const {
+        for (int j = -radius; j <= radius; ++j) {
+            const int sy = y + j;
+            if (sy < 0 || sy >= height) continue;
+            for (int i = -radius; i <= radius; ++i) {
+                const int sx = x + i;
+                if (sx < 0 || sx >= width) continue;
+                visit(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx),
+                      g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)]);
+            }
+        }
+    }
+
     bool pixel_pass();
     void entry_pass();
 };
@@ -159,19 +175,12 @@ bool Refinement::pixel_pass() {
         for (int x = 0; x < width; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             Vec slope{};
-            for (int j = -radius; j <= radius; ++j) {
-                const int sy = y + j;
-                if (sy < 0 || sy >= height) continue;
-                for (int i = -radius; i <= radius; ++i) {
-                    const int sx = x + i;
-                    if (sx < 0 || sx >= width) continue;
-                    const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                    const Vec& v = weighted[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
-                    slope[0] += w * v[0];
-                    slope[1] += w * v[1];
-                    slope[2] += w * v[2];
-                }
-            }
+            each_in_window(x, y, [&](std::size_t k, float w) {
+                const Vec& v = weighted[k];
+                slope[0] += w * v[0];
+                slope[1] += w * v[1];
+                slope[2] += w * v[2];
+            });
             // The change of the weighted blurred error when the pixel moves
             // from colour p to q is 2 (q - p).slope + (q - p)' H (q - p); up to
             // a part the same for every q that is 2 q.u + q' H q, u = slope - H p.
@@ -197,16 +206,7 @@ bool Refinement::pixel_pass() {
             const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);
             const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
             indices[at] = static_cast<std::uint8_t>(best);
-            for (int j = -radius; j <= radius; ++j) {
-                const int sy = y + j;
-                if (sy < 0 || sy >= height) continue;
-                for (int i = -radius; i <= radius; ++i) {
-                    const int sx = x + i;
-                    if (sx < 0 || sx >= width) continue;
-                    const float w = g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                    add_error(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx), w, d);
-                }
-            }
+            each_in_window(x, y, [&](std::size_t k, float w) { add_error(k, w, d); });
         }
     }
     return changed;
@@ -254,17 +254,10 @@ void Refinement::entry_pass() {
             touched.clear();
             for (const std::size_t p : pixels) {
                 const int y = static_cast<int>(p / static_cast<std::size_t>(width)), x = static_cast<int>(p % static_cast<std::size_t>(width));
-                for (int j = -radius; j <= radius; ++j) {
-                    const int sy = y + j;
-                    if (sy < 0 || sy >= height) continue;
-                    for (int i = -radius; i <= radius; ++i) {
-                        const int sx = x + i;
-                        if (sx < 0 || sx >= width) continue;
-                        const std::size_t k = static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx);
-                        if (spread[k] == 0.0f) touched.push_back(k);
-                        spread[k] += g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)];
-                    }
-                }
+                each_in_window(x, y, [&](std::size_t k, float w) {
+                    if (spread[k] == 0.0f) touched.push_back(k);
+                    spread[k] += w;
+                });
             }
             Vec grad{};
             Sym h{};
