@@ -1,8 +1,8 @@
 // Fuzz targets of the picture readers: one reader on any bytes, then the
 // result laid over a background and fitted, as the program would. Built once
 // per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names it). With
-// -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do) it replays every file
-// named on its command line, or in the folders named.
+// -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do)
+// it replays every file named on its command line, or in the folders named.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
