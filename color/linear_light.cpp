@@ -28,6 +28,23 @@ std::array<float, 255> make_threshold_table() {
 const std::array<float, 256> linear_table = make_linear_table();
 const std::array<float, 255> threshold_table = make_threshold_table();
 
+// Where the search starts for lights in each of 4096 equal steps: the sample
+// of the step's lowest light. A step spans at most a sample or so, so the
+// search from there takes one or two comparisons.
+constexpr int light_steps = 4096;
+
+std::array<std::uint8_t, light_steps> make_start_table() {
+    std::array<std::uint8_t, light_steps> table{};
+    for (int step = 0; step < light_steps; ++step) {
+        const float light = static_cast<float>(step) / light_steps;
+        const auto above = std::upper_bound(threshold_table.begin(), threshold_table.end(), light);
+        table[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(above - threshold_table.begin());
+    }
+    return table;
+}
+
+const std::array<std::uint8_t, light_steps> start_table = make_start_table();
+
 }  // namespace
 
 float srgb_to_linear(std::uint8_t sample) { return linear_table[sample]; }
@@ -35,8 +52,9 @@ float srgb_to_linear(std::uint8_t sample) { return linear_table[sample]; }
 std::uint8_t linear_to_srgb(float light) {
     if (!(light > 0.0f)) return 0;  // also catches NaN
     if (light >= 1.0f) return 255;
-    const auto above = std::upper_bound(threshold_table.begin(), threshold_table.end(), light);
-    return static_cast<std::uint8_t>(above - threshold_table.begin());
+    std::size_t sample = start_table[static_cast<std::size_t>(light * light_steps)];
+    while (sample < threshold_table.size() && light >= threshold_table[sample]) ++sample;
+    return static_cast<std::uint8_t>(sample);
 }
 
 std::uint8_t power_curve_to_srgb(std::uint8_t sample, double file_gamma) {

@@ -1,8 +1,8 @@
 // Fuzz targets of the picture readers: one reader on any bytes, then the
 // result laid over a background and fitted, as the program would. Built once
-// per reader (TAVELIN_FUZZ_READER names it). With -fsanitize=fuzzer it is a
-// libFuzzer target; built plainly (as the tests do) it replays every file
-// named on its command line, or in the folders named.
+// per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names it). With
+// -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do)
+// it replays every file named on its command line, or in the folders named.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,14 +20,16 @@
 namespace {
 
 tavelin::DecodedPicture decode(const std::uint8_t* data, std::size_t size) {
-#if TAVELIN_FUZZ_READER == 1
+#if defined(TAVELIN_FUZZ_PNG)
     return tavelin::decode_png(data, size);
-#elif TAVELIN_FUZZ_READER == 2
+#elif defined(TAVELIN_FUZZ_JPEG)
     return tavelin::decode_jpeg(data, size);
-#elif TAVELIN_FUZZ_READER == 3
+#elif defined(TAVELIN_FUZZ_GIF)
     return tavelin::decode_gif(data, size);
-#else
+#elif defined(TAVELIN_FUZZ_BMP)
     return tavelin::decode_any_bmp(data, size);
+#else
+#error "TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names the reader to build the target for"
 #endif
 }
 

@@ -2,6 +2,8 @@
 // linear light, laying over the background and the 24-bit BMP encoder.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "color/linear_light.h"
 #include "core/bmp_header.h"
 #include "image/alpha_composite.h"
@@ -52,6 +54,17 @@ TEST(LinearLight, EverySampleComesBackAndMidLightIs188) {
     EXPECT_EQ(linear_to_srgb(0.5f), 188);
     EXPECT_EQ(linear_to_srgb(-1.0f), 0);
     EXPECT_EQ(linear_to_srgb(2.0f), 255);
+}
+
+TEST(LinearLight, BackToSrgbIsTheNearestSampleOfTheCurve) {
+    // Away from the half-way points, where a float's last bit decides.
+    const auto curve = [](double l) { return 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055); };
+    for (int i = 0; i <= 200000; ++i) {
+        const float light = static_cast<float>(i) / 200000.0f;
+        const double exact = curve(light);
+        if (std::fabs(exact - std::floor(exact) - 0.5) < 1e-4) continue;
+        ASSERT_EQ(linear_to_srgb(light), std::lround(exact)) << light;
+    }
 }
 
 TEST(AlphaComposite, TransparentPixelsShowTheBackgroundInLinearLight) {
