@@ -19,13 +19,6 @@ struct FileNames {
     std::string bottom_half_path;
     std::string dib_path;
     std::string temp_256_path;
-    // The input as the final message names it when the stages read the picture
-    // from another file (a fitted picture handed over as a BMP); empty: saved_input_path.
-    std::string shown_input_path;
-
-    [[nodiscard]] const std::string& input_shown() const {
-        return shown_input_path.empty() ? saved_input_path : shown_input_path;
-    }
 };
 
 // Ends the name at the last '.' that is followed by 'B' or 'b'.

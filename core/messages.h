@@ -156,7 +156,6 @@ inline constexpr std::string_view reason_too_large =
     "it declares %s pixels, more than the limit of 16384 on a side and 64 Mi pixels in all";
 inline constexpr std::string_view reason_file_too_large = "the file is larger than 512 MiB";
 inline constexpr std::string_view reason_no_memory = "not enough memory";
-inline constexpr std::string_view fitted_output_error = "%s Output File error!\n";
 inline constexpr std::string_view output_folder_error =
     "%s Output folder error! (it must exist and be writable)\n";
 inline constexpr std::string_view batch_progress_done = "%s converted.\n";
@@ -226,8 +225,6 @@ inline constexpr std::string_view standard_output_failed = "tavelin: cannot writ
 inline constexpr std::string_view optimised_3200_created = "Optimised Mode3200 %s created.\n";
 inline constexpr std::string_view optimised_shr_created = "Optimised SHR Mode320 %s created.\n";
 inline constexpr std::string_view optimised_640_created = "Optimised SHR Mode640 %s created.\n";
-inline constexpr std::string_view optimised_done = "%s successfully processed.\n";
-inline constexpr std::string_view optimised_output_error = "%s Output File error!\n";
 inline constexpr std::string_view help_option_mode =
     "instead of the cascade, the best-looking picture the hardware allows: 3200 (a palette a line), shr (16 palettes) or 640 (640 mode)";
 inline constexpr std::string_view help_option_dither =

@@ -83,7 +83,7 @@ bool report(ConversionRun& run, int stage, R result) {
             out << msg::unsupported_format;
         return false;
     case R::result_ok:
-        out << format_message(msg::processed, run.names.input_shown());
+        out << format_message(msg::processed, run.names.saved_input_path);
         return true;
     case R::result_bad_size:
         if (stage <= 2)
@@ -95,10 +95,10 @@ bool report(ConversionRun& run, int stage, R result) {
         out << msg::no_brooks_size;
         return true;
     case R::result_input_error:
-        out << format_message(msg::input_error, run.names.input_shown());
+        out << format_message(msg::input_error, run.names.saved_input_path);
         return true;
     case R::result_output_error:
-        out << format_message(msg::output_error, run.names.input_shown());
+        out << format_message(msg::output_error, run.names.saved_input_path);
         return true;
     }
     return false;

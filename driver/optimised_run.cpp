@@ -89,9 +89,9 @@ int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptio
         work.add(kind, content_of(mode, file.bytes));
         work.line(format_message(created_message(mode), path_of(run.names, kind)));
     }
-    work.line(format_message(msg::optimised_done, shown_input));
+    work.line(format_message(msg::processed, shown_input));
     if (write_stage_files(run, work).ok()) return 0;
-    run.out << format_message(msg::optimised_output_error, shown_input);
+    run.out << format_message(msg::output_error, shown_input);
     return 1;
 }
 

@@ -10,7 +10,6 @@ namespace tavelin {
 
 ConversionResult run_cascade_on_picture(ConversionRun& run, const RgbPicture& picture,
                                         const std::string& shown_input) {
-    run.names.shown_input_path = shown_input;
     if (!run.allocate_planes()) {
         run.out << msg::not_enough_memory;
         return ConversionResult::result_output_error;
