@@ -6,6 +6,7 @@ on standard error (sanitizer reports go there), leave no file behind after a fai
 and after a success leave only files that a "created." line names.
 
 usage: bmp_files_check.py PATH/TO/tavelin FOLDER"""
+import concurrent.futures
 import os
 import re
 import struct
@@ -62,13 +63,17 @@ def main():
     files = []
     for dirpath, _, names in os.walk(sys.argv[2]):
         files += [os.path.join(dirpath, n) for n in sorted(names) if n.lower().endswith(".bmp")]
-    problems, runs = [], 0
+    runs = []
     for path in files:
         data = open(path, "rb").read()
         for label, variant in variants(data):
             for options in OPTIONS:
-                runs += 1
-                problems += check(prog, f"{os.path.relpath(path, sys.argv[2])} ({label})", variant, options)
+                runs.append((prog, f"{os.path.relpath(path, sys.argv[2])} ({label})", variant, options))
+    # Every run has a folder of its own, so they go side by side, one a core;
+    # the problems are listed in the order of the runs.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        problems = [p for found in pool.map(lambda run: check(*run), runs) for p in found]
+    runs = len(runs)
     for p in problems:
         print("FAIL " + p)
     print(f"{runs} runs over {len(files)} files, {len(problems)} problems")
