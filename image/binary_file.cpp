@@ -113,6 +113,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
       buffer_(std::move(other.buffer_)),
       path_(std::move(other.path_)),
+      size_when_opened_(other.size_when_opened_),
       failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -121,6 +122,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         stream_ = std::exchange(other.stream_, nullptr);
         buffer_ = std::move(other.buffer_);
         path_ = std::move(other.path_);
+        size_when_opened_ = other.size_when_opened_;
         failed_ = other.failed_;
     }
     return *this;
@@ -129,11 +131,15 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 // Each names its file before opening it, so that nothing allocates between
 // the open and the BinaryFile that owns the stream.
 BinaryFile BinaryFile::open_read(const std::string& path) {
+    // The size of anything but a regular file (or a link to one) is an error.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file_path(path), error)) return BinaryFile();
+    const std::uintmax_t size = std::filesystem::file_size(file_path(path), error);
+    if (error || size > static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max())) return BinaryFile();
     std::string name = path;
     std::FILE* stream = open_stream(FileFault::open, path, path, "rb");
-    return BinaryFile(stream, std::move(name));
+    BinaryFile file(stream, std::move(name));
+    if (file.is_open()) file.size_when_opened_ = static_cast<std::int64_t>(size);
+    return file;
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {

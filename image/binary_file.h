@@ -28,6 +28,8 @@ public:
     // Opens a regular file for reading: anything else (a folder, a pipe, a
     // device) is refused at once, so that a pipe nobody writes to cannot hold
     // the run. Throws std::bad_alloc when the system has no memory to open it.
+    // The one look at the file that tells it is regular also tells its size
+    // (size_when_opened).
     [[nodiscard]] static BinaryFile open_read(const std::string& path);
     // Creates or truncates the file for writing.
     [[nodiscard]] static BinaryFile create(const std::string& path);
@@ -47,6 +49,9 @@ public:
     [[nodiscard]] bool rewind() { return seek(0); }
     // Size of the file on disk, or -1 when it cannot be told.
     [[nodiscard]] std::int64_t size();
+    // Size of a file opened by open_read as it was when opened, without
+    // asking the system again; -1 for a file opened otherwise.
+    [[nodiscard]] std::int64_t size_when_opened() const { return size_when_opened_; }
     // Closes the file; false when the close or any earlier write failed.
     bool close();
     // Closes a file whose contents no longer matter (it is about to be removed).
@@ -59,6 +64,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
     std::string path_;                // the name faults know it by
+    std::int64_t size_when_opened_ = -1;
     bool failed_ = false;
 };
 
