@@ -74,17 +74,18 @@ bool file_fault_fired() { return fault_plan.fired; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
-bool may_replace(const std::string& path) {
+NameTaken name_taken(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file_path(path), error);
-    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::symlink) return true;
-    if (error || status.type() != fs::file_type::regular) return false;
+    if (status.type() == fs::file_type::not_found) return NameTaken::free;
+    if (status.type() == fs::file_type::symlink) return NameTaken::replaced;
+    if (error || status.type() != fs::file_type::regular) return NameTaken::refused;
     // Opened for update, which neither creates nor truncates it.
     std::FILE* existing = std::fopen(path.c_str(), "r+b");
-    if (!existing) return false;
+    if (!existing) return NameTaken::refused;
     std::fclose(existing);
-    return true;
+    return NameTaken::replaced;
 }
 
 bool rename_file(const std::string& from, const std::string& to) {

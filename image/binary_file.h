@@ -83,10 +83,13 @@ void disarm_file_faults();
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
 
-// Whether a new file may take the name path: nothing is there, a symbolic link
-// (which a rename replaces), or a regular file the run could write. A folder,
-// a pipe or a device is not replaced.
-[[nodiscard]] bool may_replace(const std::string& path);
+// What has the name a new file is to take.
+enum class NameTaken {
+    free,       // nothing is there
+    replaced,   // a symbolic link (which a rename replaces) or a regular file the run could write
+    refused,    // a folder, a pipe, a device or a file the run may not write: not replaced
+};
+[[nodiscard]] NameTaken name_taken(const std::string& path);
 
 // Moves a file (or a symbolic link itself) to the name `to`, which must be
 // free; false when it cannot, with errno telling why. Allocates nothing.

@@ -15,8 +15,9 @@ namespace {
 
 using R = ConversionResult;
 
-// Pixels per colour index; once the palette is built, the palette entry of each
-// used index, so the same table maps indices to pixel values.
+// 1 for each colour index the picture uses, 0 for the others; once the
+// palette is built, the palette entry of each used index, so the same table
+// maps indices to pixel values.
 using IndexCounts = std::array<std::uint16_t, 256>;
 
 constexpr int single_palette_colors = 16;
@@ -26,15 +27,16 @@ struct Picture {
     int fields = 1;  // 2 for a 400-line picture: first and second row of each pair
 };
 
-// Counts, field by field, the indices of every row (of each pair's left pixel
-// for a 640-wide picture).
+// Marks, field by field, the indices of every row (of each pair's left pixel
+// for a 640-wide picture). A mark is a plain store: a count would make each
+// pixel of a run of one index wait for the store of the one before.
 Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
     const std::uint8_t* row = run.row_buffer.data();
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
             if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            for (int x = 0; x < 320; ++x) ++sets[static_cast<std::size_t>(f)][row[x]];
+            for (int x = 0; x < 320; ++x) sets[static_cast<std::size_t>(f)][row[x]] = 1;
         }
     }
     return {};

@@ -1,8 +1,8 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "convert/common/color_marks.h"
 #include "core/messages.h"
 
 namespace tavelin {
@@ -57,19 +57,10 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
-    // Marked in a set of 256 bits and read back in colour order.
-    ColourBits used{};
-    for (int x = 0; x < 320; ++x) {
-        const std::uint8_t c = run.canonical_color[row[x]];
-        used[c >> 6] |= std::uint64_t{1} << (c & 63);
-    }
-    int found = 0;
-    for (std::size_t word = 0; word < used.size(); ++word) {
-        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
-            if (found == max_line_colors) return false;
-            record.colors[static_cast<std::size_t>(found++)] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
-        }
-    }
+    ColorMarks held;
+    for (std::size_t x = 0; x < 320; ++x) held.mark(run.canonical_color[row[x]]);
+    std::size_t found = 0;
+    if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);
     return true;
 }
