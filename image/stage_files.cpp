@@ -25,11 +25,22 @@ ScreenFile ScreenFile::of_pixels(const Plane& pixels) {
     return ScreenFile{Plane(pixels.begin(), end), ScbTable{}, {}};
 }
 
-ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette) {
-    ScreenFile s = of_pixels(pixels);
+namespace {
+
+ScreenFile with_one_palette(ScreenFile s, int mode_width, const PaletteBlock& palette) {
     std::fill_n(s.control.begin(), screen_lines, mode_width == 640 ? scb_640_mode : std::uint8_t{0});
     s.palettes.fill(palette);
     return s;
+}
+
+}  // namespace
+
+ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette) {
+    return with_one_palette(of_pixels(pixels), mode_width, palette);
+}
+
+ScreenFile ScreenFile::single_palette(Plane&& pixels, int mode_width, const PaletteBlock& palette) {
+    return with_one_palette(ScreenFile{std::move(pixels), ScbTable{}, {}}, mode_width, palette);
 }
 
 }  // namespace tavelin

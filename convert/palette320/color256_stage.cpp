@@ -95,8 +95,11 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
     if (const Outcome o = read_screens(reader, run, pic, sets); !o.ok()) return o;
 
     StageWork work;
-    work.add(two_fields ? FileKind::vox : FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
-    if (two_fields) work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_3, 320, second_palette_block));
+    // Each screen takes its plane over: nothing reads them again.
+    work.add(two_fields ? FileKind::vox : FileKind::shr,
+             ScreenFile::single_palette(std::move(run.work_screen_1), 320, run.palette_block));
+    if (two_fields)
+        work.add(FileKind::shr, ScreenFile::single_palette(std::move(run.work_screen_3), 320, second_palette_block));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (pic.row_bytes == 640) work.line(std::string(msg::horizontal_reduced));
     if (two_fields) work.line(std::string(msg::vertical_reduced));
