@@ -1,6 +1,7 @@
 #include "convert/palette320/color256_stage.h"
 
 #include <array>
+#include <cstring>
 
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
@@ -36,7 +37,15 @@ Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
             if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            for (int x = 0; x < 320; ++x) sets[static_cast<std::size_t>(f)][row[x]] = 1;
+            IndexCounts& used = sets[static_cast<std::size_t>(f)];
+            // Eight indices from one load; which byte is which does not
+            // matter, as every one of them is marked.
+            static_assert(320 % sizeof(std::uint64_t) == 0);
+            for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, row + x, sizeof eight);
+                for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
+            }
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "convert/common/color_marks.h"
 #include "core/messages.h"
@@ -58,7 +59,14 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
     ColorMarks held;
-    for (std::size_t x = 0; x < 320; ++x) held.mark(run.canonical_color[row[x]]);
+    // Eight pixels from one load; which byte is which does not matter, as
+    // every one of them is marked.
+    static_assert(320 % sizeof(std::uint64_t) == 0);
+    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) held.mark(run.canonical_color[eight & 0xFF]);
+    }
     std::size_t found = 0;
     if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);
