@@ -41,15 +41,15 @@ std::uint32_t colour_word(const std::uint8_t* bgr) {
     return std::uint32_t{bgr[0]} | std::uint32_t{bgr[1]} << 8 | std::uint32_t{bgr[2]} << 16;
 }
 
-// Whether the pixels at a and b have one colour. Reads a fourth byte past
-// each, so neither may be the last pixel of the row buffer.
-bool same_colour(const std::uint8_t* a, const std::uint8_t* b) {
+// Whether the pixel at bgr has the colour of the one before it. Reads a
+// fourth byte past the pixel, so it may not be the last pixel of the buffer.
+bool same_as_previous(const std::uint8_t* bgr) {
     constexpr std::uint32_t pixel_bytes =
         std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-    std::uint32_t wa = 0, wb = 0;
-    std::memcpy(&wa, a, sizeof wa);
-    std::memcpy(&wb, b, sizeof wb);
-    return ((wa ^ wb) & pixel_bytes) == 0;
+    std::uint32_t here = 0, before = 0;
+    std::memcpy(&here, bgr, sizeof here);
+    std::memcpy(&before, bgr - 3, sizeof before);
+    return ((here ^ before) & pixel_bytes) == 0;
 }
 
 // Writes the palette index of each of the width blue, green, red pixels of
@@ -57,21 +57,35 @@ bool same_colour(const std::uint8_t* a, const std::uint8_t* b) {
 bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t width, ReducedPalette& palette,
                std::uint8_t* indices) {
     // Neighbouring pixels mostly share their colour: only a change of colour
-    // asks the palette, and the test for one is a single compare of words
-    // (byte by byte where the fourth byte would lie past the buffer).
-    const std::uint8_t* last = nullptr;
-    std::uint8_t index = 0;
-    for (std::size_t x = 0; x < width; ++x) {
+    // asks the palette. A run is passed four pixels a compare, other pixels
+    // one word a compare (byte by byte for a pixel whose fourth byte would
+    // lie past the buffer).
+    std::int16_t index = 0;
+    const auto ask = [&](const std::uint8_t* bgr) {
+        index = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
+        return index != reduced_palette_full;
+    };
+    if (width == 0) return true;
+    if (!ask(row)) return false;
+    indices[0] = static_cast<std::uint8_t>(index);
+    const std::size_t word_pixels = std::min(width, (row_capacity - 1) / 3);
+    std::size_t x = 1;
+    while (x < word_pixels) {
         const std::uint8_t* bgr = row + 3 * x;
-        const bool word_safe = 3 * x + 4 <= row_capacity;
-        const bool same = last != nullptr && (word_safe ? same_colour(bgr, last) : colour_word(bgr) == colour_word(last));
-        if (!same) {
-            const std::int16_t found = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
-            if (found == reduced_palette_full) return false;
-            index = static_cast<std::uint8_t>(found);
-            last = bgr;
+        // Four pixels that repeat the one before at once: their 12 bytes
+        // then equal the 12 that start one pixel earlier.
+        if (x + 4 <= word_pixels && std::memcmp(bgr, bgr - 3, 12) == 0) {
+            std::fill_n(indices + x, 4, static_cast<std::uint8_t>(index));
+            x += 4;
+            continue;
         }
-        indices[x] = index;
+        if (!same_as_previous(bgr) && !ask(bgr)) return false;
+        indices[x++] = static_cast<std::uint8_t>(index);
+    }
+    for (; x < width; ++x) {
+        const std::uint8_t* bgr = row + 3 * x;
+        if (colour_word(bgr) != colour_word(bgr - 3) && !ask(bgr)) return false;
+        indices[x] = static_cast<std::uint8_t>(index);
     }
     return true;
 }
