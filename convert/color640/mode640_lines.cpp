@@ -1,9 +1,9 @@
 #include "convert/color640/mode640_lines.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "color/ega_snap.h"
-#include "convert/common/color_marks.h"
 #include "core/messages.h"
 #include "convert/color640/palette_packing_640.h"
 #include "image/shr_screen.h"
@@ -13,6 +13,7 @@ namespace tavelin {
 namespace {
 
 constexpr std::size_t expanded_row_bytes = 640;
+constexpr int max_group_colors = 4;
 
 }  // namespace
 
@@ -73,17 +74,29 @@ bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
 }
 
 bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
-    std::array<ColorMarks, 4> held;
+    // The canonical colours of each of the four pixel groups as a set of 256
+    // bits: marking a pixel and reading the set back in colour order cost
+    // less than clearing and scanning 256 counters a group. The four groups
+    // take turns, so each pixel's mark waits only on the one four pixels back.
+    std::array<std::array<std::uint64_t, 4>, 4> used{};
     static_assert(expanded_row_bytes % 4 == 0);
     const std::uint8_t* row = run.row_buffer.data();
     for (std::size_t x = 0; x < expanded_row_bytes; x += 4) {
         // Four pixels a step, one of each group.
-        for (std::size_t g = 0; g < 4; ++g) held[g].mark(run.canonical_color[row[x + g]]);
+        for (std::size_t g = 0; g < 4; ++g) {
+            const std::uint8_t c = run.canonical_color[row[x + g]];
+            used[g][c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
     }
     for (std::size_t g = 0; g < 4; ++g) {
         GroupColors& group = record[g];
         std::size_t n = 0;
-        if (!held[g].list(group.colors.data(), group.colors.size(), n)) return false;
+        for (std::size_t word = 0; word < 4; ++word) {
+            for (std::uint64_t bits = used[g][word]; bits != 0; bits &= bits - 1) {
+                if (n == max_group_colors) return false;
+                group.colors[n++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+            }
+        }
         group.count = static_cast<std::uint8_t>(n);
     }
     return true;
