@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/common/color_marks.h"
+#include "convert/palette320/color_marks.h"
 #include "core/messages.h"
 
 namespace tavelin {

@@ -1,4 +1,4 @@
-#include "convert/common/color_marks.h"
+#include "convert/palette320/color_marks.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// Which of the 256 canonical colours a line (or a column group of it) holds.
+// Which of the 256 canonical colours a 320-mode line holds.
 //
 // A pixel marks its colour with a plain byte store. A set of bits would need
 // a load, an or and a store for each pixel, and along a run of one colour
