@@ -57,7 +57,7 @@ bool same_as_previous(const std::uint8_t* bgr) {
 bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t width, ReducedPalette& palette,
                std::uint8_t* indices) {
     // Neighbouring pixels mostly share their colour: only a change of colour
-    // asks the palette. A run is passed four pixels a compare, other pixels
+    // asks the palette. A run is passed eight or four pixels a compare, other pixels
     // one word a compare (byte by byte for a pixel whose fourth byte would
     // lie past the buffer).
     std::int16_t index = 0;
@@ -72,8 +72,13 @@ bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t wi
     std::size_t x = 1;
     while (x < word_pixels) {
         const std::uint8_t* bgr = row + 3 * x;
-        // Four pixels that repeat the one before at once: their 12 bytes
-        // then equal the 12 that start one pixel earlier.
+        // Eight or four pixels that repeat the one before at once: their
+        // bytes then equal as many that start one pixel earlier.
+        if (x + 8 <= word_pixels && std::memcmp(bgr, bgr - 3, 24) == 0) {
+            std::fill_n(indices + x, 8, static_cast<std::uint8_t>(index));
+            x += 8;
+            continue;
+        }
         if (x + 4 <= word_pixels && std::memcmp(bgr, bgr - 3, 12) == 0) {
             std::fill_n(indices + x, 4, static_cast<std::uint8_t>(index));
             x += 4;
