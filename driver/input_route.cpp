@@ -50,21 +50,22 @@ std::string cut_last_extension(const std::string& name) {
 }
 
 InputRoute choose_input_route(const std::string& name, const ToolOptions& options, RouteReading reading) {
-    // The headers of the typed name tell whether it is another picture; a
-    // run that converts it reads on as the cascade would.
-    const bool fit_options = options.size_given || options.fit_given;
-    const bool keep = reading == RouteReading::keep_picture || fit_options;
-    InputFile typed = read_input_file(name, keep ? InputReading::picture : InputReading::first_bytes);
-    if (is_other_picture(typed.format))
-        return {true, name, in_output_folder(cut_last_extension(name), options.output_dir), std::nullopt};
+    // The command line's rule names the input a BMP route reads; the headers
+    // of the typed name tell whether it is another picture instead. When the
+    // typed name is that input, a run reads it on as the cascade would, so
+    // that the file is opened once.
     const std::string base = cut_bmp_extension(name);
     FileNames rule = build_file_names(base);
     read_typed_name_if_only_case_differs(rule, name);
-    const std::string input = rule.input_path;
+    const std::string& input = rule.input_path;
+    const bool fit_options = options.size_given || options.fit_given;
+    const bool read_whole = input == name && (reading == RouteReading::keep_picture || fit_options);
+    InputFile typed = read_input_file(name, read_whole ? InputReading::picture : InputReading::first_bytes);
+    if (is_other_picture(typed.format))
+        return {true, name, in_output_folder(cut_last_extension(name), options.output_dir), std::nullopt};
     InputFile other;
     if (input != name && fit_options) other = read_input_file(input, InputReading::picture);
-    const InputFile& read = input == name ? typed : other;
-    const bool fit = fit_options && declined_bmp(read);
+    const bool fit = fit_options && declined_bmp(input == name ? typed : other);
     InputRoute route{fit, input, in_output_folder(base, options.output_dir), std::nullopt};
     if (reading == RouteReading::keep_picture && !fit && input == name) route.picture = std::move(typed.picture);
     return route;

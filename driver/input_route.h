@@ -24,8 +24,9 @@ struct InputRoute {
     std::string input_path;  // the file that is read
     std::string base_name;   // of every output, its folder included
     // The cascade's input as read while choosing the route, when it was read
-    // then (kept_picture asked for and the typed name is the input): the
-    // file is opened once a run. Absent: the cascade reads input_path.
+    // then (RouteReading::keep_picture asked for, and the typed name is the
+    // input), so that a run opens its input once. Absent: the cascade reads
+    // input_path itself.
     std::optional<PictureBytes> picture;
 };
 
