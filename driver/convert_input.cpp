@@ -21,12 +21,12 @@ void remove_temporary_bmp(ConversionRun& run) {
     remove_created_output(run, run.names.temp_256_path);
 }
 
-ConversionResult convert_bmp(ConversionRun& run) {
+ConversionResult convert_bmp(ConversionRun& run, InputRoute& route) {
     if (!run.allocate_planes()) {
         run.out << msg::not_enough_memory;
         return ConversionResult::result_output_error;
     }
-    run.source = load_picture_file(run.names.input_path);
+    run.source = route.picture ? std::move(*route.picture) : load_picture_file(run.names.input_path);
     const ConversionResult result = run_cascade(run);
     run.free_planes();
     return result;
@@ -53,9 +53,9 @@ ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& r
                                                                                 : ConversionResult::result_output_error;
 }
 
-ConversionResult convert_route(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+ConversionResult convert_route(ConversionRun& run, InputRoute& route, const ToolOptions& options) {
     if (options.mode != PictureMode::cascade) return convert_optimised_input(run, route, options);
-    return route.fitted ? convert_fitted(run, route, options) : convert_bmp(run);
+    return route.fitted ? convert_fitted(run, route, options) : convert_bmp(run, route);
 }
 
 }  // namespace
@@ -65,7 +65,10 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
         run.out << format_message(msg::output_folder_error, options.output_dir);
         return 1;
     }
-    const InputRoute route = choose_input_route(name, options);
+    // Only the cascade reads the input as the route does; --mode reads it with the picture readers.
+    const RouteReading reading =
+        options.mode == PictureMode::cascade ? RouteReading::keep_picture : RouteReading::names_only;
+    InputRoute route = choose_input_route(name, options, reading);
     run.names = names_for_route(route);
     const ConversionResult result = convert_route(run, route, options);
     remove_temporary_bmp(run);

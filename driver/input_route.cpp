@@ -17,22 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool exists_as_file(const std::string& name) {
-    std::error_code error;
-    return fs::is_regular_file(file_path(name), error);
-}
-
-bool is_other_picture(const std::string& name) {
-    const PictureFormat format = detect_file_format(name);
+bool is_other_picture(PictureFormat format) {
     return format == PictureFormat::png || format == PictureFormat::jpeg || format == PictureFormat::gif;
 }
 
 // A BMP whose header the screen-size reader reads and refuses: not plain
 // (compressed, another header, several planes), another depth or another size.
 // A file whose header cannot be read is the cascade's own input error.
-bool declined_bmp(const std::string& path) {
-    if (detect_file_format(path) != PictureFormat::bmp) return false;
-    const PictureBytes picture = load_picture_file(path);
+bool declined_bmp(const InputFile& input) {
+    if (input.format != PictureFormat::bmp) return false;
+    const PictureBytes& picture = input.picture;
     BmpReader reader;
     BmpHeader h;
     if (!reader.open(picture) || !reader.read_header(h)) return false;
@@ -55,15 +49,26 @@ std::string cut_last_extension(const std::string& name) {
     return name.substr(0, dot);
 }
 
-InputRoute choose_input_route(const std::string& name, const ToolOptions& options) {
-    if (exists_as_file(name) && is_other_picture(name))
-        return {true, name, in_output_folder(cut_last_extension(name), options.output_dir)};
+InputRoute choose_input_route(const std::string& name, const ToolOptions& options, RouteReading reading) {
+    // The command line's rule names the input a BMP route reads; the headers
+    // of the typed name tell whether it is another picture instead. When the
+    // typed name is that input, a run reads it on as the cascade would, so
+    // that the file is opened once.
     const std::string base = cut_bmp_extension(name);
     FileNames rule = build_file_names(base);
     read_typed_name_if_only_case_differs(rule, name);
-    const std::string input = rule.input_path;
-    const bool fit = (options.size_given || options.fit_given) && declined_bmp(input);
-    return {fit, input, in_output_folder(base, options.output_dir)};
+    const std::string& input = rule.input_path;
+    const bool fit_options = options.size_given || options.fit_given;
+    const bool read_whole = input == name && (reading == RouteReading::keep_picture || fit_options);
+    InputFile typed = read_input_file(name, read_whole ? InputReading::picture : InputReading::first_bytes);
+    if (is_other_picture(typed.format))
+        return {true, name, in_output_folder(cut_last_extension(name), options.output_dir), std::nullopt};
+    InputFile other;
+    if (input != name && fit_options) other = read_input_file(input, InputReading::picture);
+    const bool fit = fit_options && declined_bmp(input == name ? typed : other);
+    InputRoute route{fit, input, in_output_folder(base, options.output_dir), std::nullopt};
+    if (reading == RouteReading::keep_picture && !fit && input == name) route.picture = std::move(typed.picture);
+    return route;
 }
 
 FileNames names_for_route(const InputRoute& route) {

@@ -10,9 +10,11 @@
 // beside the input.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/file_names.h"
+#include "core/picture_bytes.h"
 #include "core/tool_options.h"
 
 namespace tavelin {
@@ -21,9 +23,19 @@ struct InputRoute {
     bool fitted = false;     // read by the picture readers and fitted to the screen
     std::string input_path;  // the file that is read
     std::string base_name;   // of every output, its folder included
+    // The cascade's input as read while choosing the route, when it was read
+    // then (RouteReading::keep_picture asked for, and the typed name is the
+    // input), so that a run opens its input once. Absent: the cascade reads
+    // input_path itself.
+    std::optional<PictureBytes> picture;
 };
 
-[[nodiscard]] InputRoute choose_input_route(const std::string& name, const ToolOptions& options);
+// Whether the route keeps the input it read on the way (a run converts it)
+// or only its name matters (a batch telling its pictures' names apart).
+enum class RouteReading { names_only, keep_picture };
+
+[[nodiscard]] InputRoute choose_input_route(const std::string& name, const ToolOptions& options,
+                                            RouteReading reading = RouteReading::names_only);
 
 // The names of every file of the run: outputs from the route's base name, the
 // input as the route reads it.

@@ -74,17 +74,18 @@ bool file_fault_fired() { return fault_plan.fired; }
 
 void remove_file(const std::string& path) { std::remove(path.c_str()); }
 
-bool may_replace(const std::string& path) {
+NameTaken name_taken(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(file_path(path), error);
-    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::symlink) return true;
-    if (error || status.type() != fs::file_type::regular) return false;
+    if (status.type() == fs::file_type::not_found) return NameTaken::free;
+    if (status.type() == fs::file_type::symlink) return NameTaken::replaced;
+    if (error || status.type() != fs::file_type::regular) return NameTaken::refused;
     // Opened for update, which neither creates nor truncates it.
     std::FILE* existing = std::fopen(path.c_str(), "r+b");
-    if (!existing) return false;
+    if (!existing) return NameTaken::refused;
     std::fclose(existing);
-    return true;
+    return NameTaken::replaced;
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
@@ -113,6 +114,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
       buffer_(std::move(other.buffer_)),
       path_(std::move(other.path_)),
+      size_when_opened_(other.size_when_opened_),
       failed_(other.failed_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -121,6 +123,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         stream_ = std::exchange(other.stream_, nullptr);
         buffer_ = std::move(other.buffer_);
         path_ = std::move(other.path_);
+        size_when_opened_ = other.size_when_opened_;
         failed_ = other.failed_;
     }
     return *this;
@@ -129,11 +132,15 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 // Each names its file before opening it, so that nothing allocates between
 // the open and the BinaryFile that owns the stream.
 BinaryFile BinaryFile::open_read(const std::string& path) {
+    // The size of anything but a regular file (or a link to one) is an error.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file_path(path), error)) return BinaryFile();
+    const std::uintmax_t size = std::filesystem::file_size(file_path(path), error);
+    if (error || size > static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max())) return BinaryFile();
     std::string name = path;
     std::FILE* stream = open_stream(FileFault::open, path, path, "rb");
-    return BinaryFile(stream, std::move(name));
+    BinaryFile file(stream, std::move(name));
+    if (file.is_open()) file.size_when_opened_ = static_cast<std::int64_t>(size);
+    return file;
 }
 
 BinaryFile BinaryFile::create(const std::string& path) {

@@ -28,6 +28,8 @@ public:
     // Opens a regular file for reading: anything else (a folder, a pipe, a
     // device) is refused at once, so that a pipe nobody writes to cannot hold
     // the run. Throws std::bad_alloc when the system has no memory to open it.
+    // The one look at the file that tells it is regular also tells its size
+    // (size_when_opened).
     [[nodiscard]] static BinaryFile open_read(const std::string& path);
     // Creates or truncates the file for writing.
     [[nodiscard]] static BinaryFile create(const std::string& path);
@@ -47,6 +49,9 @@ public:
     [[nodiscard]] bool rewind() { return seek(0); }
     // Size of the file on disk, or -1 when it cannot be told.
     [[nodiscard]] std::int64_t size();
+    // Size of a file opened by open_read as it was when opened, without
+    // asking the system again; -1 for a file opened otherwise.
+    [[nodiscard]] std::int64_t size_when_opened() const { return size_when_opened_; }
     // Closes the file; false when the close or any earlier write failed.
     bool close();
     // Closes a file whose contents no longer matter (it is about to be removed).
@@ -59,6 +64,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
     std::string path_;                // the name faults know it by
+    std::int64_t size_when_opened_ = -1;
     bool failed_ = false;
 };
 
@@ -77,10 +83,13 @@ void disarm_file_faults();
 // Removes a file by name; a missing file is not an error.
 void remove_file(const std::string& path);
 
-// Whether a new file may take the name path: nothing is there, a symbolic link
-// (which a rename replaces), or a regular file the run could write. A folder,
-// a pipe or a device is not replaced.
-[[nodiscard]] bool may_replace(const std::string& path);
+// What has the name a new file is to take.
+enum class NameTaken {
+    free,       // nothing is there
+    replaced,   // a symbolic link (which a rename replaces) or a regular file the run could write
+    refused,    // a folder, a pipe, a device or a file the run may not write: not replaced
+};
+[[nodiscard]] NameTaken name_taken(const std::string& path);
 
 // Moves a file (or a symbolic link itself) to the name `to`, which must be
 // free; false when it cannot, with errno telling why. Allocates nothing.

@@ -32,6 +32,10 @@ struct Output {
     std::string final_path;
     std::uint64_t order = 0;  // 0: the slot is free
     std::uint64_t owner = 0;  // the run it belongs to
+    // Nothing had the final name when the output was created, so nothing is
+    // moved aside when it is put in place (a file put there since, by another
+    // program, is replaced as if the run had come later).
+    bool name_was_free = false;
 };
 
 // The runs of a batch on several threads take turns; a commit that fails
@@ -39,6 +43,9 @@ struct Output {
 std::recursive_mutex outputs_lock;
 std::array<Output, max_outputs> outputs;
 std::uint64_t next_order = 1;
+// Slots are taken lowest first, so every slot in use lies below this bound
+// and the scans stop there rather than walking the whole table.
+std::size_t slots_bound = 0;
 
 // What the signal handler reads: the temporary name of each slot in use, or
 // null. A name is published before its file is created and withdrawn before
@@ -97,6 +104,7 @@ std::string unique_tag() {
 void release(std::size_t slot) {
     signal_names[slot].store(nullptr);
     outputs[slot].order = 0;
+    while (slots_bound > 0 && outputs[slots_bound - 1].order == 0) --slots_bound;
 }
 
 void remove_slot(std::size_t slot) {
@@ -110,8 +118,8 @@ bool owned_by(const Output& o, std::uint64_t owner) { return o.order != 0 && (ow
 // Slots of the owner in use, oldest first.
 std::vector<std::size_t> slots_in_order(std::uint64_t owner) {
     std::vector<std::size_t> used;
-    used.reserve(max_outputs);
-    for (std::size_t i = 0; i < max_outputs; ++i)
+    used.reserve(slots_bound);
+    for (std::size_t i = 0; i < slots_bound; ++i)
         if (owned_by(outputs[i], owner)) used.push_back(i);
     std::sort(used.begin(), used.end(), [](std::size_t a, std::size_t b) { return outputs[a].order < outputs[b].order; });
     return used;
@@ -119,7 +127,7 @@ std::vector<std::size_t> slots_in_order(std::uint64_t owner) {
 
 int latest_slot_of(const std::string& final_path, std::uint64_t owner) {
     int found = -1;
-    for (std::size_t i = 0; i < max_outputs; ++i) {
+    for (std::size_t i = 0; i < slots_bound; ++i) {
         const Output& o = outputs[i];
         if (owned_by(o, owner) && o.final_path == final_path &&
             (found < 0 || o.order > outputs[static_cast<std::size_t>(found)].order))
@@ -145,7 +153,9 @@ PendingFile create_pending_output(const std::string& final_path, std::uint64_t o
     Output& output = outputs[slot];
     output.final_path = final_path;
     output.owner = owner;
-    if (!may_replace(final_path)) return PendingFile{};
+    const NameTaken taken = name_taken(final_path);
+    if (taken == NameTaken::refused) return PendingFile{};
+    output.name_was_free = taken == NameTaken::free;
     // A clash with another run's name is retried under a new tag; any other
     // failure is the create failure of this output.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -161,6 +171,7 @@ PendingFile create_pending_output(const std::string& final_path, std::uint64_t o
         }
         if (file.is_open()) {
             output.order = next_order++;
+            slots_bound = std::max(slots_bound, slot + 1);
             return PendingFile{std::move(file), static_cast<int>(slot)};
         }
         const int error = errno;
@@ -192,8 +203,8 @@ struct Placed {
 // aside to backup; false (with nothing changed) when either move fails.
 bool place(std::size_t slot, const std::string& backup, std::vector<Placed>& placed) {
     const Output& output = outputs[slot];
-    const bool had_file = rename_file(output.final_path, backup);
-    if (!had_file && errno != ENOENT) return false;
+    const bool had_file = !output.name_was_free && rename_file(output.final_path, backup);
+    if (!had_file && !output.name_was_free && errno != ENOENT) return false;
     if (!rename_file(output.temp_path, output.final_path)) {
         if (had_file && !rename_file(backup, output.final_path)) remove_file(backup);
         return false;
@@ -219,7 +230,9 @@ bool commit_pending_outputs(std::uint64_t owner) {
     const std::vector<std::size_t> order = slots_in_order(owner);
     std::vector<std::string> backups;
     backups.reserve(order.size());
-    for (const std::size_t slot : order) backups.push_back(outputs[slot].final_path + "." + unique_tag() + ".old");
+    for (const std::size_t slot : order)
+        backups.push_back(outputs[slot].name_was_free ? std::string{}
+                                                      : outputs[slot].final_path + "." + unique_tag() + ".old");
     std::vector<Placed> placed;
     placed.reserve(order.size());
 
@@ -245,7 +258,7 @@ bool commit_pending_outputs(std::uint64_t owner) {
 
 void discard_pending_outputs(std::uint64_t owner) {
     const std::lock_guard hold(outputs_lock);
-    for (std::size_t i = 0; i < max_outputs; ++i)
+    for (std::size_t i = slots_bound; i-- > 0;)
         if (owned_by(outputs[i], owner)) remove_slot(i);
 }
 

@@ -34,42 +34,78 @@ std::vector<Range> ranges_to_read(const BmpExtent& e, std::uint64_t header_bytes
     return joined;
 }
 
-// Reads [from, to) of the file; false when it cannot be read. Memory that
-// cannot be had is the run's memory failure (std::bad_alloc), not an
-// unreadable picture.
-bool read_piece(BinaryFile& file, const Range& range, PictureBytes::Piece& piece) {
-    piece.at = range.from;
-    piece.bytes.resize(static_cast<std::size_t>(range.to - range.from));
-    return file.seek(static_cast<long>(range.from)) && file.read_exact(piece.bytes.data(), piece.bytes.size());
+// The file read front to back: a seek only where a range does not start
+// where the last one ended, since every seek of the stream is a system call.
+class SequentialReader {
+public:
+    explicit SequentialReader(BinaryFile& file) : file_(file) {}
+
+    // Appends [from, to) of the file to bytes; false when it cannot be read.
+    // Memory that cannot be had is the run's memory failure (std::bad_alloc),
+    // not an unreadable picture.
+    bool append(std::vector<std::uint8_t>& bytes, const Range& range) {
+        if (range.from != position_ && !file_.seek(static_cast<std::int64_t>(range.from))) return false;
+        const std::size_t held = bytes.size();
+        bytes.resize(held + static_cast<std::size_t>(range.to - range.from));
+        position_ = range.to;
+        return file_.read_exact(bytes.data() + held, bytes.size() - held);
+    }
+
+private:
+    BinaryFile& file_;
+    std::uint64_t position_ = 0;
+};
+
+PictureFormat format_of(const PictureBytes::Piece& start) {
+    return detect_picture_format(std::span(start.bytes.data(), start.bytes.size()));
+}
+
+bool other_picture_format(PictureFormat f) {
+    return f == PictureFormat::png || f == PictureFormat::jpeg || f == PictureFormat::gif;
+}
+
+InputFile read_file(const std::string& path, InputReading reading, bool whole_picture_of_any_format) {
+    InputFile input;
+    BinaryFile file = BinaryFile::open_read(path);
+    if (!file.is_open()) return input;
+    PictureBytes& p = input.picture;
+    p.present = true;
+    p.file_size = file.size_when_opened();
+
+    // The headers tell the format and where the rest lies; a file too short
+    // for them is held as it is.
+    constexpr std::uint64_t header_bytes = bmp_file_header_size + bmp_info_header_size;
+    SequentialReader reader(file);
+    PictureBytes::Piece start;
+    if (!reader.append(start.bytes, {0, std::min(p.file_size, header_bytes)})) return InputFile{};
+    input.format = format_of(start);
+    const bool headers_only = reading == InputReading::first_bytes ||
+                              (!whole_picture_of_any_format && other_picture_format(input.format));
+    if (headers_only || start.bytes.size() < header_bytes) {
+        p.pieces.push_back(std::move(start));
+        return input;
+    }
+    const BmpExtent e = bmp_extent(parse_bmp_header(start.bytes.data()), p.file_size);
+    const std::vector<Range> ranges = ranges_to_read(e, header_bytes, p.file_size);
+    // The first range starts with the headers already held.
+    for (const Range& r : ranges) {
+        const bool continues_start = p.pieces.empty();
+        PictureBytes::Piece piece;
+        if (!continues_start) piece.at = r.from;
+        std::vector<std::uint8_t>& bytes = continues_start ? start.bytes : piece.bytes;
+        // A file that cannot be read as far as it claims to go reads as missing.
+        if (!reader.append(bytes, {continues_start ? header_bytes : r.from, r.to})) return InputFile{};
+        p.pieces.push_back(std::move(continues_start ? start : piece));
+    }
+    return input;
 }
 
 }  // namespace
 
 PictureBytes load_picture_file(const std::string& path) {
-    PictureBytes p;
-    BinaryFile file = BinaryFile::open_read(path);
-    if (!file.is_open()) return p;
-    const std::int64_t size = file.size();
-    if (size < 0) return p;
-    p.present = true;
-    p.file_size = static_cast<std::uint64_t>(size);
-
-    // The headers tell where the rest lies; a file too short for them is held as it is.
-    constexpr std::uint64_t header_bytes = bmp_file_header_size + bmp_info_header_size;
-    PictureBytes::Piece start;
-    if (!read_piece(file, {0, std::min(p.file_size, header_bytes)}, start)) return PictureBytes{};
-    if (start.bytes.size() < header_bytes) {
-        p.pieces.push_back(std::move(start));
-        return p;
-    }
-    const BmpExtent e = bmp_extent(parse_bmp_header(start.bytes.data()), p.file_size);
-    for (const Range& r : ranges_to_read(e, header_bytes, p.file_size)) {
-        PictureBytes::Piece piece;
-        // A file that cannot be read as far as it claims to go reads as missing.
-        if (!read_piece(file, r, piece)) return PictureBytes{};
-        p.pieces.push_back(std::move(piece));
-    }
-    return p;
+    return read_file(path, InputReading::picture, true).picture;
 }
+
+InputFile read_input_file(const std::string& path, InputReading reading) { return read_file(path, reading, false); }
 
 }  // namespace tavelin

@@ -20,12 +20,27 @@ const std::string& path_of(const FileNames& names, FileKind kind) {
     return names.shr_path;
 }
 
-ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette) {
-    ScreenFile s;
-    std::copy_n(pixels.begin(), screen_pixel_bytes, s.pixels.begin());
+ScreenFile ScreenFile::of_pixels(const Plane& pixels) {
+    const auto end = pixels.begin() + static_cast<std::ptrdiff_t>(screen_pixel_bytes);
+    return ScreenFile{Plane(pixels.begin(), end), ScbTable{}, {}};
+}
+
+namespace {
+
+ScreenFile with_one_palette(ScreenFile s, int mode_width, const PaletteBlock& palette) {
     std::fill_n(s.control.begin(), screen_lines, mode_width == 640 ? scb_640_mode : std::uint8_t{0});
     s.palettes.fill(palette);
     return s;
+}
+
+}  // namespace
+
+ScreenFile ScreenFile::single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette) {
+    return with_one_palette(of_pixels(pixels), mode_width, palette);
+}
+
+ScreenFile ScreenFile::single_palette(Plane&& pixels, int mode_width, const PaletteBlock& palette) {
+    return with_one_palette(ScreenFile{std::move(pixels), ScbTable{}, {}}, mode_width, palette);
 }
 
 }  // namespace tavelin

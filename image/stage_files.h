@@ -28,8 +28,14 @@ struct ScreenFile {
     ScbTable control{};
     std::array<PaletteBlock, palette_count_in_file> palettes{};
 
+    // A screen of a copy of the pixels of a plane, its control bytes and
+    // palettes zero. The copy is made straight, with nothing cleared first.
+    [[nodiscard]] static ScreenFile of_pixels(const Plane& pixels);
     // A screen whose lines all use one palette in one mode (320 or 640).
     [[nodiscard]] static ScreenFile single_palette(const Plane& pixels, int mode_width, const PaletteBlock& palette);
+    // The same, taking over a plane that nothing reads afterwards instead of
+    // copying it.
+    [[nodiscard]] static ScreenFile single_palette(Plane&& pixels, int mode_width, const PaletteBlock& palette);
 };
 
 // A 3200-colour file: the pixels, then 200 line palettes of 32 bytes.

@@ -19,14 +19,16 @@ namespace {
 
 using R = ConversionResult;
 
-// Packs the pixels through the palettes packed last into one whole screen:
-// 400-row pictures read two rows a line and pack the one at place `packed`.
+// Packs the pixels through the palettes packed last into one whole screen,
+// added to work as a file of the kind given: 400-row pictures read two rows a
+// line and pack the one at place `packed`.
 Outcome make_screen(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line, int packed,
-                    ScreenFile& screen) {
+                    StageWork& work, FileKind kind) {
     if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
     if (const Outcome o = pack_screen_rows(run, reader, row_size, rows_per_line, packed); !o.ok()) return o;
-    screen = pixels_and_control_bytes(run);
+    ScreenFile screen = pixels_and_control_bytes(run);
     for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block_640(run, p);
+    work.add(kind, std::move(screen));
     return {};
 }
 
@@ -42,18 +44,16 @@ StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row
 
     const int rows_per_line = four_hundred ? 2 : 1;
     StageWork work;
-    ScreenFile first;
-    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 0, first); !o.ok()) return o;
-    work.add(four_hundred ? FileKind::vox : FileKind::shr, std::move(first));
+    const FileKind first = four_hundred ? FileKind::vox : FileKind::shr;
+    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 0, work, first); !o.ok()) return o;
     if (!four_hundred) {
         work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
         return work;
     }
 
     if (const Outcome o = pack_line_palettes_640(run, field_2); !o.ok()) return work.stop(o);
-    ScreenFile second;
-    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 1, second); !o.ok()) return work.stop(o);
-    work.add(FileKind::shr, std::move(second));
+    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 1, work, FileKind::shr); !o.ok())
+        return work.stop(o);
     work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
     work.line(std::string(msg::vertical_reduced));
     work.line(format_message(msg::mode640_vox_created, run.names.vox_path));

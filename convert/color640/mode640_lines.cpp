@@ -76,7 +76,8 @@ bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
 bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
     // The canonical colours of each of the four pixel groups as a set of 256
     // bits: marking a pixel and reading the set back in colour order cost
-    // less than clearing and scanning 256 counters a group.
+    // less than clearing and scanning 256 counters a group. The four groups
+    // take turns, so each pixel's mark waits only on the one four pixels back.
     std::array<std::array<std::uint64_t, 4>, 4> used{};
     static_assert(expanded_row_bytes % 4 == 0);
     const std::uint8_t* row = run.row_buffer.data();
@@ -165,8 +166,7 @@ PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
 }
 
 ScreenFile pixels_and_control_bytes(const ConversionRun& run) {
-    ScreenFile screen;
-    screen.pixels = run.work_screen_1;
+    ScreenFile screen = ScreenFile::of_pixels(run.work_screen_1);
     screen.control = run.scb_table;
     for (std::size_t y = 0; y < screen_lines; ++y) screen.control[y] |= scb_640_mode;
     return screen;

@@ -28,29 +28,44 @@ PaletteBlock mono_palette(int mode_width) {
     return palette;
 }
 
-void expand_mono_row(std::uint8_t* row, int mode_width) {
-    // 640 mode: a nibble of source pixels (leftmost in bit 3) gives one byte
-    // of four 2-bit pixels. 320 mode: two source pixels give one byte of two
-    // 4-bit pixels.
-    static constexpr auto four_pixels = [] {
-        std::array<std::uint8_t, 16> t{};
-        for (std::size_t n = 0; n < t.size(); ++n)
-            t[n] = static_cast<std::uint8_t>((n >> 3 & 1) << 6 | (n >> 2 & 1) << 4 | (n >> 1 & 1) << 2 | (n & 1));
-        return t;
-    }();
-    static constexpr std::array<std::uint8_t, 4> two_pixels = {0x00, 0x01, 0x10, 0x11};
-    const std::size_t source_bytes = static_cast<std::size_t>(mode_width) / 8;
-    std::array<std::uint8_t, 80> source{};
-    std::copy_n(row, source_bytes, source.begin());
-    if (mode_width == 640) {
-        for (std::size_t k = 0; k < source_bytes; ++k) {
-            row[2 * k] = four_pixels[source[k] >> 4];
-            row[2 * k + 1] = four_pixels[source[k] & 0x0F];
+namespace {
+
+// The screen bytes of one source byte (eight pixels, leftmost in bit 7), left
+// byte first: in 640 mode two bytes of four 2-bit pixels, in 320 mode four
+// bytes of two 4-bit pixels. Pixel value 0 is black, 1 white.
+template <std::size_t Bytes>
+constexpr std::array<std::array<std::uint8_t, Bytes>, 256> mono_byte_table() {
+    constexpr std::size_t pixels_per_byte = 8 / Bytes;
+    constexpr unsigned bits_per_pixel = 8 / pixels_per_byte;
+    std::array<std::array<std::uint8_t, Bytes>, 256> table{};
+    for (unsigned source = 0; source < 256; ++source)
+        for (unsigned pixel = 0; pixel < 8; ++pixel) {
+            const unsigned white = source >> (7 - pixel) & 1;
+            const unsigned place = pixels_per_byte - 1 - pixel % pixels_per_byte;  // from the right of its byte
+            table[source][pixel / pixels_per_byte] |= static_cast<std::uint8_t>(white << (place * bits_per_pixel));
         }
-    } else {
-        for (std::size_t k = 0; k < source_bytes; ++k)
-            for (std::size_t i = 0; i < 4; ++i) row[4 * k + i] = two_pixels[source[k] >> (6 - 2 * i) & 3];
-    }
+    return table;
+}
+
+constexpr auto mono_640_bytes = mono_byte_table<2>();
+constexpr auto mono_320_bytes = mono_byte_table<4>();
+
+template <std::size_t Bytes>
+void expand_in_place(std::uint8_t* row, std::size_t source_bytes,
+                     const std::array<std::array<std::uint8_t, Bytes>, 256>& table) {
+    // Last byte first: the screen bytes of source byte k go at Bytes * k and
+    // beyond, which holds no source byte still to be read.
+    for (std::size_t k = source_bytes; k-- > 0;) std::copy_n(table[row[k]].begin(), Bytes, row + Bytes * k);
+}
+
+}  // namespace
+
+void expand_mono_row(std::uint8_t* row, int mode_width) {
+    const std::size_t source_bytes = static_cast<std::size_t>(mode_width) / 8;
+    if (mode_width == 640)
+        expand_in_place(row, source_bytes, mono_640_bytes);
+    else
+        expand_in_place(row, source_bytes, mono_320_bytes);
 }
 
 void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend) {

@@ -68,9 +68,14 @@ StageWork mono_work(ConversionRun& run) {
     const PaletteBlock palette = mono_palette(mode_width);
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, mode_width, palette); };
     StageWork work;
+    if (!four_hundred) {
+        // The one screen takes the plane over: nothing reads it again.
+        work.add(FileKind::shr, ScreenFile::single_palette(std::move(run.work_screen_1), mode_width, palette));
+        work.line(format_message(msg::mono_created, mode, run.names.shr_path));
+        return work;
+    }
     work.add(FileKind::shr, screen(run.work_screen_1));
     work.line(format_message(msg::mono_created, mode, run.names.shr_path));
-    if (!four_hundred) return work;
     if (split) {
         Plane half(screen_pixel_bytes);
         build_half_screen(run.work_screen_1, run.work_screen_3, half, 0);

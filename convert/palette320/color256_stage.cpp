@@ -1,6 +1,7 @@
 #include "convert/palette320/color256_stage.h"
 
 #include <array>
+#include <cstring>
 
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
@@ -15,8 +16,9 @@ namespace {
 
 using R = ConversionResult;
 
-// Pixels per colour index; once the palette is built, the palette entry of each
-// used index, so the same table maps indices to pixel values.
+// 1 for each colour index the picture uses, 0 for the others; once the
+// palette is built, the palette entry of each used index, so the same table
+// maps indices to pixel values.
 using IndexCounts = std::array<std::uint16_t, 256>;
 
 constexpr int single_palette_colors = 16;
@@ -26,15 +28,24 @@ struct Picture {
     int fields = 1;  // 2 for a 400-line picture: first and second row of each pair
 };
 
-// Counts, field by field, the indices of every row (of each pair's left pixel
-// for a 640-wide picture).
+// Marks, field by field, the indices of every row (of each pair's left pixel
+// for a 640-wide picture). A mark is a plain store: a count would make each
+// pixel of a run of one index wait for the store of the one before.
 Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
     const std::uint8_t* row = run.row_buffer.data();
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
             if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            for (int x = 0; x < 320; ++x) ++sets[static_cast<std::size_t>(f)][row[x]];
+            IndexCounts& used = sets[static_cast<std::size_t>(f)];
+            // Eight indices from one load; which byte is which does not
+            // matter, as every one of them is marked.
+            static_assert(320 % sizeof(std::uint64_t) == 0);
+            for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, row + x, sizeof eight);
+                for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
+            }
         }
     }
     return {};
@@ -93,8 +104,11 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
     if (const Outcome o = read_screens(reader, run, pic, sets); !o.ok()) return o;
 
     StageWork work;
-    work.add(two_fields ? FileKind::vox : FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
-    if (two_fields) work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_3, 320, second_palette_block));
+    // Each screen takes its plane over: nothing reads them again.
+    work.add(two_fields ? FileKind::vox : FileKind::shr,
+             ScreenFile::single_palette(std::move(run.work_screen_1), 320, run.palette_block));
+    if (two_fields)
+        work.add(FileKind::shr, ScreenFile::single_palette(std::move(run.work_screen_3), 320, second_palette_block));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (pic.row_bytes == 640) work.line(std::string(msg::horizontal_reduced));
     if (two_fields) work.line(std::string(msg::vertical_reduced));

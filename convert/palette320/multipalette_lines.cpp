@@ -1,8 +1,9 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
+#include "convert/palette320/color_marks.h"
 #include "core/messages.h"
 
 namespace tavelin {
@@ -57,19 +58,17 @@ bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const 
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
-    // Marked in a set of 256 bits and read back in colour order.
-    ColourBits used{};
-    for (int x = 0; x < 320; ++x) {
-        const std::uint8_t c = run.canonical_color[row[x]];
-        used[c >> 6] |= std::uint64_t{1} << (c & 63);
+    ColorMarks held;
+    // Eight pixels from one load; which byte is which does not matter, as
+    // every one of them is marked.
+    static_assert(320 % sizeof(std::uint64_t) == 0);
+    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) held.mark(run.canonical_color[eight & 0xFF]);
     }
-    int found = 0;
-    for (std::size_t word = 0; word < used.size(); ++word) {
-        for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
-            if (found == max_line_colors) return false;
-            record.colors[static_cast<std::size_t>(found++)] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
-        }
-    }
+    std::size_t found = 0;
+    if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);
     return true;
 }

@@ -77,7 +77,9 @@ StageWork sixteen_color_work(ConversionRun& run) {
     const PaletteBlock& palette = run.palette_block;
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };
     StageWork work;
-    work.add(FileKind::shr, screen(run.work_screen_1));
+    // A 200-line picture's one screen takes the plane over: nothing reads it again.
+    work.add(FileKind::shr, four_hundred ? screen(run.work_screen_1)
+                                         : ScreenFile::single_palette(std::move(run.work_screen_1), 320, palette));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (four_hundred && split) {
         build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);

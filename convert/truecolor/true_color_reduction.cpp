@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "color/ega_snap.h"
@@ -34,23 +36,61 @@ constexpr std::size_t color_table_bytes = 256 * bmp_color_entry_size;
 constexpr std::size_t at_pixels = at_color_table + color_table_bytes;
 static_assert(at_pixels == 1078);
 
-// Replaces the blue, green, red pixels at the front of row by their palette
-// indices, one byte each; false on the first colour that does not fit.
-bool index_row(std::uint8_t* row, int width, ReducedPalette& palette) {
+// The blue, green, red pixel at bgr as one word, blue in the low byte.
+std::uint32_t colour_word(const std::uint8_t* bgr) {
+    return std::uint32_t{bgr[0]} | std::uint32_t{bgr[1]} << 8 | std::uint32_t{bgr[2]} << 16;
+}
+
+// Whether the pixel at bgr has the colour of the one before it. Reads a
+// fourth byte past the pixel, so it may not be the last pixel of the buffer.
+bool same_as_previous(const std::uint8_t* bgr) {
+    constexpr std::uint32_t pixel_bytes =
+        std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    std::uint32_t here = 0, before = 0;
+    std::memcpy(&here, bgr, sizeof here);
+    std::memcpy(&before, bgr - 3, sizeof before);
+    return ((here ^ before) & pixel_bytes) == 0;
+}
+
+// Writes the palette index of each of the width blue, green, red pixels of
+// row to indices; false on the first colour that does not fit.
+bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t width, ReducedPalette& palette,
+               std::uint8_t* indices) {
     // Neighbouring pixels mostly share their colour: only a change of colour
-    // asks the palette. A colour is compared as one word, blue in the low
-    // byte; the first pixel always asks, as no pixel has the top byte set.
-    std::uint32_t colour = 0xFF000000u;
-    std::int16_t index = reduced_palette_full;
-    for (int x = 0; x < width; ++x) {
+    // asks the palette. A run is passed eight or four pixels a compare, other pixels
+    // one word a compare (byte by byte for a pixel whose fourth byte would
+    // lie past the buffer).
+    std::int16_t index = 0;
+    const auto ask = [&](const std::uint8_t* bgr) {
+        index = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
+        return index != reduced_palette_full;
+    };
+    if (width == 0) return true;
+    if (!ask(row)) return false;
+    indices[0] = static_cast<std::uint8_t>(index);
+    const std::size_t word_pixels = std::min(width, (row_capacity - 1) / 3);
+    std::size_t x = 1;
+    while (x < word_pixels) {
         const std::uint8_t* bgr = row + 3 * x;
-        const std::uint32_t c = std::uint32_t{bgr[0]} | std::uint32_t{bgr[1]} << 8 | std::uint32_t{bgr[2]} << 16;
-        if (c != colour) {
-            colour = c;
-            index = find_or_add_color(palette, bgr[2], bgr[1], bgr[0]);
-            if (index == reduced_palette_full) return false;
+        // Eight or four pixels that repeat the one before at once: their
+        // bytes then equal as many that start one pixel earlier.
+        if (x + 8 <= word_pixels && std::memcmp(bgr, bgr - 3, 24) == 0) {
+            std::fill_n(indices + x, 8, static_cast<std::uint8_t>(index));
+            x += 8;
+            continue;
         }
-        row[x] = static_cast<std::uint8_t>(index);
+        if (x + 4 <= word_pixels && std::memcmp(bgr, bgr - 3, 12) == 0) {
+            std::fill_n(indices + x, 4, static_cast<std::uint8_t>(index));
+            x += 4;
+            continue;
+        }
+        if (!same_as_previous(bgr) && !ask(bgr)) return false;
+        indices[x++] = static_cast<std::uint8_t>(index);
+    }
+    for (; x < width; ++x) {
+        const std::uint8_t* bgr = row + 3 * x;
+        if (colour_word(bgr) != colour_word(bgr - 3) && !ask(bgr)) return false;
+        indices[x] = static_cast<std::uint8_t>(index);
     }
     return true;
 }
@@ -78,10 +118,10 @@ StageWork true_color_work(ConversionRun& run) {
     for (std::int32_t y = 0; y < h.height; ++y) {
         // The temporary file exists before the first row is read.
         if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
+        std::uint8_t* indices = temp.bytes.data() + at_pixels + width * static_cast<std::size_t>(y);
         // A new colour after 256 others: the picture cannot be reduced without loss.
-        if (!index_row(row, h.width, palette)) return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});
-        const auto at = static_cast<std::ptrdiff_t>(at_pixels + width * static_cast<std::size_t>(y));
-        std::copy_n(row, width, temp.bytes.begin() + at);
+        if (!index_row(row, run.row_buffer.size(), width, palette, indices))
+            return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});
     }
 
     // The pixels keep their indices, so a snap may leave several equal entries.

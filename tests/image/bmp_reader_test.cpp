@@ -1,6 +1,7 @@
 // Reading the headers, colour table and pixel rows of input pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -280,6 +281,45 @@ TEST(BmpReader, InfoSizesThatWrap32BitsFail) {
         std::vector<std::uint8_t> table(64);
         EXPECT_FALSE(f.reader.read_color_table(f.header, table.data(), 16));
     }
+}
+
+// The typed input is opened once for both its format and its bytes: a BMP
+// (or a file of no known format) is held as the loader holds it, another
+// picture format only as far as its headers, which its own reader rereads.
+TEST(PictureFile, ReadsTheTypedInputOnceForItsFormatAndWhatTheStagesRead) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    png.resize(5000, 0x11);
+    const Bytes bmp = sixteen_color_picture().encode();
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        InputReading reading;
+        PictureFormat format;
+        std::size_t held;
+    };
+    const Case cases[] = {
+        {"BMP, whole picture", bmp, InputReading::picture, PictureFormat::bmp, bmp.size()},
+        {"BMP, headers only", bmp, InputReading::first_bytes, PictureFormat::bmp, 54},
+        {"PNG", png, InputReading::picture, PictureFormat::png, 54},
+        {"shorter than a signature", {'G', 'I', 'F', '8', '9'}, InputReading::picture, PictureFormat::unknown, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("in.bmp", c.bytes);
+        const InputFile input = read_input_file(dir.file("in.bmp"), c.reading);
+        EXPECT_EQ(input.format, c.format);
+        ASSERT_TRUE(input.picture.present);
+        EXPECT_EQ(input.picture.file_size, c.bytes.size());
+        EXPECT_EQ(input.picture.held_bytes(), c.held);
+        std::vector<std::uint8_t> held(c.held);
+        ASSERT_TRUE(input.picture.read_at(0, held.data(), held.size()));
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), c.bytes.begin()));
+    }
+    TempDir dir;
+    const InputFile missing = read_input_file(dir.file("none.bmp"), InputReading::picture);
+    EXPECT_FALSE(missing.picture.present);
+    EXPECT_EQ(missing.format, PictureFormat::unknown);
 }
 
 TEST(BmpReader, MissingFileCannotBeOpened) {

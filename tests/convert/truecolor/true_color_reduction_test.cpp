@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "convert/truecolor/reduced_palette.h"
@@ -127,6 +128,32 @@ TEST(TrueColorReduction, IndicesFollowFirstAppearanceFromTheBottomRow) {
     EXPECT_EQ(temp_pixel(f, 640, 400, 5, 399), 2);
     EXPECT_EQ(temp_pixel(f, 640, 400, 639, 0), 3);
     EXPECT_EQ(temp_pixel(f, 640, 400, 638, 0), 1);
+}
+
+// Runs of one colour are passed several pixels at a time: a single pixel that
+// differs in one channel only is still told apart wherever it lies in a run,
+// the first pixels of the row and the last ones included.
+TEST(TrueColorReduction, APixelDifferingInOneChannelAnywhereInARunGetsItsOwnIndex) {
+    for (const int width : {320, 640}) {
+        for (const int x : {1, 2, 3, 4, 5, 8, 9, width - 5, width - 4, width - 3, width - 2, width - 1}) {
+            for (const int shift : {0, 8, 16}) {
+                SCOPED_TRACE(std::to_string(width) + " wide, pixel " + std::to_string(x) + ", channel bit " +
+                             std::to_string(shift));
+                Reduction t;
+                BmpImage img(width, 200, 24);
+                for (int y = 0; y < 200; ++y)
+                    for (int c = 0; c < width; ++c) img.at(c, y) = 0x204060;
+                img.at(x, 199) = 0x204060u ^ (1u << shift);
+                t.write_input(img);
+                ASSERT_EQ(t.reduce(), R::result_ok);
+                const Bytes f = t.temp();
+                EXPECT_EQ(table_entry(f, 1), 0x204060u ^ (1u << shift));
+                EXPECT_EQ(table_entry(f, 2), 0u);
+                for (int c = 0; c < width; ++c)
+                    ASSERT_EQ(temp_pixel(f, width, 200, c, 199), c == x ? 1 : 0) << "column " << c;
+            }
+        }
+    }
 }
 
 TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore) {
