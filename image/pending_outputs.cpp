@@ -32,10 +32,6 @@ struct Output {
     std::string final_path;
     std::uint64_t order = 0;  // 0: the slot is free
     std::uint64_t owner = 0;  // the run it belongs to
-    // Nothing had the final name when the output was created, so nothing is
-    // moved aside when it is put in place (a file put there since, by another
-    // program, is replaced as if the run had come later).
-    bool name_was_free = false;
 };
 
 // The runs of a batch on several threads take turns; a commit that fails
@@ -153,9 +149,10 @@ PendingFile create_pending_output(const std::string& final_path, std::uint64_t o
     Output& output = outputs[slot];
     output.final_path = final_path;
     output.owner = owner;
-    const NameTaken taken = name_taken(final_path);
-    if (taken == NameTaken::refused) return PendingFile{};
-    output.name_was_free = taken == NameTaken::free;
+    // A file that appears under the final name before the commit (another
+    // program's) is still moved aside then, never lost, so only the refusal
+    // matters here.
+    if (name_taken(final_path) == NameTaken::refused) return PendingFile{};
     // A clash with another run's name is retried under a new tag; any other
     // failure is the create failure of this output.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -203,8 +200,8 @@ struct Placed {
 // aside to backup; false (with nothing changed) when either move fails.
 bool place(std::size_t slot, const std::string& backup, std::vector<Placed>& placed) {
     const Output& output = outputs[slot];
-    const bool had_file = !output.name_was_free && rename_file(output.final_path, backup);
-    if (!had_file && !output.name_was_free && errno != ENOENT) return false;
+    const bool had_file = rename_file(output.final_path, backup);
+    if (!had_file && errno != ENOENT) return false;
     if (!rename_file(output.temp_path, output.final_path)) {
         if (had_file && !rename_file(backup, output.final_path)) remove_file(backup);
         return false;
@@ -230,9 +227,7 @@ bool commit_pending_outputs(std::uint64_t owner) {
     const std::vector<std::size_t> order = slots_in_order(owner);
     std::vector<std::string> backups;
     backups.reserve(order.size());
-    for (const std::size_t slot : order)
-        backups.push_back(outputs[slot].name_was_free ? std::string{}
-                                                      : outputs[slot].final_path + "." + unique_tag() + ".old");
+    for (const std::size_t slot : order) backups.push_back(outputs[slot].final_path + "." + unique_tag() + ".old");
     std::vector<Placed> placed;
     placed.reserve(order.size());
 
