@@ -10,6 +10,7 @@
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/parallel_lines.h"
 #include "core/picture_bytes.h"
 #include "core/bmp_header.h"
 #include "core/screen_layout.h"
@@ -39,6 +40,9 @@ struct ConversionRun {
     std::uint64_t output_owner;
 
     ConversionSettings settings;
+    // Threads the lines of one picture are shared among (see
+    // core/parallel_lines.h); 1 inside a batch that runs pictures on threads.
+    unsigned line_threads = default_line_threads();
     std::int16_t first_stage = 0;
     std::int16_t remove_temp_file = 1;
     std::int16_t using_temp_256 = 0;

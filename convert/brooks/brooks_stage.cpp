@@ -10,6 +10,7 @@
 // file, the odd ones in the .VO3 file; of each pixel pair the left one is used.
 #include "convert/brooks/brooks_stage.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "convert/brooks/line_palette.h"
 #include "convert/brooks/pair_merge.h"
 #include "core/messages.h"
+#include "core/parallel_lines.h"
 #include "image/output_writer.h"
 #include "image/stage_input.h"
 
@@ -76,34 +78,51 @@ struct BrooksPictures {
     BrooksFile second;
 };
 
-class BrooksConverter {
-public:
-    BrooksConverter(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
-        : run_(run), reader_(reader), row_size_(row_size),
-          row_bytes_(static_cast<std::size_t>(row_size)), true_color_(row_size == 960 || row_size == 1920) {}
+// The rows the lines are made from, in reading order (bottom first), each cut
+// to the 320 pixels a line uses: of a 640-pixel row the left pixel of each pair
+// (after merging, if set, which needs both).
+struct BrooksRows {
+    std::int16_t row_size = 0;  // 960 (24 bits) or 320 (8 bits) bytes a row
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes;
+    [[nodiscard]] const std::uint8_t* row(std::size_t k) const {
+        return bytes.data() + k * static_cast<std::size_t>(row_size);
+    }
+    [[nodiscard]] std::uint8_t* row(std::size_t k) { return bytes.data() + k * static_cast<std::size_t>(row_size); }
+};
 
-    // Reads every row, bottom first, and builds the pictures and their line
-    // palettes. false on a short read.
-    bool convert_picture(bool four_hundred, BrooksPictures& pictures, std::vector<std::string>& messages) {
+// Reads every row first, on the calling thread: a short read stops the stage
+// before any line is made.
+class BrooksRowReader {
+public:
+    BrooksRowReader(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
+        : run_(run), reader_(reader), row_size_(row_size), row_bytes_(static_cast<std::size_t>(row_size)),
+          true_color_(row_size == 960 || row_size == 1920), wide_(brooks_row_is_wide(row_size)) {}
+
+    // One row for each line of the first picture (merged pairs of a 400-line
+    // picture serve both pictures), or two, the first picture's first, for a
+    // 400-line picture read unmerged. false on a short read.
+    bool read_all(bool four_hundred, BrooksRows& rows, std::vector<std::string>& messages) {
         const bool merging = run_.settings.brooks_merge != merge_none;
-        for (int n = 199; n >= 0; --n) {
+        rows.row_size = static_cast<std::int16_t>(true_color_ ? 960 : 320);
+        rows.count = four_hundred && !merging ? 400 : 200;
+        rows.bytes.assign(rows.count * static_cast<std::size_t>(rows.row_size), 0);
+        std::uint8_t* row = run_.row_buffer.data();
+        for (std::size_t k = 0; k < rows.count; ++k) {
             if (merging) {
-                if (!read_merged_pair(n == 199, messages)) return false;
-            } else if (!read_row()) {
-                return false;
+                if (!read_merged_pair(k == 0, messages)) return false;
+                compact(row, rows.row(k));
+            } else {
+                if (!reader_.read_row(row, row_bytes_)) return false;
+                compact(row, rows.row(k));
+                // Snapping is pixel by pixel, so it may follow the cut.
+                if (true_color_ && run_.settings.ega_snap == 1) snap_rgb_row_to_ega(rows.row(k), rows.row_size);
             }
-            convert_line(pictures.first, n);
-            if (!four_hundred) continue;
-            // Merged: both pictures get the same line.
-            if (!merging && !read_row()) return false;
-            convert_line(pictures.second, n);
         }
         return true;
     }
 
 private:
-    bool read_row() { return read_snapped(run_.row_buffer.data()); }
-
     bool read_snapped(std::uint8_t* row) {
         if (!reader_.read_row(row, row_bytes_)) return false;
         if (true_color_ && run_.settings.ega_snap == 1) snap_rgb_row_to_ega(row, row_size_);
@@ -125,10 +144,15 @@ private:
         return true;
     }
 
-    void convert_line(BrooksFile& picture, int n) {
-        std::uint8_t* palette = picture.line_palettes.data() + static_cast<std::size_t>(n) * brooks_line_palette_bytes;
-        brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
-                            picture.pixels.data() + static_cast<std::size_t>(n) * brooks_line_bytes, palette);
+    // The pixels a line uses, from a row as read.
+    void compact(const std::uint8_t* row, std::uint8_t* out) const {
+        if (!wide_) {
+            std::copy_n(row, row_bytes_, out);
+        } else if (true_color_) {
+            for (int x = 0; x < brooks_line_pixels; ++x, row += 6, out += 3) std::copy_n(row, 3, out);
+        } else {
+            for (int x = 0; x < brooks_line_pixels; ++x, row += 2) *out++ = *row;
+        }
     }
 
     ConversionRun& run_;
@@ -136,9 +160,32 @@ private:
     const std::int16_t row_size_;
     const std::size_t row_bytes_;
     const bool true_color_;
-    BrooksLineState line_;
+    const bool wide_;
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
 };
+
+// Makes every line from its row, the lines shared among the run's threads,
+// each thread with line lists of its own. Row k of the rows read is line
+// 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
+// 2m + 1 are line 199 - m of the first and of the second picture. A merged
+// 400-line picture gives both pictures the same lines.
+void convert_lines(const ConversionRun& run, const BrooksRows& rows, bool four_hundred, BrooksPictures& pictures) {
+    const bool pairs = rows.count == 400;
+    const ConversionSettings& settings = run.settings;
+    const std::uint8_t* bmp_palette = run.bmp_palette.data();
+    auto lines = [&](LineRange range) {
+        BrooksLineState state;
+        for (std::size_t k = range.begin; k < range.end; ++k) {
+            BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
+            const std::size_t n = 199 - (pairs ? k / 2 : k);
+            brooks_convert_line(state, settings, rows.row(k), rows.row_size, bmp_palette,
+                                picture.pixels.data() + n * brooks_line_bytes,
+                                picture.line_palettes.data() + n * brooks_line_palette_bytes);
+        }
+    };
+    for_line_ranges(rows.count, run.line_threads, lines);
+    if (four_hundred && !pairs) pictures.second = pictures.first;
+}
 
 }  // namespace
 
@@ -160,11 +207,12 @@ StageWork brooks_work(ConversionRun& run) {
     }
 
     const bool four_hundred = h.height == 400;
-    BrooksPictures pictures;
+    BrooksRows rows;
     std::vector<std::string> messages;
-    BrooksConverter converter(run, reader, row_size);
-    if (!converter.convert_picture(four_hundred, pictures, messages))
+    if (!BrooksRowReader(run, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
+    BrooksPictures pictures;
+    convert_lines(run, rows, four_hundred, pictures);
 
     // The preview shows what the files hold, line by line in reading order.
     BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
