@@ -10,8 +10,8 @@
 // file, the odd ones in the .VO3 file; of each pixel pair the left one is used.
 #include "convert/brooks/brooks_stage.h"
 
-#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,17 +78,12 @@ struct BrooksPictures {
     BrooksFile second;
 };
 
-// The rows the lines are made from, in reading order (bottom first), each cut
-// to the 320 pixels a line uses: of a 640-pixel row the left pixel of each pair
-// (after merging, if set, which needs both).
+// The rows the lines are made from, in reading order (bottom first): where
+// the picture holds them as read, or, snapped to the EGA colours or merged in
+// pairs, copies changed here.
 struct BrooksRows {
-    std::int16_t row_size = 0;  // 960 (24 bits) or 320 (8 bits) bytes a row
-    std::size_t count = 0;
-    std::vector<std::uint8_t> bytes;
-    [[nodiscard]] const std::uint8_t* row(std::size_t k) const {
-        return bytes.data() + k * static_cast<std::size_t>(row_size);
-    }
-    [[nodiscard]] std::uint8_t* row(std::size_t k) { return bytes.data() + k * static_cast<std::size_t>(row_size); }
+    std::vector<const std::uint8_t*> rows;
+    std::unique_ptr<std::uint8_t[]> changed;
 };
 
 // Reads every row first, on the calling thread: a short read stops the stage
@@ -97,27 +92,25 @@ class BrooksRowReader {
 public:
     BrooksRowReader(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
         : run_(run), reader_(reader), row_size_(row_size), row_bytes_(static_cast<std::size_t>(row_size)),
-          true_color_(row_size == 960 || row_size == 1920), wide_(brooks_row_is_wide(row_size)) {}
+          snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap == 1) {}
 
     // One row for each line of the first picture (merged pairs of a 400-line
     // picture serve both pictures), or two, the first picture's first, for a
     // 400-line picture read unmerged. false on a short read.
     bool read_all(bool four_hundred, BrooksRows& rows, std::vector<std::string>& messages) {
         const bool merging = run_.settings.brooks_merge != merge_none;
-        rows.row_size = static_cast<std::int16_t>(true_color_ ? 960 : 320);
-        rows.count = four_hundred && !merging ? 400 : 200;
-        rows.bytes.assign(rows.count * static_cast<std::size_t>(rows.row_size), 0);
-        std::uint8_t* row = run_.row_buffer.data();
-        for (std::size_t k = 0; k < rows.count; ++k) {
-            if (merging) {
-                if (!read_merged_pair(k == 0, messages)) return false;
-                compact(row, rows.row(k));
-            } else {
-                if (!reader_.read_row(row, row_bytes_)) return false;
-                compact(row, rows.row(k));
-                // Snapping is pixel by pixel, so it may follow the cut.
-                if (true_color_ && run_.settings.ega_snap == 1) snap_rgb_row_to_ega(rows.row(k), rows.row_size);
+        const std::size_t count = four_hundred && !merging ? 400 : 200;
+        rows.rows.resize(count);
+        // Every changed byte is written before it is read: no need to clear them.
+        if (merging || snapping_) rows.changed = std::make_unique_for_overwrite<std::uint8_t[]>(count * row_bytes_);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!rows.changed) {
+                if ((rows.rows[k] = reader_.next_row(row_bytes_)) == nullptr) return false;
+                continue;
             }
+            std::uint8_t* copy = rows.changed.get() + k * row_bytes_;
+            if (!(merging ? read_merged_pair(k == 0, copy, messages) : read_snapped(copy))) return false;
+            rows.rows[k] = copy;
         }
         return true;
     }
@@ -125,12 +118,11 @@ public:
 private:
     bool read_snapped(std::uint8_t* row) {
         if (!reader_.read_row(row, row_bytes_)) return false;
-        if (true_color_ && run_.settings.ega_snap == 1) snap_rgb_row_to_ega(row, row_size_);
+        if (snapping_) snap_rgb_row_to_ega(row, row_size_);
         return true;
     }
 
-    bool read_merged_pair(bool first_pass, std::vector<std::string>& messages) {
-        std::uint8_t* row = run_.row_buffer.data();
+    bool read_merged_pair(bool first_pass, std::uint8_t* row, std::vector<std::string>& messages) {
         if (!read_snapped(row) || !read_snapped(second_row_.data())) return false;
         const std::int16_t mode = run_.settings.brooks_merge;
         if (mode == merge_scanline_pairs_only || mode == merge_both) {
@@ -144,23 +136,11 @@ private:
         return true;
     }
 
-    // The pixels a line uses, from a row as read.
-    void compact(const std::uint8_t* row, std::uint8_t* out) const {
-        if (!wide_) {
-            std::copy_n(row, row_bytes_, out);
-        } else if (true_color_) {
-            for (int x = 0; x < brooks_line_pixels; ++x, row += 6, out += 3) std::copy_n(row, 3, out);
-        } else {
-            for (int x = 0; x < brooks_line_pixels; ++x, row += 2) *out++ = *row;
-        }
-    }
-
     ConversionRun& run_;
     BmpReader& reader_;
     const std::int16_t row_size_;
     const std::size_t row_bytes_;
-    const bool true_color_;
-    const bool wide_;
+    const bool snapping_;
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
 };
 
@@ -169,8 +149,9 @@ private:
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
-void convert_lines(const ConversionRun& run, const BrooksRows& rows, bool four_hundred, BrooksPictures& pictures) {
-    const bool pairs = rows.count == 400;
+void convert_lines(const ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
+                   BrooksPictures& pictures) {
+    const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
     auto lines = [&](LineRange range) {
@@ -178,12 +159,12 @@ void convert_lines(const ConversionRun& run, const BrooksRows& rows, bool four_h
         for (std::size_t k = range.begin; k < range.end; ++k) {
             BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
             const std::size_t n = 199 - (pairs ? k / 2 : k);
-            brooks_convert_line(state, settings, rows.row(k), rows.row_size, bmp_palette,
+            brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
                                 picture.pixels.data() + n * brooks_line_bytes,
                                 picture.line_palettes.data() + n * brooks_line_palette_bytes);
         }
     };
-    for_line_ranges(rows.count, run.line_threads, lines);
+    for_line_ranges(rows.rows.size(), run.line_threads, lines);
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }
 
@@ -212,7 +193,7 @@ StageWork brooks_work(ConversionRun& run) {
     if (!BrooksRowReader(run, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
     BrooksPictures pictures;
-    convert_lines(run, rows, four_hundred, pictures);
+    convert_lines(run, rows, row_size, four_hundred, pictures);
 
     // The preview shows what the files hold, line by line in reading order.
     BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
