@@ -33,24 +33,22 @@ DitherPair dither_pair(int phase, std::uint8_t grey) {
     return phase == 0 ? p : DitherPair{p.right, p.left};
 }
 
-void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview) {
+void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line) {
     for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
         const DitherPair a = dither_pair(phase, greys[2 * j]);
         const DitherPair b = dither_pair(phase, greys[2 * j + 1]);
         line[j] = static_cast<std::uint8_t>(a.left << 6 | a.right << 4 | b.left << 2 | b.right);
     }
-    if (preview.mode == DibRowMode::none) return;
+}
+
+void dither_preview_row(const std::uint8_t* line, const DitherGreyTable& table, std::uint16_t* pixels) {
     // The four values' preview pixels, worked out once a row.
     std::array<std::uint16_t, 4> shown{};
-    for (std::size_t v = 0; v < shown.size(); ++v) shown[v] = preview_levels((*preview.table)[v]);
-    const std::size_t at = preview.rows->size();
-    preview.rows->resize(at + dib_row_pixels);
-    std::uint16_t* pixels = preview.rows->data() + at;
+    for (std::size_t v = 0; v < shown.size(); ++v) shown[v] = preview_levels(table[v]);
     for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
         const std::uint8_t packed = line[j];
         for (std::size_t k = 0; k < 4; ++k) pixels[4 * j + k] = shown[(packed >> (6 - 2 * k)) & 3u];
     }
-    if (preview.mode == DibRowMode::twice) std::copy_n(pixels, dib_row_pixels, preview.row_buffer.begin());
 }
 
 }  // namespace tavelin

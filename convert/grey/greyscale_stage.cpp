@@ -1,5 +1,6 @@
 #include "convert/grey/greyscale_stage.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "convert/grey/grey_palette.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
+#include "core/parallel_lines.h"
 #include "image/output_writer.h"
 #include "image/shr_screen.h"
 
@@ -18,18 +20,22 @@ using R = ConversionResult;
 
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
 // each pair comes first: it goes to work_screen_2, the even one to
-// work_screen_3, and their average to the main screen in work_screen_1.
-Outcome read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
-    GreyRows levels;
-    std::array<std::uint8_t, screen_line_bytes> line{};
+// work_screen_3, and their average to the main screen in work_screen_1. Every
+// screen line is made from its own rows, so the lines are shared among the
+// run's threads.
+void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows) {
+    const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
-    std::uint8_t* row = run.row_buffer.data();
-    for (int n = 199; n >= 0; --n) {
-        if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-        grey_levels_of_row(row_size, RowOfLine::first, row, run.bmp_palette, levels);
-        if (four_hundred) {
-            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-            grey_levels_of_row(row_size, RowOfLine::second, row, run.bmp_palette, levels);
+    const ColorTable& palette = run.bmp_palette;
+    auto line_of = [&](std::size_t k) {
+        const int n = 199 - static_cast<int>(k);
+        GreyRows levels;
+        std::array<std::uint8_t, screen_line_bytes> line{};
+        if (!four_hundred) {
+            grey_levels_of_row(row_size, RowOfLine::first, rows[k], palette, levels);
+        } else {
+            grey_levels_of_row(row_size, RowOfLine::first, rows[2 * k], palette, levels);
+            grey_levels_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, levels);
             pack_level_row(levels.first, line.data());
             put_screen_line(line.data(), run.work_screen_2, n);
             pack_level_row(levels.second, line.data());
@@ -37,8 +43,8 @@ Outcome read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
         }
         pack_level_row(levels.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
-    }
-    return {};
+    };
+    for_each_line(200, run.line_threads, line_of);
 }
 
 // Both fields are named like the main screen.
@@ -51,8 +57,10 @@ StageWork greyscale_work(ConversionRun& run) {
     BmpReader reader;
     if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
-    if (const Outcome o = read_levels(run, reader, four_hundred); !o.ok())
-        return StageWork::stopped(o, grey_screen_files(run, four_hundred));
+    std::vector<const std::uint8_t*> rows;
+    if (!take_grey_rows(run, reader, rows))
+        return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
+    make_levels(run, rows);
     run.palette_block = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;
