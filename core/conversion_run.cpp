@@ -28,4 +28,13 @@ void ConversionRun::free_planes() {
     Plane().swap(work_screen_3);
 }
 
+void ConversionRun::for_line_ranges(std::size_t count, LineWork work) {
+    if (line_threads <= 1 || count <= 1) {
+        if (count > 0) work({0, count});
+        return;
+    }
+    if (!line_helpers_) line_helpers_ = std::make_unique<LineThreads>(line_threads);
+    line_helpers_->for_ranges(count, work);
+}
+
 }  // namespace tavelin

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -81,6 +82,22 @@ struct ConversionRun {
     // false when memory for the three planes cannot be had.
     [[nodiscard]] bool allocate_planes();
     void free_planes();
+
+    // Calls work on runs of lines 0 to count - 1 shared among line_threads
+    // threads (see core/parallel_lines.h). The helper threads start at the
+    // first call that needs them and end with the run.
+    void for_line_ranges(std::size_t count, LineWork work);
+    // The same, line by line: line(n) for every n in 0 to count - 1.
+    template <typename Line>
+    void for_each_line(std::size_t count, Line line) {
+        auto ranges = [&line](LineRange r) {
+            for (std::size_t n = r.begin; n < r.end; ++n) line(n);
+        };
+        for_line_ranges(count, ranges);
+    }
+
+private:
+    std::unique_ptr<LineThreads> line_helpers_;
 };
 
 }  // namespace tavelin

@@ -1,10 +1,7 @@
 #include "core/parallel_lines.h"
 
 #include <algorithm>
-#include <array>
-#include <exception>
 #include <system_error>
-#include <thread>
 
 namespace tavelin {
 
@@ -14,16 +11,7 @@ namespace {
 LineRange run_of(std::size_t count, std::size_t runs, std::size_t k) {
     const std::size_t base = count / runs, extra = count % runs;
     const std::size_t begin = k * base + std::min(k, extra);
-    return {begin, begin + base + (k < extra ? 1 : 0), static_cast<unsigned>(k)};
-}
-
-// Calls work, keeping what it throws for the calling thread.
-void run_caught(const LineWork& work, LineRange range, std::exception_ptr& thrown) noexcept {
-    try {
-        work(range);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    return {begin, begin + base + (k < extra ? 1 : 0)};
 }
 
 }  // namespace
@@ -34,36 +22,93 @@ unsigned default_line_threads() {
     return threads;
 }
 
-void for_line_ranges(std::size_t count, unsigned threads, LineWork work) {
-    const std::size_t runs = std::min<std::size_t>({count, std::max(threads, 1u), max_line_threads});
-    if (runs <= 1) {
-        if (count > 0) work({0, count, 0});
-        return;
+LineThreads::LineThreads(unsigned threads) {
+    const std::size_t wanted = std::clamp<std::size_t>(threads, 1, max_line_threads) - 1;
+    try {
+        for (; helper_count_ < wanted; ++helper_count_) helpers_[helper_count_] = std::thread([this] { helper_loop(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started share the work.
+    } catch (...) {
+        stop_helpers();
+        throw;
     }
-    std::array<std::exception_ptr, max_line_threads> thrown{};
-    std::array<std::thread, max_line_threads> workers{};
-    std::array<bool, max_line_threads> started{};
-    std::exception_ptr starting;  // what making a thread threw (std::bad_alloc)
-    for (std::size_t k = 1; k < runs && !starting; ++k) {
+}
+
+LineThreads::~LineThreads() { stop_helpers(); }
+
+void LineThreads::stop_helpers() noexcept {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::size_t k = 0; k < helper_count_; ++k)
+        if (helpers_[k].joinable()) helpers_[k].join();
+}
+
+void LineThreads::helper_loop() {
+    std::unique_lock lock(mutex_);
+    // Helpers are made before any work is handed out: a helper that starts
+    // late still takes part in the first work.
+    std::uint64_t seen = 0;
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+        ++busy_;
+        lock.unlock();
+        take_runs();
+        lock.lock();
+        if (--busy_ == 0) idle_.notify_all();
+    }
+}
+
+// Takes runs of the current work until none is left, keeping what each throws.
+void LineThreads::take_runs() noexcept {
+    for (;;) {
+        std::size_t k = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (next_run_ >= runs_) return;
+            k = next_run_++;
+        }
         try {
-            workers[k] = std::thread(run_caught, std::cref(work), run_of(count, runs, k), std::ref(thrown[k]));
-            started[k] = true;
-        } catch (const std::system_error&) {
-            // No thread to be had: this run is done on the calling thread below.
+            (*work_)(run_of(count_, runs_, k));
         } catch (...) {
-            starting = std::current_exception();
+            thrown_[k] = std::current_exception();
         }
     }
-    if (!starting) {
-        run_caught(work, run_of(count, runs, 0), thrown[0]);
-        for (std::size_t k = 1; k < runs; ++k)
-            if (!started[k]) run_caught(work, run_of(count, runs, k), thrown[k]);
+}
+
+void LineThreads::for_ranges(std::size_t count, LineWork work) {
+    // Several runs a thread, taken as threads come free: a helper that starts
+    // or wakes late leaves its share to the others instead of holding up the end.
+    const std::size_t runs = threads() == 1 ? 1 : std::min<std::size_t>(count, runs_per_thread * threads());
+    if (runs <= 1) {
+        if (count > 0) work({0, count});
+        return;
     }
-    for (std::size_t k = 1; k < runs; ++k)
-        if (workers[k].joinable()) workers[k].join();
-    if (starting) std::rethrow_exception(starting);
+    {
+        std::unique_lock lock(mutex_);
+        // A helper that woke late for the last work may still be leaving it.
+        idle_.wait(lock, [&] { return busy_ == 0; });
+        work_ = &work;
+        count_ = count;
+        runs_ = runs;
+        next_run_ = 0;
+        thrown_.fill(nullptr);
+        ++generation_;
+    }
+    wake_.notify_all();
+    take_runs();
+    {
+        // Every run is taken; those on helpers end before their helper leaves.
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return busy_ == 0; });
+        work_ = nullptr;
+    }
     for (std::size_t k = 0; k < runs; ++k)
-        if (thrown[k]) std::rethrow_exception(thrown[k]);
+        if (thrown_[k]) std::rethrow_exception(thrown_[k]);
 }
 
 }  // namespace tavelin

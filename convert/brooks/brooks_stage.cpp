@@ -19,7 +19,6 @@
 #include "convert/brooks/line_palette.h"
 #include "convert/brooks/pair_merge.h"
 #include "core/messages.h"
-#include "core/parallel_lines.h"
 #include "image/output_writer.h"
 #include "image/stage_input.h"
 
@@ -149,7 +148,7 @@ private:
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
-void convert_lines(const ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
+void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
                    BrooksPictures& pictures) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
@@ -164,7 +163,7 @@ void convert_lines(const ConversionRun& run, const BrooksRows& rows, std::int16_
                                 picture.line_palettes.data() + n * brooks_line_palette_bytes);
         }
     };
-    for_line_ranges(rows.rows.size(), run.line_threads, lines);
+    run.for_line_ranges(rows.rows.size(), lines);
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }
 

@@ -10,7 +10,6 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
-#include "core/parallel_lines.h"
 #include "image/output_writer.h"
 #include "image/shr_screen.h"
 
@@ -60,7 +59,7 @@ void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& r
         dither_preview_row(line.data(), table, preview_rows);
         std::copy_n(preview_rows, dib_row_pixels, preview_rows + dib_row_pixels);
     };
-    for_each_line(200, run.line_threads, line_of);
+    run.for_each_line(200, line_of);
 }
 
 const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::grey_dither_bottom_half_created,

@@ -8,7 +8,6 @@
 #include "convert/grey/grey_palette.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
-#include "core/parallel_lines.h"
 #include "image/output_writer.h"
 #include "image/shr_screen.h"
 
@@ -44,7 +43,7 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
         pack_level_row(levels.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
     };
-    for_each_line(200, run.line_threads, line_of);
+    run.for_each_line(200, line_of);
 }
 
 // Both fields are named like the main screen.
