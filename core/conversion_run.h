@@ -2,6 +2,7 @@
 // every stage takes it by reference; tests make a fresh one per case.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ struct ConversionRun {
     // threads (see core/parallel_lines.h). The helper threads start at the
     // first call that needs them and end with the run.
     void for_line_ranges(std::size_t count, LineWork work);
+    // Threads for_line_ranges may use (LineRange::thread is below this).
+    [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.
     template <typename Line>
     void for_each_line(std::size_t count, Line line) {

@@ -25,7 +25,8 @@ unsigned default_line_threads() {
 LineThreads::LineThreads(unsigned threads) {
     const std::size_t wanted = std::clamp<std::size_t>(threads, 1, max_line_threads) - 1;
     try {
-        for (; helper_count_ < wanted; ++helper_count_) helpers_[helper_count_] = std::thread([this] { helper_loop(); });
+        for (; helper_count_ < wanted; ++helper_count_) helpers_[helper_count_] =
+                std::thread([this, thread = static_cast<unsigned>(helper_count_ + 1)] { helper_loop(thread); });
     } catch (const std::system_error&) {
         // No more threads to be had: the ones started share the work.
     } catch (...) {
@@ -46,7 +47,7 @@ void LineThreads::stop_helpers() noexcept {
         if (helpers_[k].joinable()) helpers_[k].join();
 }
 
-void LineThreads::helper_loop() {
+void LineThreads::helper_loop(unsigned thread) {
     std::unique_lock lock(mutex_);
     // Helpers are made before any work is handed out: a helper that starts
     // late still takes part in the first work.
@@ -57,14 +58,14 @@ void LineThreads::helper_loop() {
         seen = generation_;
         ++busy_;
         lock.unlock();
-        take_runs();
+        take_runs(thread);
         lock.lock();
         if (--busy_ == 0) idle_.notify_all();
     }
 }
 
 // Takes runs of the current work until none is left, keeping what each throws.
-void LineThreads::take_runs() noexcept {
+void LineThreads::take_runs(unsigned thread) noexcept {
     for (;;) {
         std::size_t k = 0;
         {
@@ -73,7 +74,9 @@ void LineThreads::take_runs() noexcept {
             k = next_run_++;
         }
         try {
-            (*work_)(run_of(count_, runs_, k));
+            LineRange range = run_of(count_, runs_, k);
+            range.thread = thread;
+            (*work_)(range);
         } catch (...) {
             thrown_[k] = std::current_exception();
         }
@@ -100,7 +103,7 @@ void LineThreads::for_ranges(std::size_t count, LineWork work) {
         ++generation_;
     }
     wake_.notify_all();
-    take_runs();
+    take_runs(0);
     {
         // Every run is taken; those on helpers end before their helper leaves.
         std::unique_lock lock(mutex_);

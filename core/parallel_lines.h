@@ -37,10 +37,12 @@ inline constexpr std::size_t runs_per_thread = 4;
 // gains nothing on 200 lines), at least 1.
 [[nodiscard]] unsigned default_line_threads();
 
-// A range of lines [begin, end).
+// A range of lines [begin, end), and the thread that works on it (0 for the
+// calling thread, then the helpers), so that work can keep state a thread.
 struct LineRange {
     std::size_t begin = 0;
     std::size_t end = 0;
+    unsigned thread = 0;
 };
 
 // Type-erased reference to the caller's work, so that nothing is copied or
@@ -79,8 +81,8 @@ public:
     void for_ranges(std::size_t count, LineWork work);
 
 private:
-    void helper_loop();
-    void take_runs() noexcept;
+    void helper_loop(unsigned thread);
+    void take_runs(unsigned thread) noexcept;
     void stop_helpers() noexcept;
 
     std::array<std::thread, max_line_threads> helpers_{};

@@ -153,8 +153,11 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
+    // One set of line lists a thread: they are caches only, and clearing them
+    // costs more than a line.
+    std::vector<BrooksLineState> states(run.line_range_threads());
     auto lines = [&](LineRange range) {
-        BrooksLineState state;
+        BrooksLineState& state = states[range.thread];
         for (std::size_t k = range.begin; k < range.end; ++k) {
             BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
             const std::size_t n = 199 - (pairs ? k / 2 : k);

@@ -20,6 +20,7 @@ TEST(LineThreads, EveryLineIsWorkedOnceInRunsOfNeighbours) {
             std::vector<LineRange> ranges(count);
             auto work = [&](LineRange r) {
                 EXPECT_LT(r.begin, r.end);
+                EXPECT_LT(r.thread, pool.threads());
                 for (std::size_t n = r.begin; n < r.end; ++n) {
                     ++times[n];
                     ranges[n] = r;
