@@ -86,17 +86,19 @@ struct ConversionRun {
 
     // Calls work on runs of lines 0 to count - 1 shared among line_threads
     // threads (see core/parallel_lines.h). The helper threads start at the
-    // first call that needs them and end with the run.
-    void for_line_ranges(std::size_t count, LineWork work);
+    // first call that needs them and end with the run. Starting a thread costs
+    // about as much as converting a few lines, so light work starts no more
+    // than start_at_most threads (1: none) when they are not running yet.
+    void for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads);
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.
     template <typename Line>
-    void for_each_line(std::size_t count, Line line) {
+    void for_each_line(std::size_t count, unsigned start_at_most, Line line) {
         auto ranges = [&line](LineRange r) {
             for (std::size_t n = r.begin; n < r.end; ++n) line(n);
         };
-        for_line_ranges(count, ranges);
+        for_line_ranges(count, ranges, start_at_most);
     }
 
 private:

@@ -59,7 +59,9 @@ void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& r
         dither_preview_row(line.data(), table, preview_rows);
         std::copy_n(preview_rows, dib_row_pixels, preview_rows + dib_row_pixels);
     };
-    run.for_each_line(200, line_of);
+    // A grey line is light work: unless the helpers are running already (the
+    // 3200-colour stage started them), only a few are worth starting.
+    run.for_each_line(200, four_hundred ? 4 : 1, line_of);
 }
 
 const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::grey_dither_bottom_half_created,

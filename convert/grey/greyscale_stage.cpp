@@ -43,7 +43,9 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
         pack_level_row(levels.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
     };
-    run.for_each_line(200, line_of);
+    // A grey line is light work: unless the helpers are running already (the
+    // 3200-colour stage started them), only a few are worth starting.
+    run.for_each_line(200, four_hundred ? 4 : 1, line_of);
 }
 
 // Both fields are named like the main screen.
