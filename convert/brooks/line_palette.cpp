@@ -66,25 +66,20 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
     return {bgr[2], bgr[1], bgr[0]};
 }
 
-using LinePixels = std::array<BrooksColor, brooks_line_pixels>;
-
-// Red, green, blue of the 320 output pixels of a row, with the row's layout
-// settled once rather than for every pixel.
-void fetch_line_pixels(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                       LinePixels& pixels) {
+// Calls visit(x, colour) for the 320 output pixels of a row, red, green and
+// blue, with the row's layout settled once rather than for every pixel.
+template <typename Visit>
+void for_each_line_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
+                         Visit visit) {
     const bool wide = brooks_row_is_wide(row_size);
     if (row_size == 960 || row_size == 1920) {
         const std::size_t step = wide ? 6 : 3;
-        for (auto& p : pixels) {
-            p = {row[2], row[1], row[0]};
-            row += step;
-        }
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) visit(x, BrooksColor{row[2], row[1], row[0]});
     } else {
         const std::size_t step = wide ? 2 : 1;
-        for (auto& p : pixels) {
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) {
             const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
-            p = {bgr[2], bgr[1], bgr[0]};
-            row += step;
+            visit(x, BrooksColor{bgr[2], bgr[1], bgr[0]});
         }
     }
 }
@@ -408,35 +403,40 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     const ChannelLevels levels(settings.brooks_threshold);
     const bool keep_sources = settings.brooks_source_colors == 1;
     const std::uint16_t generation = state.slot_generation;
-    LinePixels pixels;
-    fetch_line_pixels(row, row_size, bmp_palette, pixels);
-    for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = pixels[static_cast<std::size_t>(x)];
-        // The colour quantized, cut to 4 bits and clamped, named by its slot.
-        const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
+    // The colour quantized, cut to 4 bits and clamped, named by its slot.
+    const auto entry_of = [&](const BrooksColor source) {
+        const std::size_t slot_number =
+            parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
         std::uint32_t& slot = state.entry_slots[slot_number];
-        std::uint16_t entry;
-        if (slot >> 16 == generation) {
-            entry = static_cast<std::uint16_t>(slot & 0xFFFF);
-        } else {
-            entry = state.line_color_count++;
-            slot = std::uint32_t{generation} << 16 | entry;
-            state.line_colors[entry] = color_of_slot(slot_number);
-            if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
-        }
-        state.pixel_colors[static_cast<std::size_t>(x)] = entry;
-        ++state.color_uses[entry];
-        if (!clamping) continue;
-        // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
-        const int sum = channel_sum(top_nibbles(levels.of(source)));
-        if (sum < darkest_sum) {
-            darkest_sum = sum;
-            darkest = entry;
-        }
-        if (sum > brightest_sum) {
-            brightest_sum = sum;
-            brightest = entry;
-        }
+        if (slot >> 16 == generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
+        const std::uint16_t entry = state.line_color_count++;
+        slot = std::uint32_t{generation} << 16 | entry;
+        state.line_colors[entry] = color_of_slot(slot_number);
+        if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
+        return entry;
+    };
+    if (!clamping) {
+        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
+            const std::uint16_t entry = entry_of(source);
+            state.pixel_colors[x] = entry;
+            ++state.color_uses[entry];
+        });
+    } else {
+        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
+            const std::uint16_t entry = entry_of(source);
+            state.pixel_colors[x] = entry;
+            ++state.color_uses[entry];
+            // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
+            const int sum = channel_sum(top_nibbles(levels.of(source)));
+            if (sum < darkest_sum) {
+                darkest_sum = sum;
+                darkest = entry;
+            }
+            if (sum > brightest_sum) {
+                brightest_sum = sum;
+                brightest = entry;
+            }
+        });
     }
     if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
     if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;
