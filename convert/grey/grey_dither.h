@@ -28,8 +28,12 @@ inline constexpr std::size_t dib_row_pixels = 640;
 // leftmost in bits 7-6.
 void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line);
 
-// The 640 preview pixels of a packed line: value v shows the levels of table
-// entry v (tint applied), as red << 8 | green << 4 | blue.
-void dither_preview_row(const std::uint8_t* line, const DitherGreyTable& table, std::uint16_t* pixels);
+// The four preview pixels of every packed byte, leftmost first: value v shows
+// the levels of table entry v (tint applied), as red << 8 | green << 4 | blue.
+using DitherPreviewTable = std::array<std::array<std::uint16_t, 4>, 256>;
+[[nodiscard]] DitherPreviewTable dither_preview_table(const DitherGreyTable& table);
+
+// The 640 preview pixels of a packed line.
+void dither_preview_row(const std::uint8_t* line, const DitherPreviewTable& shown, std::uint16_t* pixels);
 
 }  // namespace tavelin

@@ -30,8 +30,9 @@ constexpr std::uint32_t preview_height = 400;
 // 200-line picture shows each main screen line as two preview rows. Either
 // way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
 // line is made on its own and the lines are shared among the run's threads.
-void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, const DitherGreyTable& table,
+void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, const DitherGreyTable& greys,
                    PreviewFile& dib) {
+    const DitherPreviewTable table = dither_preview_table(greys);
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
     const ColorTable& palette = run.bmp_palette;

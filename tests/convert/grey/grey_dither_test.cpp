@@ -78,7 +78,7 @@ PackedRow pack_with_preview(int phase, const GreyRow& greys, char tint = 0) {
     build_dither_palette(table, tint, palette);
     PackedRow result;
     pack_dither_row(phase, greys, result.line.data());
-    dither_preview_row(result.line.data(), table, result.preview.data());
+    dither_preview_row(result.line.data(), dither_preview_table(table), result.preview.data());
     return result;
 }
 
