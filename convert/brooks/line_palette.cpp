@@ -180,10 +180,10 @@ const LevelClasses& level_classes() {
 // channels are 4-bit levels taken times 16 (chosen_colors_8bit holds the
 // chosen colours times 16), so under each code there are only 16 values to
 // ask about: for every code, channel and value the set of chosen colours that
-// land on the same level is worked out once per line (a code's sets when the
-// search first reaches that code). Each level of the
-// search then takes a few ANDs of those sets, and the lowest colour of the
-// result is the first one the search would have met.
+// land on the same level is worked out once per line, for the codes the
+// search can reach. Each level of the search then takes a few ANDs of those
+// sets, and the lowest colour of the result is the first one the search would
+// have met.
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
@@ -195,6 +195,12 @@ public:
                 ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
                 set = static_cast<ChosenSet>(set | (1u << j));
             }
+        if (settings.brooks_match_method != 2) return;
+        // Every code row the level search can reach, made once for the line:
+        // cheaper than asking, for every entry and level, whether it is made.
+        build_row(0);
+        if (settings.brooks_threshold_all != 0)
+            for (int level = settings.brooks_threshold_all + 1; level >= 0; --level) build_row(code_row(level));
     }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
@@ -211,14 +217,10 @@ public:
 private:
     using RowSets = std::array<std::array<ChosenSet, 16>, 3>;  // [channel][entry channel value]
 
-    // The sets of one code row, worked out the first time the search needs
-    // them: most entries are settled within the first few levels.
-    const RowSets& level_sets(std::size_t row) const {
-        if ((built_rows_ >> row & 1u) == 0) build_row(row);
-        return level_sets_[row];
-    }
+    const RowSets& level_sets(std::size_t row) const { return level_sets_[row]; }
 
-    void build_row(std::size_t row) const {
+    void build_row(std::size_t row) {
+        if ((built_rows_ >> row & 1u) != 0) return;
         const auto& classes = level_classes()[row];
         for (std::size_t ch = 0; ch < 3; ++ch) {
             // A value's set is the union of the value sets of its class.
@@ -292,9 +294,8 @@ private:
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
     RowSets value_sets_{};  // [channel][4-bit value]
-    // [code row], built as asked for
-    mutable std::array<RowSets, 12> level_sets_;
-    mutable std::uint16_t built_rows_ = 0;
+    std::array<RowSets, 12> level_sets_;  // [code row], the rows the search reaches
+    std::uint16_t built_rows_ = 0;
 };
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
