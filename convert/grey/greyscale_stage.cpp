@@ -20,7 +20,7 @@ using R = ConversionResult;
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
 // each pair comes first: it goes to work_screen_2, the even one to
 // work_screen_3, and their average to the main screen in work_screen_1. Every
-// screen line is made from its own rows only.
+// screen line is made from its own rows only, so threads may share them.
 void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
@@ -42,8 +42,14 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
         pack_level_row(levels.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
     };
-    // A greyscale line is light work, lighter than waking helper threads.
-    for (std::size_t k = 0; k < 200; ++k) line_of(k);
+    // A greyscale line is light work: lighter than starting helper threads,
+    // and of a 200-line picture lighter than waking those already running
+    // (the 3200-colour stage's).
+    if (four_hundred) {
+        run.for_each_line(200, 1, line_of);
+    } else {
+        for (std::size_t k = 0; k < 200; ++k) line_of(k);
+    }
 }
 
 // Both fields are named like the main screen.
