@@ -55,6 +55,10 @@ Files files_of(const Case& c, unsigned threads) {
     run.source = PictureBytes::from_bytes(c.picture.encode());
     c.set(run.settings);
     EXPECT_TRUE(run.allocate_planes());
+    // The helpers running, as the 3200-colour stage leaves them for the grey
+    // stages in the cascade: light work uses only helpers already running.
+    auto nothing = [](LineRange) {};
+    run.for_line_ranges(200, nothing);
     const StageWork work = c.work(run);
     EXPECT_TRUE(work.outcome.ok()) << c.what;
     Files files;
