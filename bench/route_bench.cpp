@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
 
     std::cout << "Route / floor, fastest of " << repeats << " runs each (floor: read the input whole, write files\n"
               << "of the same sizes and count).\n"
-              << "Lines of a picture shared among " << tavelin::default_line_threads()
+              << "Lines of a picture shared among up to " << tavelin::default_line_threads()
               << " threads a run (hardware concurrency " << std::thread::hardware_concurrency() << ").\n\n";
     std::cout << std::left << std::setw(34) << "route" << std::right << std::setw(6) << "files" << std::setw(10)
               << "bytes" << std::setw(11) << "floor ms" << std::setw(11) << "route ms" << std::setw(8) << "ratio"
