@@ -27,11 +27,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/heap_peak.h"
 #include "bench/pictures.h"
 #include "bench/peak_memory.h"
+#include "core/parallel_lines.h"
 #include "driver/tavelin_main.h"
 
 namespace fs = std::filesystem;
@@ -192,7 +194,9 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
 
     std::cout << "Route / floor, fastest of " << repeats << " runs each (floor: read the input whole, write files\n"
-              << "of the same sizes and count).\n\n";
+              << "of the same sizes and count).\n"
+              << "Lines of a picture shared among up to " << tavelin::default_line_threads()
+              << " threads a run (hardware concurrency " << std::thread::hardware_concurrency() << ").\n\n";
     std::cout << std::left << std::setw(34) << "route" << std::right << std::setw(6) << "files" << std::setw(10)
               << "bytes" << std::setw(11) << "floor ms" << std::setw(11) << "route ms" << std::setw(8) << "ratio"
               << std::setw(11) << "peak KiB" << std::setw(11) << "heap KiB" << '\n';

@@ -1,5 +1,6 @@
 #include "core/conversion_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -26,6 +27,16 @@ void ConversionRun::free_planes() {
     Plane().swap(work_screen_1);
     Plane().swap(work_screen_2);
     Plane().swap(work_screen_3);
+}
+
+void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
+    const unsigned starting = std::min(line_range_threads(), start_at_most);
+    if (!line_helpers_ && starting > 1 && count > 1) line_helpers_ = std::make_unique<LineThreads>(starting);
+    if (!line_helpers_ || line_threads <= 1) {
+        if (count > 0) work({0, count, 0});
+        return;
+    }
+    line_helpers_->for_ranges(count, work);
 }
 
 }  // namespace tavelin

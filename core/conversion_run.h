@@ -2,14 +2,17 @@
 // every stage takes it by reference; tests make a fresh one per case.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/parallel_lines.h"
 #include "core/picture_bytes.h"
 #include "core/bmp_header.h"
 #include "core/screen_layout.h"
@@ -39,6 +42,9 @@ struct ConversionRun {
     std::uint64_t output_owner;
 
     ConversionSettings settings;
+    // Threads the lines of one picture are shared among (see
+    // core/parallel_lines.h); 1 inside a batch that runs pictures on threads.
+    unsigned line_threads = default_line_threads();
     std::int16_t first_stage = 0;
     std::int16_t remove_temp_file = 1;
     std::int16_t using_temp_256 = 0;
@@ -77,6 +83,26 @@ struct ConversionRun {
     // false when memory for the three planes cannot be had.
     [[nodiscard]] bool allocate_planes();
     void free_planes();
+
+    // Calls work on runs of lines 0 to count - 1 shared among line_threads
+    // threads (see core/parallel_lines.h). The helper threads start at the
+    // first call that needs them and end with the run. Starting a thread costs
+    // about as much as converting a few lines, so light work starts no more
+    // than start_at_most threads (1: none) when they are not running yet.
+    void for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads);
+    // Threads for_line_ranges may use (LineRange::thread is below this).
+    [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
+    // The same, line by line: line(n) for every n in 0 to count - 1.
+    template <typename Line>
+    void for_each_line(std::size_t count, unsigned start_at_most, Line line) {
+        auto ranges = [&line](LineRange r) {
+            for (std::size_t n = r.begin; n < r.end; ++n) line(n);
+        };
+        for_line_ranges(count, ranges, start_at_most);
+    }
+
+private:
+    std::unique_ptr<LineThreads> line_helpers_;
 };
 
 }  // namespace tavelin

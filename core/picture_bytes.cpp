@@ -23,14 +23,18 @@ PictureBytes PictureBytes::from_bytes(std::vector<std::uint8_t> bytes) {
 }
 
 bool PictureBytes::read_at(std::uint64_t offset, std::uint8_t* data, std::size_t size) const {
-    if (!present || offset > file_size || size > file_size - offset) return false;
-    if (size == 0) return true;
-    for (const Piece& piece : pieces) {
-        if (!inside(offset, size, piece)) continue;
-        std::copy_n(piece.bytes.begin() + static_cast<std::ptrdiff_t>(offset - piece.at), size, data);
-        return true;
-    }
-    return false;  // never asked for by a stage: the loader holds every range they read
+    if (size == 0) return present && offset <= file_size;
+    const std::uint8_t* held = view_at(offset, size);
+    if (held == nullptr) return false;
+    std::copy_n(held, size, data);
+    return true;
+}
+
+const std::uint8_t* PictureBytes::view_at(std::uint64_t offset, std::size_t size) const {
+    if (!present || offset > file_size || size > file_size - offset) return nullptr;
+    for (const Piece& piece : pieces)
+        if (inside(offset, size, piece)) return piece.bytes.data() + (offset - piece.at);
+    return nullptr;  // never asked for by a stage: the loader holds every range they read
 }
 
 std::size_t PictureBytes::held_bytes() const {

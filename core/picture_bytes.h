@@ -31,6 +31,10 @@ struct PictureBytes {
     // (the short read of a file on disk).
     [[nodiscard]] bool read_at(std::uint64_t offset, std::uint8_t* data, std::size_t size) const;
 
+    // The size bytes from offset where they are held, or nullptr exactly when
+    // read_at of them would fail. size must not be 0.
+    [[nodiscard]] const std::uint8_t* view_at(std::uint64_t offset, std::size_t size) const;
+
     // Bytes held in memory, all pieces together.
     [[nodiscard]] std::size_t held_bytes() const;
 };

@@ -48,6 +48,8 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         return 1;
     }
     ConversionRun run(text);
+    // Pictures already run side by side: their lines stay on their own thread.
+    if (options.jobs > 1) run.line_threads = 1;
     try {
         std::vector<std::string> arguments{picture.name};
         arguments.insert(arguments.end(), letters.begin(), letters.end());

@@ -78,6 +78,13 @@ bool BmpReader::read_row(std::uint8_t* row, std::size_t length) {
     return true;
 }
 
+const std::uint8_t* BmpReader::next_row(std::size_t length) {
+    if (picture_ == nullptr) return nullptr;
+    const std::uint8_t* row = picture_->view_at(position_, length);
+    if (row != nullptr) position_ += length;
+    return row;
+}
+
 BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size) {
     BmpExtent e;
     e.table_start = table_start(header);

@@ -26,6 +26,9 @@ public:
     // Goes back to the start and reads both headers and the colour table again.
     [[nodiscard]] bool reread(BmpHeader& header, std::uint8_t* table, int entries);
     [[nodiscard]] bool read_row(std::uint8_t* row, std::size_t length);
+    // The next row where the picture holds it, without copying it, or nullptr
+    // where read_row would fail. Valid while the picture lives.
+    [[nodiscard]] const std::uint8_t* next_row(std::size_t length);
     void close() { picture_ = nullptr; }
 
 private:

@@ -11,6 +11,7 @@
 #include "convert/brooks/brooks_stage.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,42 +77,51 @@ struct BrooksPictures {
     BrooksFile second;
 };
 
-class BrooksConverter {
-public:
-    BrooksConverter(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
-        : run_(run), reader_(reader), row_size_(row_size),
-          row_bytes_(static_cast<std::size_t>(row_size)), true_color_(row_size == 960 || row_size == 1920) {}
+// The rows the lines are made from, in reading order (bottom first): where
+// the picture holds them as read, or, snapped to the EGA colours or merged in
+// pairs, copies changed here.
+struct BrooksRows {
+    std::vector<const std::uint8_t*> rows;
+    std::unique_ptr<std::uint8_t[]> changed;
+};
 
-    // Reads every row, bottom first, and builds the pictures and their line
-    // palettes. false on a short read.
-    bool convert_picture(bool four_hundred, BrooksPictures& pictures, std::vector<std::string>& messages) {
+// Reads every row first, on the calling thread: a short read stops the stage
+// before any line is made.
+class BrooksRowReader {
+public:
+    BrooksRowReader(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
+        : run_(run), reader_(reader), row_size_(row_size), row_bytes_(static_cast<std::size_t>(row_size)),
+          snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap == 1) {}
+
+    // One row for each line of the first picture (merged pairs of a 400-line
+    // picture serve both pictures), or two, the first picture's first, for a
+    // 400-line picture read unmerged. false on a short read.
+    bool read_all(bool four_hundred, BrooksRows& rows, std::vector<std::string>& messages) {
         const bool merging = run_.settings.brooks_merge != merge_none;
-        for (int n = 199; n >= 0; --n) {
-            if (merging) {
-                if (!read_merged_pair(n == 199, messages)) return false;
-            } else if (!read_row()) {
-                return false;
+        const std::size_t count = four_hundred && !merging ? 400 : 200;
+        rows.rows.resize(count);
+        // Every changed byte is written before it is read: no need to clear them.
+        if (merging || snapping_) rows.changed = std::make_unique_for_overwrite<std::uint8_t[]>(count * row_bytes_);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!rows.changed) {
+                if ((rows.rows[k] = reader_.next_row(row_bytes_)) == nullptr) return false;
+                continue;
             }
-            convert_line(pictures.first, n);
-            if (!four_hundred) continue;
-            // Merged: both pictures get the same line.
-            if (!merging && !read_row()) return false;
-            convert_line(pictures.second, n);
+            std::uint8_t* copy = rows.changed.get() + k * row_bytes_;
+            if (!(merging ? read_merged_pair(k == 0, copy, messages) : read_snapped(copy))) return false;
+            rows.rows[k] = copy;
         }
         return true;
     }
 
 private:
-    bool read_row() { return read_snapped(run_.row_buffer.data()); }
-
     bool read_snapped(std::uint8_t* row) {
         if (!reader_.read_row(row, row_bytes_)) return false;
-        if (true_color_ && run_.settings.ega_snap == 1) snap_rgb_row_to_ega(row, row_size_);
+        if (snapping_) snap_rgb_row_to_ega(row, row_size_);
         return true;
     }
 
-    bool read_merged_pair(bool first_pass, std::vector<std::string>& messages) {
-        std::uint8_t* row = run_.row_buffer.data();
+    bool read_merged_pair(bool first_pass, std::uint8_t* row, std::vector<std::string>& messages) {
         if (!read_snapped(row) || !read_snapped(second_row_.data())) return false;
         const std::int16_t mode = run_.settings.brooks_merge;
         if (mode == merge_scanline_pairs_only || mode == merge_both) {
@@ -125,20 +135,40 @@ private:
         return true;
     }
 
-    void convert_line(BrooksFile& picture, int n) {
-        std::uint8_t* palette = picture.line_palettes.data() + static_cast<std::size_t>(n) * brooks_line_palette_bytes;
-        brooks_convert_line(line_, run_.settings, run_.row_buffer.data(), row_size_, run_.bmp_palette.data(),
-                            picture.pixels.data() + static_cast<std::size_t>(n) * brooks_line_bytes, palette);
-    }
-
     ConversionRun& run_;
     BmpReader& reader_;
     const std::int16_t row_size_;
     const std::size_t row_bytes_;
-    const bool true_color_;
-    BrooksLineState line_;
+    const bool snapping_;
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
 };
+
+// Makes every line from its row, the lines shared among the run's threads,
+// each thread with line lists of its own. Row k of the rows read is line
+// 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
+// 2m + 1 are line 199 - m of the first and of the second picture. A merged
+// 400-line picture gives both pictures the same lines.
+void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
+                   BrooksPictures& pictures) {
+    const bool pairs = rows.rows.size() == 400;
+    const ConversionSettings& settings = run.settings;
+    const std::uint8_t* bmp_palette = run.bmp_palette.data();
+    // One set of line lists a thread: they are caches only, and clearing them
+    // costs more than a line.
+    std::vector<BrooksLineState> states(run.line_range_threads());
+    auto lines = [&](LineRange range) {
+        BrooksLineState& state = states[range.thread];
+        for (std::size_t k = range.begin; k < range.end; ++k) {
+            BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
+            const std::size_t n = 199 - (pairs ? k / 2 : k);
+            brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
+                                picture.pixels.data() + n * brooks_line_bytes,
+                                picture.line_palettes.data() + n * brooks_line_palette_bytes);
+        }
+    };
+    run.for_line_ranges(rows.rows.size(), lines);
+    if (four_hundred && !pairs) pictures.second = pictures.first;
+}
 
 }  // namespace
 
@@ -160,11 +190,12 @@ StageWork brooks_work(ConversionRun& run) {
     }
 
     const bool four_hundred = h.height == 400;
-    BrooksPictures pictures;
+    BrooksRows rows;
     std::vector<std::string> messages;
-    BrooksConverter converter(run, reader, row_size);
-    if (!converter.convert_picture(four_hundred, pictures, messages))
+    if (!BrooksRowReader(run, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
+    BrooksPictures pictures;
+    convert_lines(run, rows, row_size, four_hundred, pictures);
 
     // The preview shows what the files hold, line by line in reading order.
     BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};

@@ -66,25 +66,20 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
     return {bgr[2], bgr[1], bgr[0]};
 }
 
-using LinePixels = std::array<BrooksColor, brooks_line_pixels>;
-
-// Red, green, blue of the 320 output pixels of a row, with the row's layout
-// settled once rather than for every pixel.
-void fetch_line_pixels(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                       LinePixels& pixels) {
+// Calls visit(x, colour) for the 320 output pixels of a row, red, green and
+// blue, with the row's layout settled once rather than for every pixel.
+template <typename Visit>
+void for_each_line_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
+                         Visit visit) {
     const bool wide = brooks_row_is_wide(row_size);
     if (row_size == 960 || row_size == 1920) {
         const std::size_t step = wide ? 6 : 3;
-        for (auto& p : pixels) {
-            p = {row[2], row[1], row[0]};
-            row += step;
-        }
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) visit(x, BrooksColor{row[2], row[1], row[0]});
     } else {
         const std::size_t step = wide ? 2 : 1;
-        for (auto& p : pixels) {
+        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) {
             const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
-            p = {bgr[2], bgr[1], bgr[0]};
-            row += step;
+            visit(x, BrooksColor{bgr[2], bgr[1], bgr[0]});
         }
     }
 }
@@ -185,10 +180,10 @@ const LevelClasses& level_classes() {
 // channels are 4-bit levels taken times 16 (chosen_colors_8bit holds the
 // chosen colours times 16), so under each code there are only 16 values to
 // ask about: for every code, channel and value the set of chosen colours that
-// land on the same level is worked out once per line (a code's sets when the
-// search first reaches that code). Each level of the
-// search then takes a few ANDs of those sets, and the lowest colour of the
-// result is the first one the search would have met.
+// land on the same level is worked out once per line, for the codes the
+// search can reach. Each level of the search then takes a few ANDs of those
+// sets, and the lowest colour of the result is the first one the search would
+// have met.
 class ChosenMatcher {
 public:
     ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
@@ -200,6 +195,12 @@ public:
                 ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
                 set = static_cast<ChosenSet>(set | (1u << j));
             }
+        if (settings.brooks_match_method != 2) return;
+        // Every code row the level search can reach, made once for the line:
+        // cheaper than asking, for every entry and level, whether it is made.
+        build_row(0);
+        if (settings.brooks_threshold_all != 0)
+            for (int level = settings.brooks_threshold_all + 1; level >= 0; --level) build_row(code_row(level));
     }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
@@ -216,14 +217,10 @@ public:
 private:
     using RowSets = std::array<std::array<ChosenSet, 16>, 3>;  // [channel][entry channel value]
 
-    // The sets of one code row, worked out the first time the search needs
-    // them: most entries are settled within the first few levels.
-    const RowSets& level_sets(std::size_t row) const {
-        if ((built_rows_ >> row & 1u) == 0) build_row(row);
-        return level_sets_[row];
-    }
+    const RowSets& level_sets(std::size_t row) const { return level_sets_[row]; }
 
-    void build_row(std::size_t row) const {
+    void build_row(std::size_t row) {
+        if ((built_rows_ >> row & 1u) != 0) return;
         const auto& classes = level_classes()[row];
         for (std::size_t ch = 0; ch < 3; ++ch) {
             // A value's set is the union of the value sets of its class.
@@ -297,9 +294,8 @@ private:
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
     RowSets value_sets_{};  // [channel][4-bit value]
-    // [code row], built as asked for
-    mutable std::array<RowSets, 12> level_sets_;
-    mutable std::uint16_t built_rows_ = 0;
+    std::array<RowSets, 12> level_sets_;  // [code row], the rows the search reaches
+    std::uint16_t built_rows_ = 0;
 };
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
@@ -408,35 +404,40 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     const ChannelLevels levels(settings.brooks_threshold);
     const bool keep_sources = settings.brooks_source_colors == 1;
     const std::uint16_t generation = state.slot_generation;
-    LinePixels pixels;
-    fetch_line_pixels(row, row_size, bmp_palette, pixels);
-    for (int x = 0; x < brooks_line_pixels; ++x) {
-        const BrooksColor source = pixels[static_cast<std::size_t>(x)];
-        // The colour quantized, cut to 4 bits and clamped, named by its slot.
-        const std::size_t slot_number = parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
+    // The colour quantized, cut to 4 bits and clamped, named by its slot.
+    const auto entry_of = [&](const BrooksColor source) {
+        const std::size_t slot_number =
+            parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
         std::uint32_t& slot = state.entry_slots[slot_number];
-        std::uint16_t entry;
-        if (slot >> 16 == generation) {
-            entry = static_cast<std::uint16_t>(slot & 0xFFFF);
-        } else {
-            entry = state.line_color_count++;
-            slot = std::uint32_t{generation} << 16 | entry;
-            state.line_colors[entry] = color_of_slot(slot_number);
-            if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
-        }
-        state.pixel_colors[static_cast<std::size_t>(x)] = entry;
-        ++state.color_uses[entry];
-        if (!clamping) continue;
-        // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
-        const int sum = channel_sum(top_nibbles(levels.of(source)));
-        if (sum < darkest_sum) {
-            darkest_sum = sum;
-            darkest = entry;
-        }
-        if (sum > brightest_sum) {
-            brightest_sum = sum;
-            brightest = entry;
-        }
+        if (slot >> 16 == generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
+        const std::uint16_t entry = state.line_color_count++;
+        slot = std::uint32_t{generation} << 16 | entry;
+        state.line_colors[entry] = color_of_slot(slot_number);
+        if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
+        return entry;
+    };
+    if (!clamping) {
+        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
+            const std::uint16_t entry = entry_of(source);
+            state.pixel_colors[x] = entry;
+            ++state.color_uses[entry];
+        });
+    } else {
+        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
+            const std::uint16_t entry = entry_of(source);
+            state.pixel_colors[x] = entry;
+            ++state.color_uses[entry];
+            // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
+            const int sum = channel_sum(top_nibbles(levels.of(source)));
+            if (sum < darkest_sum) {
+                darkest_sum = sum;
+                darkest = entry;
+            }
+            if (sum > brightest_sum) {
+                brightest_sum = sum;
+                brightest = entry;
+            }
+        });
     }
     if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
     if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;

@@ -33,24 +33,33 @@ DitherPair dither_pair(int phase, std::uint8_t grey) {
     return phase == 0 ? p : DitherPair{p.right, p.left};
 }
 
-void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview) {
-    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
-        const DitherPair a = dither_pair(phase, greys[2 * j]);
-        const DitherPair b = dither_pair(phase, greys[2 * j + 1]);
-        line[j] = static_cast<std::uint8_t>(a.left << 6 | a.right << 4 | b.left << 2 | b.right);
-    }
-    if (preview.mode == DibRowMode::none) return;
-    // The four values' preview pixels, worked out once a row.
-    std::array<std::uint16_t, 4> shown{};
-    for (std::size_t v = 0; v < shown.size(); ++v) shown[v] = preview_levels((*preview.table)[v]);
-    const std::size_t at = preview.rows->size();
-    preview.rows->resize(at + dib_row_pixels);
-    std::uint16_t* pixels = preview.rows->data() + at;
-    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j) {
-        const std::uint8_t packed = line[j];
-        for (std::size_t k = 0; k < 4; ++k) pixels[4 * j + k] = shown[(packed >> (6 - 2 * k)) & 3u];
-    }
-    if (preview.mode == DibRowMode::twice) std::copy_n(pixels, dib_row_pixels, preview.row_buffer.begin());
+void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line) {
+    // The two values of each grey as the four bits they take in a byte, for
+    // this phase: one lookup a grey.
+    static const std::array<std::array<std::uint8_t, 256>, 2> nibbles = [] {
+        std::array<std::array<std::uint8_t, 256>, 2> t{};
+        for (int ph = 0; ph < 2; ++ph)
+            for (int g = 0; g < 256; ++g) {
+                const DitherPair p = dither_pair(ph, static_cast<std::uint8_t>(g));
+                t[static_cast<std::size_t>(ph)][static_cast<std::size_t>(g)] =
+                    static_cast<std::uint8_t>(p.left << 2 | p.right);
+            }
+        return t;
+    }();
+    const auto& of = nibbles[phase == 0 ? 0 : 1];
+    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j)
+        line[j] = static_cast<std::uint8_t>(of[greys[2 * j]] << 4 | of[greys[2 * j + 1]]);
+}
+
+DitherPreviewTable dither_preview_table(const DitherGreyTable& table) {
+    DitherPreviewTable shown{};
+    for (std::size_t packed = 0; packed < shown.size(); ++packed)
+        for (std::size_t k = 0; k < 4; ++k) shown[packed][k] = preview_levels(table[(packed >> (6 - 2 * k)) & 3u]);
+    return shown;
+}
+
+void dither_preview_row(const std::uint8_t* line, const DitherPreviewTable& shown, std::uint16_t* pixels) {
+    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j, pixels += 4) std::copy_n(shown[line[j]].data(), 4, pixels);
 }
 
 }  // namespace tavelin

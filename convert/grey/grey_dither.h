@@ -9,7 +9,6 @@
 
 #include "convert/grey/dither_palette.h"
 #include "convert/grey/grey_rows.h"
-#include <vector>
 
 namespace tavelin {
 
@@ -23,25 +22,18 @@ struct DitherPair {
 // on the left, phase 1 on the right.
 [[nodiscard]] DitherPair dither_pair(int phase, std::uint8_t grey);
 
-// What packing a line does for the preview: nothing, add its 640 pixels to
-// the preview rows once, or add them and keep them in row_buffer so the stage
-// can add the same row a second time.
-enum class DibRowMode { none = 0, once = 1, twice = 2 };
-
 inline constexpr std::size_t dib_row_pixels = 640;
-// Preview pixels as their levels, red << 8 | green << 4 | blue.
-using DibRow = std::array<std::uint16_t, dib_row_pixels>;
-
-struct DitherPreview {
-    DibRowMode mode = DibRowMode::none;
-    std::vector<std::uint16_t>* rows = nullptr;  // the preview's rows so far, bottom row first
-    const DitherGreyTable* table = nullptr; // colours of the values 0-3, tint applied
-    DibRow row_buffer{};                    // the last row packed in mode twice
-};
 
 // Packs 320 greys into the 160 bytes of one 640-mode line, four values a byte,
-// leftmost in bits 7-6. Outside mode none each value also becomes one preview
-// pixel: the levels of table entry v.
-void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line, DitherPreview& preview);
+// leftmost in bits 7-6.
+void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line);
+
+// The four preview pixels of every packed byte, leftmost first: value v shows
+// the levels of table entry v (tint applied), as red << 8 | green << 4 | blue.
+using DitherPreviewTable = std::array<std::array<std::uint16_t, 4>, 256>;
+[[nodiscard]] DitherPreviewTable dither_preview_table(const DitherGreyTable& table);
+
+// The 640 preview pixels of a packed line.
+void dither_preview_row(const std::uint8_t* line, const DitherPreviewTable& shown, std::uint16_t* pixels);
 
 }  // namespace tavelin

@@ -1,5 +1,7 @@
 #include "convert/grey/grey_dither_stage.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,32 +26,43 @@ constexpr std::uint32_t preview_height = 400;
 // Rows arrive bottom first. Of a 400-line picture the odd source line of each
 // pair comes first and goes to work_screen_2 (phase 1), the even one to
 // work_screen_3 (phase 0), each also as one preview row; the main screen in
-// work_screen_1 gets their average with the phase of its line number.
-// Packing adds the preview rows straight to the preview file.
-Outcome read_dithered(ConversionRun& run, BmpReader& reader, bool four_hundred, DitherPreview& preview) {
-    GreyRows greys;
-    std::array<std::uint8_t, screen_line_bytes> line{};
+// work_screen_1 gets their average with the phase of its line number. A
+// 200-line picture shows each main screen line as two preview rows. Either
+// way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
+// line is made on its own and the lines are shared among the run's threads.
+void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, const DitherGreyTable& greys,
+                   PreviewFile& dib) {
+    const DitherPreviewTable table = dither_preview_table(greys);
+    const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
-    std::uint8_t* row = run.row_buffer.data();
-    for (int n = 199; n >= 0; --n) {
-        if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-        grey_values_of_row(row_size, RowOfLine::first, row, run.bmp_palette, greys);
-        if (four_hundred) {
-            preview.mode = DibRowMode::once;
-            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-            grey_values_of_row(row_size, RowOfLine::second, row, run.bmp_palette, greys);
-            pack_dither_row(1, greys.first, line.data(), preview);
+    const ColorTable& palette = run.bmp_palette;
+    dib.levels.resize(std::size_t{preview_width} * preview_height);
+    auto line_of = [&](std::size_t k) {
+        const int n = 199 - static_cast<int>(k);
+        std::uint16_t* preview_rows = dib.levels.data() + 2 * k * dib_row_pixels;
+        GreyRows greys;
+        std::array<std::uint8_t, screen_line_bytes> line{};
+        if (!four_hundred) {
+            grey_values_of_row(row_size, RowOfLine::first, rows[k], palette, greys);
+        } else {
+            grey_values_of_row(row_size, RowOfLine::first, rows[2 * k], palette, greys);
+            grey_values_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, greys);
+            pack_dither_row(1, greys.first, line.data());
+            dither_preview_row(line.data(), table, preview_rows);
             put_screen_line(line.data(), run.work_screen_2, n);
-            pack_dither_row(0, greys.second, line.data(), preview);
+            pack_dither_row(0, greys.second, line.data());
+            dither_preview_row(line.data(), table, preview_rows + dib_row_pixels);
             put_screen_line(line.data(), run.work_screen_3, n);
-            preview.mode = DibRowMode::none;
         }
-        pack_dither_row(n & 1, greys.merged, line.data(), preview);
+        pack_dither_row(n & 1, greys.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
-        if (preview.mode == DibRowMode::twice)
-            preview.rows->insert(preview.rows->end(), preview.row_buffer.begin(), preview.row_buffer.end());
-    }
-    return {};
+        if (four_hundred) return;
+        dither_preview_row(line.data(), table, preview_rows);
+        std::copy_n(preview_rows, dib_row_pixels, preview_rows + dib_row_pixels);
+    };
+    // A grey line is light work: unless the helpers are running already (the
+    // 3200-colour stage started them), only a few are worth starting.
+    run.for_each_line(200, four_hundred ? 4 : 1, line_of);
 }
 
 const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::grey_dither_bottom_half_created,
@@ -66,17 +79,14 @@ StageWork grey_dither_work(ConversionRun& run) {
 
     DitherGreyTable table = plain_dither_grey_table();
     build_dither_palette(table, run.settings.grey_tint, run.palette_block);
-    PreviewFile dib{preview_width, preview_height, {}};
-    dib.levels.reserve(std::size_t{preview_width} * preview_height);
-    DitherPreview preview;
-    preview.mode = four_hundred ? DibRowMode::none : DibRowMode::twice;
-    preview.rows = &dib.levels;
-    preview.table = &table;
-    if (const Outcome o = read_dithered(run, reader, four_hundred, preview); !o.ok()) {
+    std::vector<const std::uint8_t*> rows;
+    if (!take_grey_rows(run, reader, rows)) {
         std::vector<FileKind> begun{FileKind::dib};
         for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
-        return StageWork::stopped(o, begun);
+        return StageWork::stopped(R::result_input_error, begun);
     }
+    PreviewFile dib{preview_width, preview_height, {}};
+    make_dithered(run, rows, table, dib);
 
     StageWork work;
     work.add(FileKind::dib, std::move(dib));

@@ -30,6 +30,14 @@ Outcome open_grey_input(ConversionRun& run, BmpReader& reader) {
     return {};
 }
 
+bool take_grey_rows(const ConversionRun& run, BmpReader& reader, std::vector<const std::uint8_t*>& rows) {
+    const std::size_t row_size = run.header.row_bytes();
+    rows.resize(run.header.height == 400 ? 400 : 200);
+    for (const std::uint8_t*& row : rows)
+        if ((row = reader.next_row(row_size)) == nullptr) return false;
+    return true;
+}
+
 std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred) {
     if (!four_hundred) return {FileKind::shr};
     if (run.settings.split_output == 1) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};

@@ -19,6 +19,10 @@ namespace tavelin {
 // bad_size for any other size, input_error for a missing or short file.
 [[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader);
 
+// The 200 or 400 pixel rows of the picture, bottom first, where the picture
+// holds them; false on a short read (nothing is converted before all are had).
+[[nodiscard]] bool take_grey_rows(const ConversionRun& run, BmpReader& reader, std::vector<const std::uint8_t*>& rows);
+
 // The screens of a grey stage in the order they are made: the SHR file and,
 // for a 400-line picture, top then bottom half or VOX then VOC.
 [[nodiscard]] std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred);

@@ -18,52 +18,54 @@ unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorT
 }
 
 // The grey of two pixels from the sum of their six channels, sum / 6, as a
-// table: one lookup a pixel instead of a division.
-constexpr auto grey_of_sum = [] {
-    std::array<std::uint8_t, 6 * 255 + 1> t{};
-    for (std::size_t sum = 0; sum < t.size(); ++sum) t[sum] = static_cast<std::uint8_t>(sum / 6);
-    return t;
-}();
+// multiply and a shift: exact for every sum of six channels, and a loop of
+// them vectorises where a table lookup a pixel would not.
+constexpr std::uint32_t sixth_multiplier = 10923;  // 65536 / 6, rounded up
+constexpr unsigned sixth_shift = 16;
+constexpr std::uint8_t sixth(unsigned sum) { return static_cast<std::uint8_t>((sum * sixth_multiplier) >> sixth_shift); }
+static_assert([] {
+    for (unsigned sum = 0; sum <= 6 * 255; ++sum)
+        if (sixth(sum) != sum / 6) return false;
+    return true;
+}());
 
-// Calls put(x, grey) for the 320 output pixels, with the row's depth and width
-// settled once for the row instead of for every pixel.
-template <typename Put>
-void for_each_grey(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, Put put) {
+// The greys of the 320 output pixels into greys, with the row's depth and
+// width settled once for the row instead of for every pixel.
+void row_greys(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, GreyRow& greys) {
     const bool wide = is_wide_row(row_size);
     if (is_true_color_row(row_size)) {
-        const std::size_t right = wide ? 3 : 0, step = wide ? 6 : 3;
-        for (int x = 0; x < grey_row_pixels; ++x, row += step) {
-            const unsigned sum = static_cast<unsigned>(row[0]) + row[1] + row[2] + row[right] + row[right + 1] +
-                                 row[right + 2];
-            put(static_cast<std::size_t>(x), grey_of_sum[sum]);
+        if (wide) {
+            for (std::size_t x = 0; x < grey_row_pixels; ++x, row += 6)
+                greys[x] = sixth(unsigned{row[0]} + row[1] + row[2] + row[3] + row[4] + row[5]);
+        } else {
+            // One pixel counted twice: sum / 6 of twice its channels.
+            for (std::size_t x = 0; x < grey_row_pixels; ++x, row += 3)
+                greys[x] = sixth(2 * (unsigned{row[0]} + row[1] + row[2]));
         }
         return;
     }
-    const std::size_t right = wide ? 1 : 0, step = wide ? 2 : 1;
-    for (int x = 0; x < grey_row_pixels; ++x, row += step) {
-        const std::uint8_t* l = palette.data() + bmp_color_entry_size * row[0];
-        const std::uint8_t* r = palette.data() + bmp_color_entry_size * row[right];
-        const unsigned sum = static_cast<unsigned>(l[0]) + l[1] + l[2] + r[0] + r[1] + r[2];
-        put(static_cast<std::size_t>(x), grey_of_sum[sum]);
+    // The channel sum of each table entry, looked up once a pixel.
+    std::array<std::uint16_t, 256> sums{};
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const std::uint8_t* bgr = palette.data() + bmp_color_entry_size * i;
+        sums[i] = static_cast<std::uint16_t>(bgr[0] + bgr[1] + bgr[2]);
     }
+    const std::size_t right = wide ? 1 : 0, step = wide ? 2 : 1;
+    for (std::size_t x = 0; x < grey_row_pixels; ++x, row += step)
+        greys[x] = sixth(unsigned{sums[row[0]]} + sums[row[right]]);
 }
 
 template <typename GreyOf>
 void fill_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
               GreyRows& rows, GreyOf value_of) {
     GreyRow& target = which == RowOfLine::first ? rows.first : rows.second;
+    row_greys(row, row_size, palette, target);
+    for (std::size_t i = 0; i < grey_row_pixels; ++i) target[i] = value_of(target[i]);
     if (which == RowOfLine::first) {
-        for_each_grey(row, row_size, palette, [&](std::size_t i, std::uint8_t grey) {
-            const std::uint8_t v = value_of(grey);
-            target[i] = v;
-            rows.merged[i] = v;
-        });
+        rows.merged = target;
     } else {
-        for_each_grey(row, row_size, palette, [&](std::size_t i, std::uint8_t grey) {
-            const std::uint8_t v = value_of(grey);
-            target[i] = v;
-            rows.merged[i] = static_cast<std::uint8_t>((rows.merged[i] + v) >> 1);
-        });
+        for (std::size_t i = 0; i < grey_row_pixels; ++i)
+            rows.merged[i] = static_cast<std::uint8_t>((rows.merged[i] + target[i]) >> 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "convert/grey/greyscale_stage.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,21 @@ using R = ConversionResult;
 
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
 // each pair comes first: it goes to work_screen_2, the even one to
-// work_screen_3, and their average to the main screen in work_screen_1.
-Outcome read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
-    GreyRows levels;
-    std::array<std::uint8_t, screen_line_bytes> line{};
+// work_screen_3, and their average to the main screen in work_screen_1. Every
+// screen line is made from its own rows only, so threads may share them.
+void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows) {
+    const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
-    std::uint8_t* row = run.row_buffer.data();
-    for (int n = 199; n >= 0; --n) {
-        if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-        grey_levels_of_row(row_size, RowOfLine::first, row, run.bmp_palette, levels);
-        if (four_hundred) {
-            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
-            grey_levels_of_row(row_size, RowOfLine::second, row, run.bmp_palette, levels);
+    const ColorTable& palette = run.bmp_palette;
+    auto line_of = [&](std::size_t k) {
+        const int n = 199 - static_cast<int>(k);
+        GreyRows levels;
+        std::array<std::uint8_t, screen_line_bytes> line{};
+        if (!four_hundred) {
+            grey_levels_of_row(row_size, RowOfLine::first, rows[k], palette, levels);
+        } else {
+            grey_levels_of_row(row_size, RowOfLine::first, rows[2 * k], palette, levels);
+            grey_levels_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, levels);
             pack_level_row(levels.first, line.data());
             put_screen_line(line.data(), run.work_screen_2, n);
             pack_level_row(levels.second, line.data());
@@ -37,8 +41,15 @@ Outcome read_levels(ConversionRun& run, BmpReader& reader, bool four_hundred) {
         }
         pack_level_row(levels.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
+    };
+    // A greyscale line is light work: lighter than starting helper threads,
+    // and of a 200-line picture lighter than waking those already running
+    // (the 3200-colour stage's).
+    if (four_hundred) {
+        run.for_each_line(200, 1, line_of);
+    } else {
+        for (std::size_t k = 0; k < 200; ++k) line_of(k);
     }
-    return {};
 }
 
 // Both fields are named like the main screen.
@@ -51,8 +62,10 @@ StageWork greyscale_work(ConversionRun& run) {
     BmpReader reader;
     if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
-    if (const Outcome o = read_levels(run, reader, four_hundred); !o.ok())
-        return StageWork::stopped(o, grey_screen_files(run, four_hundred));
+    std::vector<const std::uint8_t*> rows;
+    if (!take_grey_rows(run, reader, rows))
+        return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
+    make_levels(run, rows);
     run.palette_block = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;

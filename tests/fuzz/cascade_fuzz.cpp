@@ -48,6 +48,9 @@ void run_once(const std::uint8_t* data, std::size_t size) {
 
     std::ostringstream out;
     tavelin::ConversionRun run(out);
+    // One thread: an input runs the same way every time, and starting helper
+    // threads would cost more than most inputs take.
+    run.line_threads = 1;
     std::vector<tavelin::CapturedFile> captured;
     run.captured_outputs = &captured;
     if (arguments.size() == 1) tavelin::set_plain_defaults(run.settings);

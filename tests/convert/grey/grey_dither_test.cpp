@@ -66,25 +66,19 @@ TEST(DitherPalette, TintedGreys) {
 
 namespace {
 
-// Packs one row with the preview in the given mode and returns the preview rows it added.
+// One row packed, and its preview row.
 struct PackedRow {
     std::array<std::uint8_t, 160> line{};
-    std::vector<std::uint16_t> preview_file;
-    DibRow row_buffer{};
+    std::array<std::uint16_t, dib_row_pixels> preview{};
 };
 
-PackedRow pack_with_preview(DibRowMode mode, int phase, const GreyRow& greys, char tint = 0) {
+PackedRow pack_with_preview(int phase, const GreyRow& greys, char tint = 0) {
     DitherGreyTable table = plain_dither_grey_table();
     PaletteBlock palette{};
     build_dither_palette(table, tint, palette);
     PackedRow result;
-    DitherPreview preview;
-    preview.mode = mode;
-    preview.rows = &result.preview_file;
-    preview.table = &table;
-    preview.row_buffer.fill(0xEEE);
-    pack_dither_row(phase, greys, result.line.data(), preview);
-    result.row_buffer = preview.row_buffer;
+    pack_dither_row(phase, greys, result.line.data());
+    dither_preview_row(result.line.data(), dither_preview_table(table), result.preview.data());
     return result;
 }
 
@@ -95,46 +89,36 @@ TEST(PackDitherRow, FourValuesPerByteLeftmostHighest) {
     greys.fill(128);   // step 4: (3, 1) in phase 0
     greys[0] = 100;    // step 3
     greys[1] = 20;     // step 1
-    const PackedRow p0 = pack_with_preview(DibRowMode::none, 0, greys);
+    const PackedRow p0 = pack_with_preview(0, greys);
     EXPECT_EQ(p0.line[0], 0b11'00'01'00);
     EXPECT_EQ(p0.line[1], 0xDD);
     EXPECT_EQ(p0.line[159], 0xDD);
-    const PackedRow p1 = pack_with_preview(DibRowMode::none, 1, greys);
+    const PackedRow p1 = pack_with_preview(1, greys);
     EXPECT_EQ(p1.line[0], 0b00'11'00'01);
     EXPECT_EQ(p1.line[1], 0x77);
 }
 
-TEST(PackDitherRow, PreviewModes) {
+TEST(PackDitherRow, PreviewShowsEachValueOfTheLine) {
     GreyRow greys{};
     greys.fill(128);
     greys[0] = 60;  // step 2: values 2, 0
-    const PackedRow none = pack_with_preview(DibRowMode::none, 0, greys);
-    EXPECT_TRUE(none.preview_file.empty());
-    EXPECT_EQ(none.row_buffer[0], 0xEEE);
-
-    const PackedRow once = pack_with_preview(DibRowMode::once, 0, greys);
-    ASSERT_EQ(once.preview_file.size(), 640u);
-    EXPECT_EQ(once.row_buffer[0], 0xEEE);  // nothing kept for a second write
+    const PackedRow p = pack_with_preview(0, greys);
     // Pixel 0 is value 2 (level 10), pixel 1 value 0, then 3 and 1 alternate.
     const std::uint16_t first_pixels[] = {0xAAA, 0x000, 0xFFF, 0x555, 0xFFF, 0x555};
-    for (std::size_t i = 0; i < std::size(first_pixels); ++i) EXPECT_EQ(once.preview_file[i], first_pixels[i]) << i;
-    EXPECT_EQ(once.line, none.line);
-
-    const PackedRow twice = pack_with_preview(DibRowMode::twice, 0, greys);
-    ASSERT_EQ(twice.preview_file.size(), 640u);
-    EXPECT_TRUE(std::equal(twice.row_buffer.begin(), twice.row_buffer.end(), twice.preview_file.begin()));
-    EXPECT_EQ(twice.preview_file, once.preview_file);
+    for (std::size_t i = 0; i < std::size(first_pixels); ++i) EXPECT_EQ(p.preview[i], first_pixels[i]) << i;
+    EXPECT_EQ(p.preview[638], 0xFFF);
+    EXPECT_EQ(p.preview[639], 0x555);
 }
 
 TEST(PackDitherRow, PreviewShowsTheTintedGreys) {
     GreyRow greys{};
     greys.fill(0);    // value 0: (3, 3, 3) with tint W, (3, 0, 0) with R
     greys[1] = 255;   // values 3, 3: white
-    const PackedRow w = pack_with_preview(DibRowMode::once, 0, greys, 'W');
-    EXPECT_EQ(w.preview_file[0], 0x333);
-    EXPECT_EQ(w.preview_file[2] & 0x00F, 0x00F);
-    const PackedRow r = pack_with_preview(DibRowMode::once, 0, greys, 'R');
-    EXPECT_EQ(r.preview_file[0], 0x300);  // red << 8 | green << 4 | blue
+    const PackedRow w = pack_with_preview(0, greys, 'W');
+    EXPECT_EQ(w.preview[0], 0x333);
+    EXPECT_EQ(w.preview[2] & 0x00F, 0x00F);
+    const PackedRow r = pack_with_preview(0, greys, 'R');
+    EXPECT_EQ(r.preview[0], 0x300);  // red << 8 | green << 4 | blue
 }
 
 }  // namespace tavelin::test

@@ -1,0 +1,106 @@
+// Work on the lines of a picture shared among threads.
+//
+// The lines of a 3200-colour picture or of a grey screen are each converted on
+// their own, so they can be split into runs of neighbouring lines, one run at a
+// time on a thread, each writing only into its own lines of the result. The
+// split never changes what a line becomes: any number of threads gives the same
+// bytes.
+//
+// A run keeps its helper threads from the first work that needs them to its
+// end, so the stages of one run do not each pay for starting threads. Workers
+// print nothing, write no files and should allocate nothing (the allocation
+// fault tests count allocations in order): the threads themselves are made on
+// the calling thread. An exception in a worker is carried back and thrown
+// again on the calling thread once the whole work has ended, so std::bad_alloc
+// still ends the run the usual way.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace tavelin {
+
+// Most threads the lines of one picture are ever shared among.
+inline constexpr unsigned max_line_threads = 16;
+
+// Runs of lines handed out for each thread of a work.
+inline constexpr std::size_t runs_per_thread = 4;
+
+// The default for a run: the machine's hardware concurrency, at most 8 (more
+// gains nothing on 200 lines), at least 1.
+[[nodiscard]] unsigned default_line_threads();
+
+// A range of lines [begin, end), and the thread that works on it (0 for the
+// calling thread, then the helpers), so that work can keep state a thread.
+struct LineRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    unsigned thread = 0;
+};
+
+// Type-erased reference to the caller's work, so that nothing is copied or
+// allocated to hand it to a thread.
+class LineWork {
+public:
+    template <typename Work>
+        requires std::is_invocable_v<Work&, LineRange>
+    LineWork(Work& work)  // NOLINT: converts the caller's callable in place
+        : context_(std::addressof(work)), call_([](void* c, LineRange r) { (*static_cast<Work*>(c))(r); }) {}
+    void operator()(LineRange range) const { call_(context_, range); }
+
+private:
+    void* context_;
+    void (*call_)(void*, LineRange);
+};
+
+// The calling thread and up to threads - 1 helpers, started at once and ended
+// with the object.
+class LineThreads {
+public:
+    // Throws what starting a thread throws, other than a thread the system
+    // cannot start (there are then fewer helpers).
+    explicit LineThreads(unsigned threads);
+    ~LineThreads();
+    LineThreads(const LineThreads&) = delete;
+    LineThreads& operator=(const LineThreads&) = delete;
+
+    // The calling thread and the helpers that started.
+    [[nodiscard]] unsigned threads() const { return static_cast<unsigned>(helper_count_) + 1; }
+
+    // Splits lines 0 to count - 1 into runs of neighbouring lines (a few a
+    // thread, as even as they divide) and calls work once for each run, the
+    // calling thread taking runs too. Returns when all have ended; throws again the
+    // exception of the first run that threw.
+    void for_ranges(std::size_t count, LineWork work);
+
+private:
+    void helper_loop(unsigned thread);
+    void take_runs(unsigned thread) noexcept;
+    void stop_helpers() noexcept;
+
+    std::array<std::thread, max_line_threads> helpers_{};
+    std::size_t helper_count_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;  // new work, or stopping
+    std::condition_variable idle_;  // a helper has left the work
+    std::uint64_t generation_ = 0;  // counts the works handed out
+    bool stopping_ = false;
+    std::size_t busy_ = 0;  // helpers inside the current work
+
+    // The current work; set only while no helper is busy.
+    const LineWork* work_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t runs_ = 0;
+    std::size_t next_run_ = 0;  // under mutex_
+    std::array<std::exception_ptr, runs_per_thread * max_line_threads> thrown_{};
+};
+
+}  // namespace tavelin

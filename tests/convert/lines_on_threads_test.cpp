@@ -1,0 +1,129 @@
+// The stages that share their lines among threads write the same files
+// whatever the number of threads: 1, 2, 3, 8 and 7 (which does not divide
+// the 200 lines).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/brooks/brooks_stage.h"
+#include "convert/grey/grey_dither_stage.h"
+#include "convert/grey/greyscale_stage.h"
+#include "image/output_writer.h"
+#include "tests/support/bmp_builder.h"
+
+namespace tavelin::test {
+
+namespace {
+
+// Colours that change from pixel to pixel and line to line, many to a line.
+BmpImage busy_picture(int width, int height, int bits) {
+    BmpImage img(width, height, bits);
+    if (bits == 8)
+        for (std::uint32_t i = 0; i < 256; ++i) img.palette.push_back((i * 0x9E3779B1u) & 0xFFFFFFu);
+    std::uint32_t state = 12345;
+    for (auto& p : img.pixels) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t noise = state >> 8;
+        p = bits == 8 ? (noise & 0xFF) : (noise & 0xFFFFFFu);
+    }
+    // Smooth bands among the noise, so that lines differ in how many colours they hold.
+    for (int y = 0; y < height; y += 3)
+        for (int x = 0; x < width; ++x)
+            img.at(x, y) = bits == 8 ? static_cast<std::uint32_t>(y % 256)
+                                     : static_cast<std::uint32_t>((x * 255 / width) << 16 | (y % 256) << 8 | 0x40);
+    return img;
+}
+
+struct Case {
+    const char* what;
+    BmpImage picture;
+    std::function<void(ConversionSettings&)> set;
+    std::function<StageWork(ConversionRun&)> work;
+};
+
+using Files = std::vector<std::vector<std::uint8_t>>;
+
+Files files_of(const Case& c, unsigned threads) {
+    std::ostringstream out;
+    ConversionRun run(out);
+    run.line_threads = threads;
+    run.names = build_file_names("nowhere/pic");
+    run.source = PictureBytes::from_bytes(c.picture.encode());
+    c.set(run.settings);
+    EXPECT_TRUE(run.allocate_planes());
+    // The helpers running, as the 3200-colour stage leaves them for the grey
+    // stages in the cascade: light work uses only helpers already running.
+    auto nothing = [](LineRange) {};
+    run.for_line_ranges(200, nothing);
+    const StageWork work = c.work(run);
+    EXPECT_TRUE(work.outcome.ok()) << c.what;
+    Files files;
+    for (const OutputFile& f : work.files) files.push_back(file_bytes(*f.content));
+    return files;
+}
+
+void quantized(ConversionSettings& s) {
+    s.brooks_quantize = 1;
+    s.brooks_match_method = 2;
+    s.brooks_threshold = {3, 5, 7};
+    s.brooks_threshold_all = 6;
+    s.brooks_black_clamp = 1;
+    s.brooks_white_clamp = 1;
+    s.brooks_source_colors = 1;
+}
+
+std::vector<Case> cases() {
+    const auto brooks = [](ConversionRun& r) { return brooks_work(r); };
+    const auto greyscale = [](ConversionRun& r) { return greyscale_work(r); };
+    const auto dither = [](ConversionRun& r) { return grey_dither_work(r); };
+    return {
+        {"3200, quantized, levels, clamps, source colours", busy_picture(320, 200, 24), quantized, brooks},
+        {"3200, quantized, brightness", busy_picture(320, 200, 24),
+         [](ConversionSettings& s) {
+             s.brooks_quantize = 1;
+             s.brooks_match_method = 1;
+         },
+         brooks},
+        {"3200, shift reduction, EGA snap", busy_picture(320, 200, 24),
+         [](ConversionSettings& s) { s.ega_snap = 1; }, brooks},
+        {"3200, 8-bit 640 x 400", busy_picture(640, 400, 8), quantized, brooks},
+        {"3200, 24-bit 640 x 400 unmerged", busy_picture(640, 400, 24), quantized, brooks},
+        {"3200, 24-bit 640 x 400 both merges", busy_picture(640, 400, 24),
+         [](ConversionSettings& s) {
+             quantized(s);
+             s.brooks_merge = 4;
+         },
+         brooks},
+        {"greyscale 320 x 200", busy_picture(320, 200, 24), [](ConversionSettings&) {}, greyscale},
+        {"greyscale 8-bit 640 x 400", busy_picture(640, 400, 8), [](ConversionSettings&) {}, greyscale},
+        {"grey dither 320 x 200", busy_picture(320, 200, 8), [](ConversionSettings& s) { s.grey_tint = 'C'; },
+         dither},
+        {"grey dither 24-bit 640 x 400", busy_picture(640, 400, 24), [](ConversionSettings&) {}, dither},
+    };
+}
+
+}  // namespace
+
+TEST(LinesOnThreads, AnyNumberOfThreadsWritesTheSameFiles) {
+    for (const Case& c : cases()) {
+        const Files alone = files_of(c, 1);
+        ASSERT_FALSE(alone.empty()) << c.what;
+        for (const unsigned threads : {2u, 3u, 7u, 8u}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            const Files shared = files_of(c, threads);
+            ASSERT_EQ(shared.size(), alone.size());
+            for (std::size_t f = 0; f < alone.size(); ++f) {
+                ASSERT_EQ(shared[f].size(), alone[f].size()) << "file " << f;
+                std::size_t first = 0;
+                while (first < alone[f].size() && shared[f][first] == alone[f][first]) ++first;
+                EXPECT_EQ(first, alone[f].size()) << "file " << f << " differs first at byte " << first;
+            }
+        }
+    }
+}
+
+}  // namespace tavelin::test

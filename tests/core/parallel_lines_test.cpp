@@ -1,0 +1,78 @@
+// Sharing lines among threads: every line once, whatever the count of threads,
+// and what a worker throws comes back to the caller.
+#include "core/parallel_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace tavelin::test {
+
+TEST(LineThreads, EveryLineIsWorkedOnceInRunsOfNeighbours) {
+    for (const unsigned threads : {1u, 2u, 3u, 8u, 16u}) {
+        LineThreads pool(threads);
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{199},
+                                        std::size_t{200}, std::size_t{400}}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", lines " + std::to_string(count));
+            std::vector<int> times(count, 0);
+            std::vector<LineRange> ranges(count);
+            auto work = [&](LineRange r) {
+                EXPECT_LT(r.begin, r.end);
+                EXPECT_LT(r.thread, pool.threads());
+                for (std::size_t n = r.begin; n < r.end; ++n) {
+                    ++times[n];
+                    ranges[n] = r;
+                }
+            };
+            pool.for_ranges(count, work);
+            for (std::size_t n = 0; n < count; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
+            // Runs of one pool differ by one line at most.
+            std::size_t shortest = count, longest = 0;
+            for (const LineRange& r : ranges) {
+                shortest = std::min(shortest, r.end - r.begin);
+                longest = std::max(longest, r.end - r.begin);
+            }
+            if (count > 0) {
+                EXPECT_LE(longest - shortest, 1u);
+            }
+        }
+    }
+}
+
+TEST(LineThreads, WhatAWorkerThrowsIsThrownOnTheCaller) {
+    LineThreads pool(4);
+    ASSERT_GE(pool.threads(), 1u);
+    std::vector<int> done(200, 0);
+    // The last lines' run is a helper's whenever there are helpers.
+    auto out_of_memory = [&](LineRange r) {
+        for (std::size_t n = r.begin; n < r.end; ++n) done[n] = 1;
+        if (r.end == 200) throw std::bad_alloc();
+    };
+    EXPECT_THROW(pool.for_ranges(200, out_of_memory), std::bad_alloc);
+    // Every other run still ended before the caller went on.
+    for (std::size_t n = 0; n < 200; ++n) EXPECT_EQ(done[n], 1) << "line " << n;
+
+    // The pool takes further work afterwards; of two throwing runs the first one's exception comes back.
+    auto two_fail = [](LineRange r) {
+        if (r.begin == 0) throw std::runtime_error("first");
+        if (r.end == 200) throw std::logic_error("last");
+    };
+    try {
+        pool.for_ranges(200, two_fail);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    int lines = 0;
+    auto count_lines = [&](LineRange r) {
+        static_cast<void>(r);
+        ++lines;
+    };
+    LineThreads single(1);
+    single.for_ranges(200, count_lines);
+    EXPECT_EQ(lines, 1);  // one thread: one run, on the caller
+}
+
+}  // namespace tavelin::test
