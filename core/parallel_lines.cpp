@@ -22,63 +22,83 @@ unsigned default_line_threads() {
     return threads;
 }
 
-LineThreads::LineThreads(unsigned threads) {
+// The work handed out and the helpers' state, under one lock.
+struct LineThreads::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;  // new work, or stopping
+    std::condition_variable idle;  // a helper has left the work
+    std::uint64_t generation = 0;  // counts the works handed out
+    bool stopping = false;
+    std::size_t busy = 0;  // helpers inside the current work
+    // The current work; set only while no helper is busy.
+    const LineWork* work = nullptr;
+    std::size_t count = 0;
+    std::size_t runs = 0;
+    std::size_t next_run = 0;
+    std::array<std::exception_ptr, runs_per_thread * max_line_threads> thrown{};
+
+    void helper_loop(unsigned thread);
+    void take_runs(unsigned thread) noexcept;
+};
+
+LineThreads::LineThreads(unsigned threads) : shared_(std::make_shared<Shared>()) {
     const std::size_t wanted = std::clamp<std::size_t>(threads, 1, max_line_threads) - 1;
     try {
-        for (; helper_count_ < wanted; ++helper_count_) helpers_[helper_count_] =
-                std::thread([this, thread = static_cast<unsigned>(helper_count_ + 1)] { helper_loop(thread); });
+        for (; helper_count_ < wanted; ++helper_count_)
+            helpers_[helper_count_] = std::thread(
+                [shared = shared_, thread = static_cast<unsigned>(helper_count_ + 1)] { shared->helper_loop(thread); });
     } catch (const std::system_error&) {
         // No more threads to be had: the ones started share the work.
     } catch (...) {
-        stop_helpers();
+        let_helpers_go();
         throw;
     }
 }
 
-LineThreads::~LineThreads() { stop_helpers(); }
+LineThreads::~LineThreads() { let_helpers_go(); }
 
-void LineThreads::stop_helpers() noexcept {
+void LineThreads::let_helpers_go() noexcept {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
     }
-    wake_.notify_all();
+    shared_->wake.notify_all();
     for (std::size_t k = 0; k < helper_count_; ++k)
-        if (helpers_[k].joinable()) helpers_[k].join();
+        if (helpers_[k].joinable()) helpers_[k].detach();
 }
 
-void LineThreads::helper_loop(unsigned thread) {
-    std::unique_lock lock(mutex_);
+void LineThreads::Shared::helper_loop(unsigned thread) {
+    std::unique_lock lock(mutex);
     // Helpers are made before any work is handed out: a helper that starts
     // late still takes part in the first work.
     std::uint64_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) return;
-        seen = generation_;
-        ++busy_;
+        wake.wait(lock, [&] { return stopping || generation != seen; });
+        if (stopping) return;
+        seen = generation;
+        ++busy;
         lock.unlock();
         take_runs(thread);
         lock.lock();
-        if (--busy_ == 0) idle_.notify_all();
+        if (--busy == 0) idle.notify_all();
     }
 }
 
 // Takes runs of the current work until none is left, keeping what each throws.
-void LineThreads::take_runs(unsigned thread) noexcept {
+void LineThreads::Shared::take_runs(unsigned thread) noexcept {
     for (;;) {
         std::size_t k = 0;
         {
-            const std::lock_guard lock(mutex_);
-            if (next_run_ >= runs_) return;
-            k = next_run_++;
+            const std::lock_guard lock(mutex);
+            if (next_run >= runs) return;
+            k = next_run++;
         }
         try {
-            LineRange range = run_of(count_, runs_, k);
+            LineRange range = run_of(count, runs, k);
             range.thread = thread;
-            (*work_)(range);
+            (*work)(range);
         } catch (...) {
-            thrown_[k] = std::current_exception();
+            thrown[k] = std::current_exception();
         }
     }
 }
@@ -91,27 +111,28 @@ void LineThreads::for_ranges(std::size_t count, LineWork work) {
         if (count > 0) work({0, count});
         return;
     }
+    Shared& s = *shared_;
     {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(s.mutex);
         // A helper that woke late for the last work may still be leaving it.
-        idle_.wait(lock, [&] { return busy_ == 0; });
-        work_ = &work;
-        count_ = count;
-        runs_ = runs;
-        next_run_ = 0;
-        thrown_.fill(nullptr);
-        ++generation_;
+        s.idle.wait(lock, [&] { return s.busy == 0; });
+        s.work = &work;
+        s.count = count;
+        s.runs = runs;
+        s.next_run = 0;
+        s.thrown.fill(nullptr);
+        ++s.generation;
     }
-    wake_.notify_all();
-    take_runs(0);
+    s.wake.notify_all();
+    s.take_runs(0);
     {
         // Every run is taken; those on helpers end before their helper leaves.
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [&] { return busy_ == 0; });
-        work_ = nullptr;
+        std::unique_lock lock(s.mutex);
+        s.idle.wait(lock, [&] { return s.busy == 0; });
+        s.work = nullptr;
     }
     for (std::size_t k = 0; k < runs; ++k)
-        if (thrown_[k]) std::rethrow_exception(thrown_[k]);
+        if (s.thrown[k]) std::rethrow_exception(s.thrown[k]);
 }
 
 }  // namespace tavelin

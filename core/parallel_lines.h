@@ -60,8 +60,14 @@ private:
     void (*call_)(void*, LineRange);
 };
 
-// The calling thread and up to threads - 1 helpers, started at once and ended
+// The calling thread and up to threads - 1 helpers, started at once and let go
 // with the object.
+//
+// What the threads share lives apart from the object, owned by every helper
+// as well, so that ending does not wait for the helpers: they are told to
+// stop and left to leave on their own, the last one freeing what they shared.
+// Waking and joining idle helpers would otherwise cost a run more than the
+// work of many of its lines.
 class LineThreads {
 public:
     // Throws what starting a thread throws, other than a thread the system
@@ -80,27 +86,14 @@ public:
     // exception of the first run that threw.
     void for_ranges(std::size_t count, LineWork work);
 
-private:
-    void helper_loop(unsigned thread);
-    void take_runs(unsigned thread) noexcept;
-    void stop_helpers() noexcept;
+    struct Shared;
 
+private:
+    void let_helpers_go() noexcept;
+
+    std::shared_ptr<Shared> shared_;
     std::array<std::thread, max_line_threads> helpers_{};
     std::size_t helper_count_ = 0;
-
-    std::mutex mutex_;
-    std::condition_variable wake_;  // new work, or stopping
-    std::condition_variable idle_;  // a helper has left the work
-    std::uint64_t generation_ = 0;  // counts the works handed out
-    bool stopping_ = false;
-    std::size_t busy_ = 0;  // helpers inside the current work
-
-    // The current work; set only while no helper is busy.
-    const LineWork* work_ = nullptr;
-    std::size_t count_ = 0;
-    std::size_t runs_ = 0;
-    std::size_t next_run_ = 0;  // under mutex_
-    std::array<std::exception_ptr, runs_per_thread * max_line_threads> thrown_{};
 };
 
 }  // namespace tavelin
