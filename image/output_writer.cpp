@@ -55,7 +55,8 @@ void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_
 
 // Line n of a 3200-colour file as preview bytes: the line palette read as
 // levels once, then one lookup and one store a pixel (each shown twice in a
-// wide preview). row holds two bytes past the row for the last store.
+// wide preview). Only the row's own bytes are written, so that neighbouring
+// rows can be made on different threads.
 void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, std::uint8_t* row) {
     const auto& words = preview_pixel_words();
     // Colour k sits at byte 30 - 2k: green << 4 | blue, then red.
@@ -66,25 +67,69 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
         shown[k] = words[(word[1] & 0x0Fu) << 8 | word[0]];
     }
     const std::uint8_t* pixels = field.pixels.data() + 160 * n;
+    // Whole-word stores run two bytes (wide) or one byte past a pixel pair,
+    // which the next pair overwrites; the last pair is stored exactly.
+    constexpr std::size_t last = 159;
     if (wide) {
         // Each pixel twice: six bytes from one eight-byte store.
-        for (std::size_t b = 0; b < 160; ++b, row += 12) {
+        for (std::size_t b = 0; b < last; ++b, row += 12) {
             const std::uint64_t left = shown[pixels[b] >> 4], right = shown[pixels[b] & 0x0Fu];
             store_le64(row, left | left << 24);
             store_le64(row + 6, right | right << 24);
         }
+        std::array<std::uint8_t, 16> tail{};
+        const std::uint64_t left = shown[pixels[last] >> 4], right = shown[pixels[last] & 0x0Fu];
+        store_le64(tail.data(), left | left << 24);
+        store_le64(tail.data() + 6, right | right << 24);
+        std::memcpy(row, tail.data(), 12);
         return;
     }
-    for (std::size_t b = 0; b < 160; ++b, row += 6) {
+    for (std::size_t b = 0; b < last; ++b, row += 6) {
         store_le32(row, shown[pixels[b] >> 4]);
         store_le32(row + 3, shown[pixels[b] & 0x0Fu]);
+    }
+    std::array<std::uint8_t, 8> tail{};
+    store_le32(tail.data(), shown[pixels[last] >> 4]);
+    store_le32(tail.data() + 3, shown[pixels[last] & 0x0Fu]);
+    std::memcpy(row, tail.data(), 6);
+}
+
+// Rows of a 3200-colour preview made at a time: the threads of the run make a
+// block, then it is written. A block is a quarter of a 640 x 400 preview, so
+// that the helpers are woken only a few times a file.
+constexpr std::size_t preview_block_rows = 100;
+
+// The preview of a 3200-colour picture, bottom row first as the file holds
+// it: row r is line 199 - r / fields of field r % fields (the fields of a
+// 400-line picture take turns).
+template <class Put>
+void put_brooks_preview(const BrooksPreviewFile& preview, ConversionRun* run, Put put) {
+    const std::size_t row_bytes = std::size_t{preview.width} * 3;
+    const bool wide = preview.width == 640;
+    const std::size_t fields = preview.fields.size();
+    const std::size_t rows = 200 * fields;
+    std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
+    for (std::size_t first = 0; first < rows; first += preview_block_rows) {
+        const std::size_t count = std::min(preview_block_rows, rows - first);
+        auto make_rows = [&](LineRange range) {
+            for (std::size_t i = range.begin; i < range.end; ++i) {
+                const std::size_t r = first + i;
+                put_brooks_preview_row(preview.fields[r % fields], 199 - r / fields, wide, block.data() + i * row_bytes);
+            }
+        };
+        if (run)
+            run->for_line_ranges(count, make_rows);
+        else
+            make_rows({0, count, 0});
+        put(block.data(), count * row_bytes);
     }
 }
 
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
+// A run, when given, lends its threads to making preview rows.
 template <class Put>
-void for_each_piece(const FileContent& content, Put put) {
+void for_each_piece(const FileContent& content, ConversionRun* run, Put put) {
     if (const auto* s = std::get_if<ScreenFile>(&content)) {
         put(s->pixels.data(), screen_pixel_bytes);
         put(s->control.data(), s->control.size());
@@ -95,14 +140,7 @@ void for_each_piece(const FileContent& content, Put put) {
     } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
         const DibHeader header = build_dib_header(bp->width, bp->height);
         put(header.data(), header.size());
-        const std::size_t row_bytes = std::size_t{bp->width} * 3;
-        const bool wide = bp->width == 640;
-        std::vector<std::uint8_t> row(row_bytes + 2);  // room for the last store's spare bytes
-        for (std::size_t n = 200; n-- > 0;)
-            for (const BrooksFile& field : bp->fields) {
-                put_brooks_preview_row(field, n, wide, row.data());
-                put(row.data(), row_bytes);
-            }
+        put_brooks_preview(*bp, run, put);
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());
@@ -121,7 +159,7 @@ void for_each_piece(const FileContent& content, Put put) {
 
 std::vector<std::uint8_t> file_bytes(const FileContent& content) {
     std::vector<std::uint8_t> bytes;
-    for_each_piece(content, [&bytes](const std::uint8_t* data, std::size_t size) {
+    for_each_piece(content, nullptr, [&bytes](const std::uint8_t* data, std::size_t size) {
         bytes.insert(bytes.end(), data, data + size);
     });
     return bytes;
@@ -150,7 +188,8 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
         BinaryFile* file = guard.create(path_of(run.names, f.kind));
         if (!file) return ConversionResult::result_output_error;
         if (!f.content) continue;
-        for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
+        for_each_piece(*f.content, &run,
+                       [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!guard.finish(file)) return ConversionResult::result_output_error;
     }
     if (!work.outcome.ok()) return work.outcome;  // the guard removes what was begun

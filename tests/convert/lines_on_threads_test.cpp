@@ -13,7 +13,9 @@
 #include "convert/grey/grey_dither_stage.h"
 #include "convert/grey/greyscale_stage.h"
 #include "image/output_writer.h"
+#include "image/pending_outputs.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
 
@@ -122,6 +124,34 @@ TEST(LinesOnThreads, AnyNumberOfThreadsWritesTheSameFiles) {
                 while (first < alone[f].size() && shared[f][first] == alone[f][first]) ++first;
                 EXPECT_EQ(first, alone[f].size()) << "file " << f << " differs first at byte " << first;
             }
+        }
+    }
+}
+
+// The writer makes the rows of a 3200-colour preview on the run's threads, a
+// block at a time; the file on disk is the one made row by row alone.
+TEST(LinesOnThreads, TheWriterMakesThePreviewOnThreadsAsAlone) {
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{640, 400}}) {
+        for (const unsigned threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", " + std::to_string(threads) +
+                         " threads");
+            TempDir dir;
+            std::ostringstream out;
+            ConversionRun run(out);
+            run.line_threads = threads;
+            run.names = build_file_names(dir.file("pic"));
+            run.source = PictureBytes::from_bytes(busy_picture(width, height, 24).encode());
+            quantized(run.settings);
+            ASSERT_TRUE(run.allocate_planes());
+            const StageWork work = brooks_work(run);
+            ASSERT_TRUE(work.outcome.ok());
+            std::vector<std::uint8_t> alone;
+            for (const OutputFile& f : work.files)
+                if (f.kind == FileKind::dib) alone = file_bytes(*f.content);
+            ASSERT_FALSE(alone.empty());
+            ASSERT_TRUE(write_stage_files(run, work).ok());
+            ASSERT_TRUE(commit_pending_outputs(run.output_owner));
+            EXPECT_EQ(dir.read("pic.dib"), alone);
         }
     }
 }
