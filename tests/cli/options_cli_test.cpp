@@ -7,6 +7,7 @@
 #include "image/picture_file.h"
 #include "core/file_names.h"
 #include "driver/options.h"
+#include "image/pending_outputs.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -70,6 +71,8 @@ TEST(OptionsCli, SplitKeepsItsOtherSettingsAfterTheStageDropsIt) {
     ASSERT_TRUE(run.allocate_planes());
     EXPECT_EQ(run_cascade(run), ConversionResult::result_ok);
     run.free_planes();
+    // Only the settings matter here: the run's files are not put in place.
+    discard_pending_outputs(run.output_owner);
 
     ConversionSettings want;
     want.brooks_quantize = 1;

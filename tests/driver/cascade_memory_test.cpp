@@ -24,7 +24,7 @@ TEST(CascadeInMemory, ConvertsBytesWithoutAnInputFile) {
     EXPECT_NE(text.find("SHR Mode320 Color SinglePalette " + run.names.shr_path + " created.\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("photo.png successfully processed.\n"), std::string::npos) << text;
-    ASSERT_TRUE(commit_pending_outputs());
+    ASSERT_TRUE(commit_pending_outputs(run.output_owner));
     EXPECT_TRUE(dir.exists(run.names.shr_path));
     EXPECT_FALSE(dir.exists(run.names.input_path));
     // The writer recorded what the run made and kept, in order: the temporary

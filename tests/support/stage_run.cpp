@@ -30,7 +30,7 @@ StageRun::StageRun() {
 
 StageRun::~StageRun() {
     disarm_file_faults();
-    discard_pending_outputs();
+    discard_pending_outputs(run.output_owner);
 }
 
 void StageRun::write_input(const BmpImage& img) { write_input(img.encode()); }
@@ -42,7 +42,7 @@ void StageRun::write_input(const Bytes& bytes) {
 
 void StageRun::settle() const {
     // A stage alone is a whole run here: what it kept takes its final names.
-    if (!commit_pending_outputs()) ADD_FAILURE() << "the stage's files could not be renamed into place";
+    if (!commit_pending_outputs(run.output_owner)) ADD_FAILURE() << "the stage's files could not be renamed into place";
 }
 
 Bytes StageRun::read(const std::string& name) const {
