@@ -51,9 +51,24 @@ void expand_row_to_640(ConversionRun& run);
 [[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                                           std::initializer_list<FieldLineColors*> fields);
 
+// For each palette and column group, the bits every colour index adds to a
+// screen byte: its slot, shifted to the group's place. Built for a palette
+// when a line first packs through it, as the palettes do not change while the
+// rows are packed; one set serves one pass over the rows.
+using ByteParts = std::array<std::array<std::uint8_t, 256>, 4>;
+
+class PackTables {
+public:
+    [[nodiscard]] const ByteParts& parts_of(const ConversionRun& run, std::size_t palette_number);
+
+private:
+    std::array<ByteParts, 16> parts_;  // filled when built_
+    std::array<bool, 16> built_{};
+};
+
 // Packs the expanded row through the palette scb_table[line] names and puts
 // the 160 bytes into that line of work_screen_1.
-void pack_line_pixels(ConversionRun& run, int line);
+void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
 
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
 // packs the one at place `packed` (0 first) of each line into work_screen_1.
