@@ -40,10 +40,15 @@ Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
             IndexCounts& used = sets[static_cast<std::size_t>(f)];
             // Eight indices from one load; which byte is which does not
             // matter, as every one of them is marked.
+            // Eight that all repeat the index before them are marked already.
             static_assert(320 % sizeof(std::uint64_t) == 0);
+            constexpr std::uint64_t every_byte = 0x0101010101010101u;
+            std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
             for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
                 std::uint64_t eight = 0;
                 std::memcpy(&eight, row + x, sizeof eight);
+                if (eight == repeated) continue;
+                repeated = std::uint64_t{row[x + 7]} * every_byte;
                 for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
             }
         }
@@ -71,9 +76,29 @@ void build_index_palette(const ColorTable& table, IndexCounts& counts, PaletteBl
 }
 
 // 320 indices become 160 bytes of two 4-bit pixel values, left pixel high.
+// Eight indices a step, all read before their four bytes are written; eight
+// that repeat the index before them make its byte of two equal values again.
 void pack_indices(std::uint8_t* row, const IndexCounts& map) {
-    for (std::size_t k = 0; k < screen_line_bytes; ++k)
-        row[k] = static_cast<std::uint8_t>((map[row[2 * k]] << 4) | map[row[2 * k + 1]]);
+    constexpr std::uint64_t every_byte = 0x0101010101010101u;
+    constexpr std::size_t step = sizeof(std::uint64_t);
+    static_assert(320 % step == 0);
+    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
+    std::uint8_t run_byte = 0;
+    for (std::size_t x = 0; x < 320; x += step) {
+        std::uint8_t* out = row + x / 2;
+        std::array<std::uint8_t, step> eight{};
+        std::memcpy(eight.data(), row + x, step);
+        std::uint64_t word = 0;
+        std::memcpy(&word, eight.data(), step);
+        if (word == repeated) {
+            std::memset(out, run_byte, step / 2);
+            continue;
+        }
+        for (std::size_t k = 0; k < step; k += 2)
+            out[k / 2] = static_cast<std::uint8_t>((map[eight[k]] << 4) | map[eight[k + 1]]);
+        repeated = std::uint64_t{eight[step - 1]} * every_byte;
+        run_byte = static_cast<std::uint8_t>(map[eight[step - 1]] * 0x11);
+    }
 }
 
 // Rows arrive bottom first; of a 400-line picture the first row of each pair

@@ -48,6 +48,7 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
     std::uint8_t* row = run.row_buffer.data();
     const int rows_per_line = pic.two_fields ? 2 : 1;
+    SlotTables tables;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int r = 0; r < rows_per_line; ++r) {
             // A dropped row is read as far as a short file goes, but not halved.
@@ -56,7 +57,7 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
                 continue;
             }
             if (!read_320_row(reader, run, pic.row_bytes)) return R::result_input_error;
-            map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)]);
+            map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)], tables);
             put_screen_line(row, run.work_screen_1, y);
         }
     }

@@ -32,9 +32,10 @@ Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
 // Reads the next 200 rows into work_screen_1 through the current palettes.
 Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
     std::uint8_t* row = run.row_buffer.data();
+    SlotTables tables;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         if (!read_320_row(reader, run, row_bytes)) return R::result_input_error;
-        map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)]);
+        map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)], tables);
         put_screen_line(row, run.work_screen_1, y);
     }
     return {};
