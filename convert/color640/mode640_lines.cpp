@@ -7,6 +7,7 @@
 #include "color/ega_snap.h"
 #include "core/messages.h"
 #include "convert/color640/palette_packing_640.h"
+#include "convert/common/repeated_row.h"
 #include "image/shr_screen.h"
 
 namespace tavelin {
@@ -66,12 +67,6 @@ Outcome reread_palette_640(ConversionRun& run, BmpReader& reader) {
     if (!reader.reread(run.header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
     snap_if_asked(run, entries);
     return {};
-}
-
-bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
-    if (!reader.read_row(run.row_buffer.data(), row_size)) return false;
-    expand_row_to_640(run);
-    return true;
 }
 
 namespace {
@@ -142,10 +137,20 @@ bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
 
 Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                             std::initializer_list<FieldLineColors*> fields) {
+    // Each field's rows are compared with the field's row before (a 400-row
+    // picture alternates its fields, so a row is compared two rows back).
+    std::array<RepeatedRow, 2> last{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
+        const auto line = static_cast<std::size_t>(y);
+        std::size_t f = 0;
         for (FieldLineColors* field : fields) {
-            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
-            if (!record_line_colors(run, (*field)[static_cast<std::size_t>(y)])) {
+            if (!reader.read_row(run.row_buffer.data(), row_size)) return ConversionResult::result_input_error;
+            if (last[f++].repeats(run.row_buffer.data(), row_size)) {
+                (*field)[line] = (*field)[line + 1];
+                continue;
+            }
+            expand_row_to_640(run);
+            if (!record_line_colors(run, (*field)[line])) {
                 run.out << msg::too_many_line_colors;
                 return ConversionResult::result_not_applicable;
             }
@@ -175,10 +180,18 @@ const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t pale
 Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
                          int packed) {
     PackTables tables;
+    PackedLines packed_lines;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int k = 0; k < rows_per_line; ++k) {
-            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
-            if (k == packed) pack_line_pixels(run, y, tables);
+            std::uint8_t* row = run.row_buffer.data();
+            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
+            if (k != packed) continue;
+            const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)] & 0x0F;
+            if (!packed_lines.repeats(row, row_size, palette)) {
+                expand_row_to_640(run);
+                pack_line_pixels(run, y, tables);
+            }
+            packed_lines.put(row, run.work_screen_1, y);
         }
     }
     return {};
@@ -212,7 +225,6 @@ void pack_line_pixels(ConversionRun& run, int line, PackTables& tables) {
         }
         row[b + 1] = byte;
     }
-    put_screen_line(row, run.work_screen_1, line);
 }
 
 PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {

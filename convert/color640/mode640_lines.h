@@ -37,9 +37,6 @@ void expand_row_to_640(ConversionRun& run);
 // Goes back to the first pixel row for another pass, reading headers and table again.
 [[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader);
 
-// Reads one row into row_buffer and expands it; false on a short read.
-[[nodiscard]] bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size);
-
 // Records the distinct canonical colours of each column group of the expanded
 // row into record. false when a group holds a fifth colour.
 [[nodiscard]] bool record_line_colors(const ConversionRun& run, LineGroupColors& record);
@@ -66,12 +63,13 @@ private:
     std::array<bool, 16> built_{};
 };
 
-// Packs the expanded row through the palette scb_table[line] names and puts
-// the 160 bytes into that line of work_screen_1.
+// Packs the expanded row in place, through the palette scb_table[line] names,
+// into the 160 bytes of a screen line at the start of row_buffer.
 void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
 
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
 // packs the one at place `packed` (0 first) of each line into work_screen_1.
+// A row equal to the one packed before, through the same palette, takes its line.
 // false on a short read.
 [[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                                        int rows_per_line, int packed);

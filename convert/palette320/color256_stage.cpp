@@ -3,11 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "convert/common/repeated_row.h"
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
 #include "convert/palette320/split_multipalette.h"
 #include "core/messages.h"
 #include "image/output_writer.h"
+#include "image/row_halving.h"
 #include "image/shr_screen.h"
 
 namespace tavelin {
@@ -28,29 +30,38 @@ struct Picture {
     int fields = 1;  // 2 for a 400-line picture: first and second row of each pair
 };
 
+// Marks the indices of a 320-index row. A mark is a plain store: a count
+// would make each pixel of a run of one index wait for the store of the one
+// before. Eight from one load; which byte is which does not matter, as every
+// one of them is marked, and eight that all repeat the index before them are
+// marked already.
+void mark_indices(const std::uint8_t* row, IndexCounts& used) {
+    static_assert(320 % sizeof(std::uint64_t) == 0);
+    constexpr std::uint64_t every_byte = 0x0101010101010101u;
+    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
+    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == repeated) continue;
+        repeated = std::uint64_t{row[x + 7]} * every_byte;
+        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
+    }
+}
+
 // Marks, field by field, the indices of every row (of each pair's left pixel
-// for a 640-wide picture). A mark is a plain store: a count would make each
-// pixel of a run of one index wait for the store of the one before.
+// for a 640-wide picture).
 Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
-    const std::uint8_t* row = run.row_buffer.data();
+    std::uint8_t* row = run.row_buffer.data();
+    // A row equal to the field's row before marks nothing new.
+    std::array<RepeatedRow, 2> last{};
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            IndexCounts& used = sets[static_cast<std::size_t>(f)];
-            // Eight indices from one load; which byte is which does not
-            // matter, as every one of them is marked.
-            // Eight that all repeat the index before them are marked already.
-            static_assert(320 % sizeof(std::uint64_t) == 0);
-            constexpr std::uint64_t every_byte = 0x0101010101010101u;
-            std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
-            for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
-                std::uint64_t eight = 0;
-                std::memcpy(&eight, row + x, sizeof eight);
-                if (eight == repeated) continue;
-                repeated = std::uint64_t{row[x + 7]} * every_byte;
-                for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
-            }
+            const auto field = static_cast<std::size_t>(f);
+            if (!reader.read_row(row, pic.row_bytes)) return ConversionResult::result_input_error;
+            if (last[field].repeats(row, pic.row_bytes)) continue;
+            if (pic.row_bytes == 640) halve_byte_row(row);
+            mark_indices(row, sets[field]);
         }
     }
     return {};
@@ -107,11 +118,17 @@ void pack_indices(std::uint8_t* row, const IndexCounts& map) {
 Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
                   const std::array<IndexCounts, 2>& maps) {
     std::uint8_t* row = run.row_buffer.data();
+    // One palette a field: a row equal to the field's row before packs alike.
+    std::array<PackedLines, 2> packed{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            pack_indices(row, maps[static_cast<std::size_t>(f)]);
-            put_screen_line(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
+            if (!reader.read_row(row, pic.row_bytes)) return ConversionResult::result_input_error;
+            PackedLines& field = packed[static_cast<std::size_t>(f)];
+            if (!field.repeats(row, pic.row_bytes, 0)) {
+                if (pic.row_bytes == 640) halve_byte_row(row);
+                pack_indices(row, maps[static_cast<std::size_t>(f)]);
+            }
+            field.put(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
         }
     }
     return {};
