@@ -55,6 +55,10 @@ bool palette_takes_line(const FillingPalette& palette, const LineColorList& line
     return true;
 }
 
+bool same_colors(const LineColorList& a, const LineColorList& b) {
+    return a.count == b.count && std::equal(a.colors.begin(), a.colors.begin() + a.count, b.colors.begin());
+}
+
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
@@ -90,6 +94,13 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
     };
     for (std::size_t y = 0; y < screen_lines; ++y) {
         const LineColorList& line = lines[y];
+        // A line with the colours of the line before goes where that one went:
+        // the palettes below it refused them and have not changed since, and
+        // its own holds them now.
+        if (y > 0 && same_colors(line, lines[y - 1])) {
+            run.scb_table[y] = run.scb_table[y - 1];
+            continue;
+        }
         const ColourBits line_bits = bits_of(line);
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
