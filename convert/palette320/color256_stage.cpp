@@ -1,11 +1,11 @@
 #include "convert/palette320/color256_stage.h"
 
 #include <array>
-#include <cstring>
 
 #include "convert/common/repeated_row.h"
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
+#include "convert/palette320/row_runs.h"
 #include "convert/palette320/split_multipalette.h"
 #include "core/messages.h"
 #include "image/output_writer.h"
@@ -32,20 +32,9 @@ struct Picture {
 
 // Marks the indices of a 320-index row. A mark is a plain store: a count
 // would make each pixel of a run of one index wait for the store of the one
-// before. Eight from one load; which byte is which does not matter, as every
-// one of them is marked, and eight that all repeat the index before them are
-// marked already.
+// before.
 void mark_indices(const std::uint8_t* row, IndexCounts& used) {
-    static_assert(320 % sizeof(std::uint64_t) == 0);
-    constexpr std::uint64_t every_byte = 0x0101010101010101u;
-    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
-    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, row + x, sizeof eight);
-        if (eight == repeated) continue;
-        repeated = std::uint64_t{row[x + 7]} * every_byte;
-        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
-    }
+    mark_row_indices(row, [&used](std::uint8_t index) { used[index] = 1; });
 }
 
 // Marks, field by field, the indices of every row (of each pair's left pixel
@@ -87,30 +76,8 @@ void build_index_palette(const ColorTable& table, IndexCounts& counts, PaletteBl
 }
 
 // 320 indices become 160 bytes of two 4-bit pixel values, left pixel high.
-// Eight indices a step, all read before their four bytes are written; eight
-// that repeat the index before them make its byte of two equal values again.
-void pack_indices(std::uint8_t* row, const IndexCounts& map) {
-    constexpr std::uint64_t every_byte = 0x0101010101010101u;
-    constexpr std::size_t step = sizeof(std::uint64_t);
-    static_assert(320 % step == 0);
-    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
-    std::uint8_t run_byte = 0;
-    for (std::size_t x = 0; x < 320; x += step) {
-        std::uint8_t* out = row + x / 2;
-        std::array<std::uint8_t, step> eight{};
-        std::memcpy(eight.data(), row + x, step);
-        std::uint64_t word = 0;
-        std::memcpy(&word, eight.data(), step);
-        if (word == repeated) {
-            std::memset(out, run_byte, step / 2);
-            continue;
-        }
-        for (std::size_t k = 0; k < step; k += 2)
-            out[k / 2] = static_cast<std::uint8_t>((map[eight[k]] << 4) | map[eight[k + 1]]);
-        repeated = std::uint64_t{eight[step - 1]} * every_byte;
-        run_byte = static_cast<std::uint8_t>(map[eight[step - 1]] * 0x11);
-    }
-}
+// 320 indices become 160 bytes of two 4-bit pixel values, left pixel high.
+void pack_indices(std::uint8_t* row, const IndexCounts& map) { pack_row_pairs(row, map); }
 
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
 // is an odd picture line and goes to work_screen_1 (the VOX file), the second

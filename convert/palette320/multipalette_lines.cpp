@@ -1,9 +1,9 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "convert/palette320/color_marks.h"
+#include "convert/palette320/row_runs.h"
 #include "core/messages.h"
 
 namespace tavelin {
@@ -63,19 +63,7 @@ bool same_colors(const LineColorList& a, const LineColorList& b) {
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
     ColorMarks held;
-    // Eight pixels from one load; which byte is which does not matter, as
-    // every one of them is marked. Eight that all repeat the pixel before
-    // them mark nothing new: a run of one colour costs a compare per eight.
-    static_assert(320 % sizeof(std::uint64_t) == 0);
-    constexpr std::uint64_t every_byte = 0x0101010101010101u;
-    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
-    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, row + x, sizeof eight);
-        if (eight == repeated) continue;
-        repeated = std::uint64_t{row[x + 7]} * every_byte;
-        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) held.mark(run.canonical_color[eight & 0xFF]);
-    }
+    mark_row_indices(row, [&](std::uint8_t index) { held.mark(run.canonical_color[index]); });
     std::size_t found = 0;
     if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);

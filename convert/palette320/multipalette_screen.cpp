@@ -1,7 +1,8 @@
 #include "convert/palette320/multipalette_screen.h"
 
 #include <array>
-#include <cstring>
+
+#include "convert/palette320/row_runs.h"
 
 namespace tavelin {
 
@@ -20,28 +21,7 @@ const IndexSlots& SlotTables::slots_of(const ConversionRun& run, std::size_t pal
 
 void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palette, SlotTables& tables) {
     const IndexSlots& slot_of = tables.slots_of(run, static_cast<std::size_t>(palette));
-    // Eight pixels a step, all read before their four bytes are written. Eight
-    // that repeat the pixel before them make its byte of two equal slots again.
-    constexpr std::uint64_t every_byte = 0x0101010101010101u;
-    constexpr std::size_t step = sizeof(std::uint64_t);
-    static_assert(320 % step == 0);
-    std::uint64_t repeated = ~(std::uint64_t{row[0]} * every_byte);
-    std::uint8_t run_byte = 0;
-    for (std::size_t x = 0; x < 320; x += step) {
-        std::uint8_t* out = row + x / 2;
-        std::array<std::uint8_t, step> eight{};
-        std::memcpy(eight.data(), row + x, step);
-        std::uint64_t word = 0;
-        std::memcpy(&word, eight.data(), step);
-        if (word == repeated) {
-            std::memset(out, run_byte, step / 2);
-            continue;
-        }
-        for (std::size_t k = 0; k < step; k += 2)
-            out[k / 2] = static_cast<std::uint8_t>((slot_of[eight[k]] << 4) | slot_of[eight[k + 1]]);
-        repeated = std::uint64_t{eight[step - 1]} * every_byte;
-        run_byte = static_cast<std::uint8_t>(slot_of[eight[step - 1]] * 0x11);
-    }
+    pack_row_pairs(row, slot_of);
 }
 
 namespace {
