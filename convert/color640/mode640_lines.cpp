@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
 #include "convert/color640/palette_packing_640.h"
+#include "convert/common/repeated_row.h"
 #include "image/shr_screen.h"
 
 namespace tavelin {
@@ -67,32 +69,63 @@ Outcome reread_palette_640(ConversionRun& run, BmpReader& reader) {
     return {};
 }
 
-bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
-    if (!reader.read_row(run.row_buffer.data(), row_size)) return false;
-    expand_row_to_640(run);
-    return true;
+namespace {
+
+// A set of the 256 colour values as bits.
+using ValueBits = std::array<std::uint64_t, 4>;
+
+void add_value(ValueBits& set, std::uint8_t v) { set[v >> 6] |= std::uint64_t{1} << (v & 63); }
+
+// The four pixels at x, one of each column group, as one word.
+std::uint32_t four_pixels(const std::uint8_t* row, std::size_t x) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, row + x, sizeof word);
+    return word;
 }
 
+// The eight pixels at x as one word, and a word of four pixels twice over:
+// eight pixels that repeat the four before them twice equal it.
+std::uint64_t eight_pixels(const std::uint8_t* row, std::size_t x) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + x, sizeof word);
+    return word;
+}
+
+std::uint64_t twice(std::uint32_t four) { return std::uint64_t{four} * 0x100000001u; }
+
+}  // namespace
+
 bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
-    // The canonical colours of each of the four pixel groups as a set of 256
-    // bits: marking a pixel and reading the set back in colour order cost
-    // less than clearing and scanning 256 counters a group. The four groups
-    // take turns, so each pixel's mark waits only on the one four pixels back.
-    std::array<std::array<std::uint64_t, 4>, 4> used{};
-    static_assert(expanded_row_bytes % 4 == 0);
+    // The row's own indices of each group are marked first, their canonical
+    // colours only once per index: a picture of few colours repeats an index
+    // along a run, and four pixels equal to the four before them (one of each
+    // group) mark nothing new, so a run costs one compare per eight pixels.
+    std::array<ValueBits, 4> indices{};
+    static_assert(expanded_row_bytes % 8 == 0);
     const std::uint8_t* row = run.row_buffer.data();
-    for (std::size_t x = 0; x < expanded_row_bytes; x += 4) {
-        // Four pixels a step, one of each group.
-        for (std::size_t g = 0; g < 4; ++g) {
-            const std::uint8_t c = run.canonical_color[row[x + g]];
-            used[g][c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
+    std::uint32_t before = ~four_pixels(row, 0);
+    std::uint64_t repeated = twice(before);
+    const auto mark = [&](std::size_t x) {
+        for (std::size_t g = 0; g < 4; ++g) add_value(indices[g], row[x + g]);
+    };
+    for (std::size_t x = 0; x < expanded_row_bytes; x += 8) {
+        const std::uint64_t here = eight_pixels(row, x);
+        if (here == repeated) continue;
+        const auto first = static_cast<std::uint32_t>(here), second = four_pixels(row, x + 4);
+        if (first != before) mark(x);
+        if (second != first) mark(x + 4);
+        before = second;
+        repeated = twice(before);
     }
     for (std::size_t g = 0; g < 4; ++g) {
+        ValueBits used{};
+        for (std::size_t word = 0; word < 4; ++word)
+            for (std::uint64_t bits = indices[g][word]; bits != 0; bits &= bits - 1)
+                add_value(used, run.canonical_color[64 * word + static_cast<std::size_t>(std::countr_zero(bits))]);
         GroupColors& group = record[g];
         std::size_t n = 0;
         for (std::size_t word = 0; word < 4; ++word) {
-            for (std::uint64_t bits = used[g][word]; bits != 0; bits &= bits - 1) {
+            for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
                 if (n == max_group_colors) return false;
                 group.colors[n++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
             }
@@ -104,10 +137,20 @@ bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
 
 Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                             std::initializer_list<FieldLineColors*> fields) {
+    // Each field's rows are compared with the field's row before (a 400-row
+    // picture alternates its fields, so a row is compared two rows back).
+    std::array<RepeatedRow, 2> last{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
+        const auto line = static_cast<std::size_t>(y);
+        std::size_t f = 0;
         for (FieldLineColors* field : fields) {
-            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
-            if (!record_line_colors(run, (*field)[static_cast<std::size_t>(y)])) {
+            if (!reader.read_row(run.row_buffer.data(), row_size)) return ConversionResult::result_input_error;
+            if (last[f++].repeats(run.row_buffer.data(), row_size)) {
+                (*field)[line] = (*field)[line + 1];
+                continue;
+            }
+            expand_row_to_640(run);
+            if (!record_line_colors(run, (*field)[line])) {
                 run.out << msg::too_many_line_colors;
                 return ConversionResult::result_not_applicable;
             }
@@ -116,33 +159,72 @@ Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t r
     return {};
 }
 
+const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t palette_number) {
+    ByteParts& parts = parts_[palette_number];
+    if (built_[palette_number]) return parts;
+    built_[palette_number] = true;
+    // Colours the palette lacks read as slot 0; the packing never leaves one out.
+    std::array<std::array<std::uint8_t, 256>, 4> slot_of{};
+    const PaletteSlots& palette = run.palette_table[palette_number];
+    for (std::size_t g = 0; g < 4; ++g)
+        for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s)
+            slot_of[g][static_cast<std::size_t>(palette[g * 4 + s])] = static_cast<std::uint8_t>(s);
+    for (std::size_t g = 0; g < 4; ++g) {
+        const int shift = 6 - 2 * static_cast<int>(g);  // group 0 in the high bits
+        for (std::size_t i = 0; i < 256; ++i)
+            parts[g][i] = static_cast<std::uint8_t>(slot_of[g][run.canonical_color[i]] << shift);
+    }
+    return parts;
+}
+
 Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
                          int packed) {
+    PackTables tables;
+    PackedLines packed_lines;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int k = 0; k < rows_per_line; ++k) {
-            if (!read_row_640(run, reader, row_size)) return ConversionResult::result_input_error;
-            if (k == packed) pack_line_pixels(run, y);
+            std::uint8_t* row = run.row_buffer.data();
+            if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
+            if (k != packed) continue;
+            const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)] & 0x0F;
+            if (!packed_lines.repeats(row, row_size, palette)) {
+                expand_row_to_640(run);
+                pack_line_pixels(run, y, tables);
+            }
+            packed_lines.put(row, run.work_screen_1, y);
         }
     }
     return {};
 }
 
-void pack_line_pixels(ConversionRun& run, int line) {
-    const PaletteSlots& palette = run.palette_table[run.scb_table[static_cast<std::size_t>(line)] & 0x0F];
-    // Colours the palette lacks read as slot 0; the packing never leaves one out.
-    std::array<std::array<std::uint8_t, 256>, 4> slot_of{};
-    for (std::size_t g = 0; g < 4; ++g)
-        for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s)
-            slot_of[g][static_cast<std::size_t>(palette[g * 4 + s])] = static_cast<std::uint8_t>(s);
-
+void pack_line_pixels(ConversionRun& run, int line, PackTables& tables) {
+    const ByteParts& parts = tables.parts_of(run, run.scb_table[static_cast<std::size_t>(line)] & 0x0F);
+    // Four indices equal to the four before them make the byte before again,
+    // so a run of one colour costs a compare per two bytes.
     std::uint8_t* row = run.row_buffer.data();
-    for (std::size_t b = 0; b < screen_line_bytes; ++b) {
-        std::uint8_t byte = 0;
-        for (std::size_t g = 0; g < 4; ++g)
-            byte = static_cast<std::uint8_t>(byte << 2 | slot_of[g][run.canonical_color[row[4 * b + g]]]);
-        row[b] = byte;  // behind every index still to be read
+    std::uint32_t before = ~four_pixels(row, 0);
+    std::uint64_t repeated = twice(before);
+    std::uint8_t byte = 0;
+    static_assert(screen_line_bytes % 2 == 0);
+    const auto pack = [&](const std::uint8_t* p) {
+        return static_cast<std::uint8_t>(parts[0][p[0]] | parts[1][p[1]] | parts[2][p[2]] | parts[3][p[3]]);
+    };
+    for (std::size_t b = 0; b < screen_line_bytes; b += 2) {
+        const std::uint64_t here = eight_pixels(row, 4 * b);
+        if (here != repeated) {
+            const auto first = static_cast<std::uint32_t>(here), second = four_pixels(row, 4 * b + 4);
+            const std::uint8_t* p = row + 4 * b;
+            if (first != before) byte = pack(p);
+            const std::uint8_t first_byte = byte;
+            if (second != first) byte = pack(p + 4);
+            before = second;
+            repeated = twice(before);
+            row[b] = first_byte;  // behind every index still to be read
+        } else {
+            row[b] = byte;
+        }
+        row[b + 1] = byte;
     }
-    put_screen_line(row, run.work_screen_1, line);
 }
 
 PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {

@@ -37,9 +37,6 @@ void expand_row_to_640(ConversionRun& run);
 // Goes back to the first pixel row for another pass, reading headers and table again.
 [[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader);
 
-// Reads one row into row_buffer and expands it; false on a short read.
-[[nodiscard]] bool read_row_640(ConversionRun& run, BmpReader& reader, std::size_t row_size);
-
 // Records the distinct canonical colours of each column group of the expanded
 // row into record. false when a group holds a fifth colour.
 [[nodiscard]] bool record_line_colors(const ConversionRun& run, LineGroupColors& record);
@@ -51,12 +48,28 @@ void expand_row_to_640(ConversionRun& run);
 [[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                                           std::initializer_list<FieldLineColors*> fields);
 
-// Packs the expanded row through the palette scb_table[line] names and puts
-// the 160 bytes into that line of work_screen_1.
-void pack_line_pixels(ConversionRun& run, int line);
+// For each palette and column group, the bits every colour index adds to a
+// screen byte: its slot, shifted to the group's place. Built for a palette
+// when a line first packs through it, as the palettes do not change while the
+// rows are packed; one set serves one pass over the rows.
+using ByteParts = std::array<std::array<std::uint8_t, 256>, 4>;
+
+class PackTables {
+public:
+    [[nodiscard]] const ByteParts& parts_of(const ConversionRun& run, std::size_t palette_number);
+
+private:
+    std::array<ByteParts, 16> parts_;  // filled when built_
+    std::array<bool, 16> built_{};
+};
+
+// Packs the expanded row in place, through the palette scb_table[line] names,
+// into the 160 bytes of a screen line at the start of row_buffer.
+void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
 
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
 // packs the one at place `packed` (0 first) of each line into work_screen_1.
+// A row equal to the one packed before, through the same palette, takes its line.
 // false on a short read.
 [[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                                        int rows_per_line, int packed);

@@ -45,6 +45,14 @@ void absorb_line(PaletteSlots& palette, const LineGroupColors& line) {
     }
 }
 
+bool same_colors(const LineGroupColors& a, const LineGroupColors& b) {
+    for (std::size_t g = 0; g < 4; ++g) {
+        if (a[g].count != b[g].count) return false;
+        if (!std::equal(a[g].colors.begin(), a[g].colors.begin() + a[g].count, b[g].colors.begin())) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field) {
@@ -56,6 +64,13 @@ Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field)
     for (int y = 0; y < static_cast<int>(screen_lines); ++y) {
         const LineGroupColors& line = field[static_cast<std::size_t>(y)];
         auto& scb = run.scb_table[static_cast<std::size_t>(y)];
+        // A line with the colours of the line before goes where that one went:
+        // the palettes below it refused them and have not changed since, and
+        // its own holds them now.
+        if (y > 0 && same_colors(line, field[static_cast<std::size_t>(y) - 1])) {
+            scb = run.scb_table[static_cast<std::size_t>(y) - 1];
+            continue;
+        }
 
         // The lowest palette that holds the line or has room for it wins.
         bool placed = false;

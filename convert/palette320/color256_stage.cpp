@@ -1,13 +1,15 @@
 #include "convert/palette320/color256_stage.h"
 
 #include <array>
-#include <cstring>
 
+#include "convert/common/repeated_row.h"
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_stage.h"
+#include "convert/palette320/row_runs.h"
 #include "convert/palette320/split_multipalette.h"
 #include "core/messages.h"
 #include "image/output_writer.h"
+#include "image/row_halving.h"
 #include "image/shr_screen.h"
 
 namespace tavelin {
@@ -28,24 +30,27 @@ struct Picture {
     int fields = 1;  // 2 for a 400-line picture: first and second row of each pair
 };
 
+// Marks the indices of a 320-index row. A mark is a plain store: a count
+// would make each pixel of a run of one index wait for the store of the one
+// before.
+void mark_indices(const std::uint8_t* row, IndexCounts& used) {
+    mark_row_indices(row, [&used](std::uint8_t index) { used[index] = 1; });
+}
+
 // Marks, field by field, the indices of every row (of each pair's left pixel
-// for a 640-wide picture). A mark is a plain store: a count would make each
-// pixel of a run of one index wait for the store of the one before.
+// for a 640-wide picture).
 Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
-    const std::uint8_t* row = run.row_buffer.data();
+    std::uint8_t* row = run.row_buffer.data();
+    // A row equal to the field's row before marks nothing new.
+    std::array<RepeatedRow, 2> last{};
     for (std::size_t y = 0; y < screen_lines; ++y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            IndexCounts& used = sets[static_cast<std::size_t>(f)];
-            // Eight indices from one load; which byte is which does not
-            // matter, as every one of them is marked.
-            static_assert(320 % sizeof(std::uint64_t) == 0);
-            for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
-                std::uint64_t eight = 0;
-                std::memcpy(&eight, row + x, sizeof eight);
-                for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) used[eight & 0xFF] = 1;
-            }
+            const auto field = static_cast<std::size_t>(f);
+            if (!reader.read_row(row, pic.row_bytes)) return ConversionResult::result_input_error;
+            if (last[field].repeats(row, pic.row_bytes)) continue;
+            if (pic.row_bytes == 640) halve_byte_row(row);
+            mark_indices(row, sets[field]);
         }
     }
     return {};
@@ -71,10 +76,8 @@ void build_index_palette(const ColorTable& table, IndexCounts& counts, PaletteBl
 }
 
 // 320 indices become 160 bytes of two 4-bit pixel values, left pixel high.
-void pack_indices(std::uint8_t* row, const IndexCounts& map) {
-    for (std::size_t k = 0; k < screen_line_bytes; ++k)
-        row[k] = static_cast<std::uint8_t>((map[row[2 * k]] << 4) | map[row[2 * k + 1]]);
-}
+// 320 indices become 160 bytes of two 4-bit pixel values, left pixel high.
+void pack_indices(std::uint8_t* row, const IndexCounts& map) { pack_row_pairs(row, map); }
 
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
 // is an odd picture line and goes to work_screen_1 (the VOX file), the second
@@ -82,11 +85,17 @@ void pack_indices(std::uint8_t* row, const IndexCounts& map) {
 Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
                   const std::array<IndexCounts, 2>& maps) {
     std::uint8_t* row = run.row_buffer.data();
+    // One palette a field: a row equal to the field's row before packs alike.
+    std::array<PackedLines, 2> packed{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int f = 0; f < pic.fields; ++f) {
-            if (!read_320_row(reader, run, pic.row_bytes)) return ConversionResult::result_input_error;
-            pack_indices(row, maps[static_cast<std::size_t>(f)]);
-            put_screen_line(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
+            if (!reader.read_row(row, pic.row_bytes)) return ConversionResult::result_input_error;
+            PackedLines& field = packed[static_cast<std::size_t>(f)];
+            if (!field.repeats(row, pic.row_bytes, 0)) {
+                if (pic.row_bytes == 640) halve_byte_row(row);
+                pack_indices(row, maps[static_cast<std::size_t>(f)]);
+            }
+            field.put(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
         }
     }
     return {};

@@ -2,7 +2,6 @@
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
-#include "image/row_halving.h"
 #include "image/stage_input.h"
 
 namespace tavelin {
@@ -36,12 +35,6 @@ Outcome reread_input(BmpReader& reader, ConversionRun& run) {
         return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};
-}
-
-bool read_320_row(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
-    if (!reader.read_row(run.row_buffer.data(), row_bytes)) return false;
-    if (row_bytes == 640) halve_byte_row(run.row_buffer.data());
-    return true;
 }
 
 ConversionResult conclude(ConversionRun& run, const Outcome& outcome, bool brooks_takes_size) {

@@ -1,6 +1,6 @@
-// Pieces the 320-mode stages for 256-colour pictures share: reading rows
-// halved to 320 pixels, the colour table with its optional EGA snap, and the
-// way a multipalette stage gives up.
+// Pieces the 320-mode stages for 256-colour pictures share: the colour table
+// with its optional EGA snap, passes over the input again, and the way a
+// multipalette stage gives up.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +25,6 @@ inline constexpr int bmp_palette_entries = 256;
 // Goes back to the start of the input for another pass: headers and colour
 // table again, snapped again when ega_snap is set.
 [[nodiscard]] Outcome reread_input(BmpReader& reader, ConversionRun& run);
-
-// Reads the next row of row_bytes (320 or 640) into run.row_buffer; a 640-pixel
-// row is halved to its left pixels. False on a short read.
-[[nodiscard]] bool read_320_row(BmpReader& reader, ConversionRun& run, std::size_t row_bytes);
 
 // Finishes a multipalette stage: its result as it stands, or, when it gave up,
 // the reason and what happens next. When the 3200-colour stage takes the

@@ -1,9 +1,9 @@
 #include "convert/palette320/multipalette_lines.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "convert/palette320/color_marks.h"
+#include "convert/palette320/row_runs.h"
 #include "core/messages.h"
 
 namespace tavelin {
@@ -26,47 +26,44 @@ bool in_list(const ColourBits& line, std::int16_t colour) {
     return (line[static_cast<std::size_t>(colour) >> 6] >> (colour & 63) & 1) != 0;
 }
 
-bool in_slots(const PaletteSlots& palette, int used, std::uint8_t colour) {
-    return std::find(palette.begin(), palette.begin() + used, colour) != palette.begin() + used;
-}
+// A palette being filled: its slots, and the same colours as a set of bits
+// with their number, so that whether it holds a colour of the line is one
+// bit test. Used slots come first and hold distinct colours.
+struct FillingPalette {
+    PaletteSlots& slots;
+    ColourBits& bits;
+    int& used;
+};
 
 // True when the palette takes the line, unchanged or by filling empty slots
 // with the colours it lacks (in list order, from the first empty slot on).
-bool palette_takes_line(PaletteSlots& palette, const LineColorList& line, const ColourBits& line_bits) {
+bool palette_takes_line(const FillingPalette& palette, const LineColorList& line, const ColourBits& line_bits) {
+    // Held whole: four word tests. A full palette takes nothing more.
+    std::uint64_t lacking = 0;
+    for (std::size_t w = 0; w < line_bits.size(); ++w) lacking |= line_bits[w] & ~palette.bits[w];
+    if (lacking == 0) return true;
+    if (palette.used == slots_per_palette) return false;
     int matched = 0;
-    int empty = 0;
-    int first_empty = slots_per_palette;
-    for (int s = 0; s < slots_per_palette; ++s) {
-        const std::int16_t slot = palette[static_cast<std::size_t>(s)];
-        if (slot < 0) {
-            ++empty;
-            if (first_empty == slots_per_palette) first_empty = s;
-        } else if (in_list(line_bits, palette[static_cast<std::size_t>(s)])) {
-            ++matched;
-        }
-    }
-    if (matched == line.count) return true;
-    if (matched + empty < line.count) return false;
-    auto next = static_cast<std::size_t>(first_empty);
+    for (std::size_t i = 0; i < line.count; ++i) matched += in_list(palette.bits, line.colors[i]) ? 1 : 0;
+    if (matched + (slots_per_palette - palette.used) < line.count) return false;
     for (std::size_t i = 0; i < line.count; ++i) {
         const std::uint8_t colour = line.colors[i];
-        if (!in_slots(palette, first_empty, colour)) palette[next++] = colour;
+        if (in_list(palette.bits, colour)) continue;
+        palette.slots[static_cast<std::size_t>(palette.used++)] = colour;
     }
+    for (std::size_t w = 0; w < line_bits.size(); ++w) palette.bits[w] |= line_bits[w];
     return true;
+}
+
+bool same_colors(const LineColorList& a, const LineColorList& b) {
+    return a.count == b.count && std::equal(a.colors.begin(), a.colors.begin() + a.count, b.colors.begin());
 }
 
 }  // namespace
 
 bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
     ColorMarks held;
-    // Eight pixels from one load; which byte is which does not matter, as
-    // every one of them is marked.
-    static_assert(320 % sizeof(std::uint64_t) == 0);
-    for (std::size_t x = 0; x < 320; x += sizeof(std::uint64_t)) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, row + x, sizeof eight);
-        for (std::size_t k = 0; k < sizeof eight; ++k, eight >>= 8) held.mark(run.canonical_color[eight & 0xFF]);
-    }
+    mark_row_indices(row, [&](std::uint8_t index) { held.mark(run.canonical_color[index]); });
     std::size_t found = 0;
     if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);
@@ -78,17 +75,32 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
     for (auto& palette : run.palette_table) palette.fill(-1);
     run.scb_table.fill(0);
     run.palette_count = 0;
+    std::array<ColourBits, 16> palette_bits{};
+    std::array<int, 16> palette_used{};
+    const auto palette = [&](std::size_t p) {
+        return FillingPalette{run.palette_table[p], palette_bits[p], palette_used[p]};
+    };
     for (std::size_t y = 0; y < screen_lines; ++y) {
         const LineColorList& line = lines[y];
+        // A line with the colours of the line before goes where that one went:
+        // the palettes below it refused them and have not changed since, and
+        // its own holds them now.
+        if (y > 0 && same_colors(line, lines[y - 1])) {
+            run.scb_table[y] = run.scb_table[y - 1];
+            continue;
+        }
         const ColourBits line_bits = bits_of(line);
         int chosen = -1;
         for (int p = 0; p < run.palette_count && chosen < 0; ++p)
-            if (palette_takes_line(run.palette_table[static_cast<std::size_t>(p)], line, line_bits)) chosen = p;
+            if (palette_takes_line(palette(static_cast<std::size_t>(p)), line, line_bits)) chosen = p;
         if (chosen < 0) {
             ++run.palette_count;
             if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);
             chosen = run.palette_count - 1;
-            std::copy_n(line.colors.begin(), line.count, run.palette_table[static_cast<std::size_t>(chosen)].begin());
+            const auto c = static_cast<std::size_t>(chosen);
+            std::copy_n(line.colors.begin(), line.count, run.palette_table[c].begin());
+            palette_bits[c] = line_bits;
+            palette_used[c] = line.count;
         }
         run.scb_table[y] = static_cast<std::uint8_t>(chosen);
     }

@@ -2,19 +2,26 @@
 
 #include <array>
 
+#include "convert/palette320/row_runs.h"
+
 namespace tavelin {
 
-void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palette) {
+const IndexSlots& SlotTables::slots_of(const ConversionRun& run, std::size_t palette) {
+    IndexSlots& table = tables_[palette];
+    if (built_[palette]) return table;
+    built_[palette] = true;
+    // Colours the palette lacks read as slot 0; the assignment never leaves one out.
     std::array<std::uint8_t, 256> slot_of{};
-    const PaletteSlots& slots = run.palette_table[static_cast<std::size_t>(palette)];
+    const PaletteSlots& slots = run.palette_table[palette];
     for (std::size_t s = 0; s < slots.size() && slots[s] >= 0; ++s)
         slot_of[static_cast<std::size_t>(slots[s])] = static_cast<std::uint8_t>(s);
-    // Byte k is written only after pixels 2k and 2k + 1 have been read.
-    for (std::size_t k = 0; k < screen_line_bytes; ++k) {
-        const std::uint8_t left = slot_of[run.canonical_color[row[2 * k]]];
-        const std::uint8_t right = slot_of[run.canonical_color[row[2 * k + 1]]];
-        row[k] = static_cast<std::uint8_t>((left << 4) | right);
-    }
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = slot_of[run.canonical_color[i]];
+    return table;
+}
+
+void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palette, SlotTables& tables) {
+    const IndexSlots& slot_of = tables.slots_of(run, static_cast<std::size_t>(palette));
+    pack_row_pairs(row, slot_of);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_lines.h"
 #include "convert/palette320/multipalette_screen.h"
+#include "convert/common/repeated_row.h"
+#include "image/row_halving.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
 #include "image/output_writer.h"
@@ -26,17 +28,31 @@ struct Picture {
     bool two_fields = false;
 };
 
+// Reads the next row of the field into row_buffer and lists its colours into
+// lines[line], or copies the list of the line below when the row repeats the
+// field's row before.
+Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RepeatedRow& last,
+                 LineColorSet& lines, std::size_t line) {
+    std::uint8_t* row = run.row_buffer.data();
+    if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
+    if (last.repeats(row, pic.row_bytes)) {
+        lines[line] = lines[line + 1];
+        return {};
+    }
+    if (pic.row_bytes == 640) halve_byte_row(row);
+    if (!collect_line_colors(run, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
+    return {};
+}
+
 // Rows arrive bottom first; of a 400-line picture the odd line of each pair
 // comes first, so it belongs to the first field.
 Outcome take_census(BmpReader& reader, ConversionRun& run, const Picture& pic, FieldLists& lists) {
-    const std::uint8_t* row = run.row_buffer.data();
+    std::array<RepeatedRow, 2> last{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         const auto line = static_cast<std::size_t>(y);
-        if (!read_320_row(reader, run, pic.row_bytes)) return R::result_input_error;
-        if (!collect_line_colors(run, row, lists.first[line])) return Outcome::gave_up(msg::too_many_line_colors);
+        if (const Outcome o = list_row(reader, run, pic, last[0], lists.first, line); !o.ok()) return o;
         if (!pic.two_fields) continue;
-        if (!read_320_row(reader, run, pic.row_bytes)) return R::result_input_error;
-        if (!collect_line_colors(run, row, lists.second[line])) return Outcome::gave_up(msg::too_many_line_colors);
+        if (const Outcome o = list_row(reader, run, pic, last[1], lists.second, line); !o.ok()) return o;
     }
     return {};
 }
@@ -48,6 +64,8 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
     std::uint8_t* row = run.row_buffer.data();
     const int rows_per_line = pic.two_fields ? 2 : 1;
+    SlotTables tables;
+    PackedLines packed;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int r = 0; r < rows_per_line; ++r) {
             // A dropped row is read as far as a short file goes, but not halved.
@@ -55,9 +73,13 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
                 if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
                 continue;
             }
-            if (!read_320_row(reader, run, pic.row_bytes)) return R::result_input_error;
-            map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)]);
-            put_screen_line(row, run.work_screen_1, y);
+            if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
+            const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)];
+            if (!packed.repeats(row, pic.row_bytes, palette)) {
+                if (pic.row_bytes == 640) halve_byte_row(row);
+                map_line_to_palette(run, row, palette, tables);
+            }
+            packed.put(row, run.work_screen_1, y);
         }
     }
     return {};

@@ -3,6 +3,8 @@
 #include "convert/palette320/multipalette_common.h"
 #include "convert/palette320/multipalette_lines.h"
 #include "convert/palette320/multipalette_screen.h"
+#include "convert/common/repeated_row.h"
+#include "image/row_halving.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
 #include "image/output_writer.h"
@@ -20,11 +22,19 @@ struct HalfLists {
     LineColorSet upper;  // record y: picture line y
 };
 
+// Lists the next 200 rows; a row equal to the row before takes its list.
 Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, LineColorSet& lines) {
+    RepeatedRow last;
+    std::uint8_t* row = run.row_buffer.data();
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
-        if (!read_320_row(reader, run, row_bytes)) return R::result_input_error;
-        if (!collect_line_colors(run, run.row_buffer.data(), lines[static_cast<std::size_t>(y)]))
-            return Outcome::gave_up(msg::too_many_line_colors);
+        const auto line = static_cast<std::size_t>(y);
+        if (!reader.read_row(row, row_bytes)) return R::result_input_error;
+        if (last.repeats(row, row_bytes)) {
+            lines[line] = lines[line + 1];
+            continue;
+        }
+        if (row_bytes == 640) halve_byte_row(row);
+        if (!collect_line_colors(run, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
     }
     return {};
 }
@@ -32,10 +42,16 @@ Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
 // Reads the next 200 rows into work_screen_1 through the current palettes.
 Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
     std::uint8_t* row = run.row_buffer.data();
+    SlotTables tables;
+    PackedLines packed;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
-        if (!read_320_row(reader, run, row_bytes)) return R::result_input_error;
-        map_line_to_palette(run, row, run.scb_table[static_cast<std::size_t>(y)]);
-        put_screen_line(row, run.work_screen_1, y);
+        if (!reader.read_row(row, row_bytes)) return R::result_input_error;
+        const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)];
+        if (!packed.repeats(row, row_bytes, palette)) {
+            if (row_bytes == 640) halve_byte_row(row);
+            map_line_to_palette(run, row, palette, tables);
+        }
+        packed.put(row, run.work_screen_1, y);
     }
     return {};
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "color/ega_snap.h"
+#include "convert/common/repeated_row.h"
 #include "convert/truecolor/reduced_palette.h"
 #include "image/bmp_writer.h"
 #include "image/output_writer.h"
@@ -115,10 +116,16 @@ StageWork true_color_work(ConversionRun& run) {
     temp.bytes.assign(at_pixels + width * static_cast<std::size_t>(h.height), 0);
     std::copy(header.begin(), header.end(), temp.bytes.begin());
     std::uint8_t* row = run.row_buffer.data();
+    RepeatedRow last;
     for (std::int32_t y = 0; y < h.height; ++y) {
         // The temporary file exists before the first row is read.
         if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
         std::uint8_t* indices = temp.bytes.data() + at_pixels + width * static_cast<std::size_t>(y);
+        // A row equal to the row before has its indices; its colours are in the table.
+        if (last.repeats(row, h.row_bytes())) {
+            std::memcpy(indices, indices - width, width);
+            continue;
+        }
         // A new colour after 256 others: the picture cannot be reduced without loss.
         if (!index_row(row, run.row_buffer.size(), width, palette, indices))
             return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});

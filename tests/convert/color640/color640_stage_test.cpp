@@ -153,6 +153,38 @@ TEST(Color640Stage, FourHundredLinesGiveEvenAndOddFields) {
     }
 }
 
+// Runs of one colour and rows equal to the row before are passed over
+// quickly, when listing colours and when packing: every pixel must still show
+// its colour, in either field. Runs of 1 to 23 pixels cover every place of the
+// eight-pixel steps; the colours of a run serve every column group, at most
+// four a group. Rows repeat three lines a field; neighbouring rows of a
+// 400-line picture belong to different fields and differ.
+TEST(Color640Stage, RunsAndRepeatedRowsShowAsDrawn) {
+    struct Case {
+        int width, height, bits;
+    };
+    for (const Case c : {Case{640, 200, 4}, Case{640, 200, 8}, Case{640, 400, 4}, Case{320, 400, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.bits << " bits");
+        Stage t;
+        const int fields = c.height / 200;
+        const BmpImage img = picture(c.width, c.height, c.bits, [&](int x, int y) {
+            const int pattern = 2 * (y % fields) + (y / fields / 3) % 2;
+            int run = 0;
+            for (int end = 0; end <= x; ++run) end += 1 + (7 * run + pattern) % 23;
+            return static_cast<std::uint32_t>(4 * pattern + run % 4);
+        });
+        t.write_input(img);
+        ASSERT_EQ(t.convert(), R::result_ok);
+        const Bytes even = t.read(t.run.names.shr_path);
+        check_control_bytes(even);
+        for (int y = 0; y < 200; ++y) expect_line_shows(even, y, img, fields * y);
+        if (fields == 1) continue;
+        const Bytes odd = t.read(t.run.names.vox_path);
+        check_control_bytes(odd);
+        for (int y = 0; y < 200; ++y) expect_line_shows(odd, y, img, 2 * y + 1);
+    }
+}
+
 TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
     struct Case {
         const char* what;

@@ -145,6 +145,27 @@ TEST(Color256Stage, SeventeenIndicesInEitherFieldHandTheWholePictureOver) {
     }
 }
 
+// Runs of one index and rows equal to the row before are passed over
+// quickly, when counting and when packing: every pixel must still show its
+// colour, in either field.
+TEST(Color256Stage, RunsAndRepeatedRowsShowAsDrawn) {
+    for (const int width : {320, 640}) {
+        for (const int height : {200, 400}) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height);
+            StageRun t;
+            // Sixteen indices a field, in runs and rows of their own.
+            const BmpImage img = lined_picture(width, height, [height](int line) {
+                const int pattern = repeating_pattern(line, height);
+                return index_runs(16 * (line % (height / 200)), 16, pattern);
+            });
+            ASSERT_EQ(run_stage(t, img), R::result_ok);
+            const int step = height / 200;
+            expect_screen_shows(t.read(plain_names.shr_path), img, 0, step);
+            if (height == 400) expect_screen_shows(t.read(plain_names.vox_path), img, 1, step);
+        }
+    }
+}
+
 TEST(Color256Stage, SplitOutputIsClearedForTwoHundredLines) {
     StageRun t;
     t.run.settings.split_output = 1;

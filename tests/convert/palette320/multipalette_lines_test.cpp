@@ -155,7 +155,8 @@ TEST(MultipaletteMapping, PixelsBecomeSlotsOfTheirCanonicalColour) {
     std::array<std::uint8_t, 320> row{};
     const std::vector<int> pixels = {9, 5, 3, 77, 5, 5};
     for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(pixels[x % pixels.size()]);
-    map_line_to_palette(t.run, row.data(), 1);
+    SlotTables tables;
+    map_line_to_palette(t.run, row.data(), 1, tables);
     EXPECT_EQ(row[0], 0x10);
     EXPECT_EQ(row[1], 0x21);
     EXPECT_EQ(row[2], 0x00);

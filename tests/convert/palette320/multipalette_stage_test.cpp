@@ -66,6 +66,28 @@ TEST(MultipaletteStage, FourHundredLinesGiveOneScreenPerField) {
     }
 }
 
+// Runs of one colour and rows equal to the row before are passed over
+// quickly: every pixel must still show its colour, in either field.
+TEST(MultipaletteStage, RunsAndRepeatedRowsShowAsDrawn) {
+    for (const int width : {320, 640}) {
+        for (const int height : {200, 400}) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height);
+            StageRun t;
+            const BmpImage img = lined_picture(width, height, [height](int line) {
+                const int pattern = repeating_pattern(line, height);
+                return index_runs(16 * pattern, 16, pattern);
+            });
+            t.write_input(img);
+            ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
+            const int step = height / 200;
+            const Bytes shr = t.read(plain_names.shr_path);
+            expect_screen_shows(shr, img, 0, step);
+            for (int y = 0; y < 200; ++y) ASSERT_EQ(control_byte(shr, y), (y / 3) % 4) << y;
+            if (height == 400) expect_screen_shows(t.read(plain_names.vox_path), img, 1, step);
+        }
+    }
+}
+
 TEST(MultipaletteStage, GivesUpLeavingNoFile) {
     const std::string goes_on = "Brooks and GreyScale SHR Output will be created.\n";
     const std::string stops = "No Brooks and GreyScale SHR Output for this size.\n";

@@ -46,6 +46,25 @@ inline std::vector<int> index_run(int first, int n) {
     return v;
 }
 
+// 320 indices drawn in runs of 1 to 23 pixels, so that runs begin and end at
+// every place of a step of eight, cycling through first .. first + colours - 1;
+// seed shifts the run lengths.
+inline std::vector<int> index_runs(int first, int colours, int seed) {
+    std::vector<int> v;
+    for (int r = 0; v.size() < 320; ++r)
+        for (int i = 0, length = 1 + (7 * r + seed) % 23; i < length && v.size() < 320; ++i)
+            v.push_back(first + r % colours);
+    return v;
+}
+
+// Picture line -> its field's line pattern, the same for three lines of a
+// field in a row, so that whole rows repeat the row of the field before; the
+// fields of a 400-line picture take turns, so neighbouring rows differ.
+inline int repeating_pattern(int line, int height) {
+    const int fields = height / 200;
+    return 4 * (line % fields) + (line / fields / 3) % 4;
+}
+
 // A picture whose shown columns (every column, or the even ones of a 640-wide
 // picture) of line y repeat line_indices(y); odd columns of a 640-wide picture
 // hold indices 200-229, which must not count.

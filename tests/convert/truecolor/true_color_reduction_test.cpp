@@ -156,6 +156,22 @@ TEST(TrueColorReduction, APixelDifferingInOneChannelAnywhereInARunGetsItsOwnInde
     }
 }
 
+// A row equal to the row before takes its indices: every pixel of rows that
+// repeat, and of the rows that end a repetition, still shows its colour.
+TEST(TrueColorReduction, RepeatedRowsKeepTheirColours) {
+    Reduction t;
+    BmpImage img(320, 200, 24);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) img.at(x, y) = distinct_color(1 + (x / (1 + y / 5 % 7) + y / 5) % 40);
+    img.at(100, 57) = distinct_color(41);  // one pixel apart in a row of a repeating block
+    t.write_input(img);
+    ASSERT_EQ(t.reduce(), R::result_ok);
+    const Bytes f = t.temp();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(table_entry(f, temp_pixel(f, 320, 200, x, y)), img.at(x, y)) << "line " << y << ", x " << x;
+}
+
 TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore) {
     for (int colours : {256, 257}) {
         SCOPED_TRACE(colours);
