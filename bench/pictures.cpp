@@ -1,5 +1,6 @@
 #include "bench/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -178,6 +179,15 @@ Picture photo_picture(int width, int height) {
         return rgb(clamp_channel(r), clamp_channel(g), clamp_channel(b));
     });
     return p;
+}
+
+Picture with_rows_turned(Picture picture) {
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+        const auto row = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y * width);
+        std::rotate(row, row + static_cast<std::ptrdiff_t>(y % width), row + static_cast<std::ptrdiff_t>(width));
+    }
+    return picture;
 }
 
 }  // namespace tavelin::bench

@@ -35,4 +35,10 @@ struct Picture {
 // Smooth gradients with noise: thousands of colours, hundreds in each line.
 [[nodiscard]] Picture photo_picture(int width, int height);
 
+// The picture with row y turned y pixels to the left, so that no row repeats
+// the one above it while every line keeps its colours. The drawings above are
+// made of tiles, whose rows repeat many times; the stages take a repeated row
+// at once, which a real picture offers less often.
+[[nodiscard]] Picture with_rows_turned(Picture picture);
+
 }  // namespace tavelin::bench

@@ -73,6 +73,12 @@ std::vector<Route> routes() {
         {"grey dither, option G4", [] { return busy_8bit_picture(320, 200); }, {"G4"}},
         {"24-bit photo 640x400, S G4", [] { return photo_picture(640, 400); }, {"S", "G4"}},
         {"24-bit photo 320x200, option QA", [] { return photo_picture(320, 200); }, {"QA"}},
+        // The routes whose pictures are tiles again, with no row like the one above.
+        {"640-mode colour, rows differ", [] { return with_rows_turned(four_color_picture(640, 200)); }, {}},
+        {"256-colour, 16 used, rows differ", [] { return with_rows_turned(few_color_8bit_picture(320, 200)); }, {}},
+        {"multipalette 320x200, rows differ", [] { return with_rows_turned(banded_8bit_picture(320, 200)); }, {}},
+        {"multipalette 640x400, rows differ", [] { return with_rows_turned(banded_8bit_picture(640, 400)); }, {}},
+        {"24-bit few colours, rows differ", [] { return with_rows_turned(few_color_24bit_picture(320, 200)); }, {}},
     };
 }
 
