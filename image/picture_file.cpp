@@ -70,7 +70,7 @@ InputFile read_file(const std::string& path, InputReading reading, bool whole_pi
     if (!file.is_open()) return input;
     PictureBytes& p = input.picture;
     p.present = true;
-    p.file_size = file.size_when_opened();
+    p.file_size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, file.size_when_opened()));
 
     // The headers tell the format and where the rest lies; a file too short
     // for them is held as it is.
