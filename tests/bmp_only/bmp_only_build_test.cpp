@@ -12,17 +12,6 @@
 
 namespace tavelin::test {
 
-namespace {
-
-BmpImage small_mono() {
-    BmpImage img(320, 200, 1);
-    img.palette = {0, 0xFFFFFF};
-    img.at(5, 5) = 1;
-    return img;
-}
-
-}  // namespace
-
 TEST(BmpOnlyBuild, OtherPicturesAreRefusedByName) {
     const struct {
         const char* name;

@@ -21,13 +21,6 @@ const char* const usage =
     "Read the Manual for More Information.\n";
 const std::string prompt = std::string(usage) + "Enter Input FileName (Blank to Exit): ";
 
-BmpImage small_mono() {
-    BmpImage img(320, 200, 1);
-    img.palette = {0, 0xFFFFFF};
-    img.at(5, 5) = 1;
-    return img;
-}
-
 }  // namespace
 
 TEST(DriverCli, PromptAnswerNamesTheInput) {

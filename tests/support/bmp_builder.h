@@ -40,4 +40,13 @@ inline void put_bgr0(Bytes& out, std::uint32_t rgb) {
     out.push_back(0);
 }
 
+// A 320 x 200 two-colour picture with one white pixel: the smallest input
+// the cascade converts.
+inline BmpImage small_mono() {
+    BmpImage img(320, 200, 1);
+    img.palette = {0, 0xFFFFFF};
+    img.at(5, 5) = 1;
+    return img;
+}
+
 }  // namespace tavelin::test
