@@ -39,4 +39,24 @@ void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned s
     line_helpers_->for_ranges(count, work);
 }
 
+void ConversionRun::start_line_ranges(std::size_t count, LineWork work) {
+    finish_line_ranges();
+    if (!line_helpers_ && line_range_threads() > 1 && count > 1)
+        line_helpers_ = std::make_unique<LineThreads>(line_range_threads());
+    if (line_helpers_ && line_threads > 1) {
+        line_helpers_->start_ranges(count, work);
+        return;
+    }
+    caller_work_.emplace(work);
+    caller_work_count_ = count;
+}
+
+void ConversionRun::finish_line_ranges() {
+    if (line_helpers_) line_helpers_->finish_ranges();
+    if (!caller_work_) return;
+    const LineWork work = *caller_work_;
+    caller_work_.reset();
+    if (caller_work_count_ > 0) work({0, caller_work_count_, 0});
+}
+
 }  // namespace tavelin

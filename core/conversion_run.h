@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ struct ConversionRun {
     // about as much as converting a few lines, so light work starts no more
     // than start_at_most threads (1: none) when they are not running yet.
     void for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads);
+    // The same in two halves (see LineThreads::start_ranges): the helpers
+    // start on the work and the caller goes on with its own until it calls
+    // finish_line_ranges, which takes what is left and waits for the rest.
+    // The work must live until then.
+    void start_line_ranges(std::size_t count, LineWork work);
+    void finish_line_ranges();
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.
@@ -103,6 +110,8 @@ struct ConversionRun {
 
 private:
     std::unique_ptr<LineThreads> line_helpers_;
+    std::optional<LineWork> caller_work_;  // started with no helpers to take it
+    std::size_t caller_work_count_ = 0;
 };
 
 }  // namespace tavelin

@@ -1,6 +1,8 @@
 #include "core/parallel_lines.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <system_error>
 
 namespace tavelin {
@@ -27,9 +29,11 @@ struct LineThreads::Shared {
     std::mutex mutex;
     std::condition_variable wake;  // new work, or stopping
     std::condition_variable idle;  // a helper has left the work
-    std::uint64_t generation = 0;  // counts the works handed out
-    bool stopping = false;
-    std::size_t busy = 0;  // helpers inside the current work
+    // Changed under the lock; read without it by the threads that wait a
+    // little before they sleep.
+    std::atomic<std::uint64_t> generation = 0;  // counts the works handed out
+    std::atomic<bool> stopping = false;
+    std::atomic<std::size_t> busy = 0;  // helpers inside the current work
     // The current work; set only while no helper is busy.
     const LineWork* work = nullptr;
     std::size_t count = 0;
@@ -38,8 +42,31 @@ struct LineThreads::Shared {
     std::array<std::exception_ptr, runs_per_thread * max_line_threads> thrown{};
 
     void helper_loop(unsigned thread);
+    [[nodiscard]] bool join_next_work(std::uint64_t& seen);
+    void wait_until_idle(std::unique_lock<std::mutex>& lock);
     void take_runs(unsigned thread) noexcept;
 };
+
+namespace {
+
+// How long a thread that waits for the others keeps looking before it sleeps.
+// The works of one run follow one another within a fraction of a millisecond,
+// and waking a sleeping thread costs more than most of them.
+constexpr std::chrono::microseconds spin_time{300};
+
+// Calls done() until it is true or the spin time has passed, giving up the
+// processor between calls; true when done.
+template <typename Done>
+bool spin_until(Done done) {
+    const auto give_up = std::chrono::steady_clock::now() + spin_time;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+}  // namespace
 
 LineThreads::LineThreads(unsigned threads) : shared_(std::make_shared<Shared>()) {
     const std::size_t wanted = std::clamp<std::size_t>(threads, 1, max_line_threads) - 1;
@@ -55,7 +82,15 @@ LineThreads::LineThreads(unsigned threads) : shared_(std::make_shared<Shared>())
     }
 }
 
-LineThreads::~LineThreads() { let_helpers_go(); }
+LineThreads::~LineThreads() {
+    // A work still under way refers to the caller's data: it ends first.
+    try {
+        finish_ranges();
+    } catch (...) {
+        // Its failure was the caller's to hear; the caller is going away.
+    }
+    let_helpers_go();
+}
 
 void LineThreads::let_helpers_go() noexcept {
     {
@@ -68,20 +103,35 @@ void LineThreads::let_helpers_go() noexcept {
 }
 
 void LineThreads::Shared::helper_loop(unsigned thread) {
-    std::unique_lock lock(mutex);
     // Helpers are made before any work is handed out: a helper that starts
     // late still takes part in the first work.
     std::uint64_t seen = 0;
-    for (;;) {
-        wake.wait(lock, [&] { return stopping || generation != seen; });
-        if (stopping) return;
-        seen = generation;
-        ++busy;
-        lock.unlock();
+    while (join_next_work(seen)) {
         take_runs(thread);
-        lock.lock();
+        const std::lock_guard lock(mutex);
         if (--busy == 0) idle.notify_all();
     }
+}
+
+// Waits for a work newer than `seen` and enters it; false on stopping.
+bool LineThreads::Shared::join_next_work(std::uint64_t& seen) {
+    spin_until([&] { return stopping || generation != seen; });
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [&] { return stopping || generation != seen; });
+    if (stopping) return false;
+    seen = generation;
+    ++busy;
+    return true;
+}
+
+// Waits, holding the lock, until no helper is inside a work.
+void LineThreads::Shared::wait_until_idle(std::unique_lock<std::mutex>& lock) {
+    if (busy != 0) {
+        lock.unlock();
+        spin_until([&] { return busy == 0; });
+        lock.lock();
+    }
+    idle.wait(lock, [&] { return busy == 0; });
 }
 
 // Takes runs of the current work until none is left, keeping what each throws.
@@ -104,19 +154,25 @@ void LineThreads::Shared::take_runs(unsigned thread) noexcept {
 }
 
 void LineThreads::for_ranges(std::size_t count, LineWork work) {
+    start_ranges(count, work);
+    finish_ranges();
+}
+
+void LineThreads::start_ranges(std::size_t count, LineWork work) {
+    finish_ranges();
     // Several runs a thread, taken as threads come free: a helper that starts
     // or wakes late leaves its share to the others instead of holding up the end.
     const std::size_t runs = threads() == 1 ? 1 : std::min<std::size_t>(count, runs_per_thread * threads());
-    if (runs <= 1) {
-        if (count > 0) work({0, count});
-        return;
-    }
+    started_.emplace(work);
+    started_count_ = count;
+    on_helpers_ = runs > 1;
+    if (!on_helpers_) return;
     Shared& s = *shared_;
     {
         std::unique_lock lock(s.mutex);
         // A helper that woke late for the last work may still be leaving it.
-        s.idle.wait(lock, [&] { return s.busy == 0; });
-        s.work = &work;
+        s.wait_until_idle(lock);
+        s.work = &*started_;
         s.count = count;
         s.runs = runs;
         s.next_run = 0;
@@ -124,14 +180,26 @@ void LineThreads::for_ranges(std::size_t count, LineWork work) {
         ++s.generation;
     }
     s.wake.notify_all();
+}
+
+void LineThreads::finish_ranges() {
+    if (!started_) return;
+    if (!on_helpers_) {
+        const LineWork work = *started_;
+        started_.reset();
+        if (started_count_ > 0) work({0, started_count_});
+        return;
+    }
+    Shared& s = *shared_;
     s.take_runs(0);
     {
         // Every run is taken; those on helpers end before their helper leaves.
         std::unique_lock lock(s.mutex);
-        s.idle.wait(lock, [&] { return s.busy == 0; });
+        s.wait_until_idle(lock);
         s.work = nullptr;
     }
-    for (std::size_t k = 0; k < runs; ++k)
+    started_.reset();
+    for (std::size_t k = 0; k < s.runs; ++k)
         if (s.thrown[k]) std::rethrow_exception(s.thrown[k]);
 }
 

@@ -22,6 +22,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -49,8 +50,10 @@ struct LineRange {
 // allocated to hand it to a thread.
 class LineWork {
 public:
+    // A LineWork is copied as itself, never wrapped: the copy must not refer
+    // to the one it was copied from.
     template <typename Work>
-        requires std::is_invocable_v<Work&, LineRange>
+        requires(std::is_invocable_v<Work&, LineRange> && !std::is_same_v<std::remove_cv_t<Work>, LineWork>)
     LineWork(Work& work)  // NOLINT: converts the caller's callable in place
         : context_(std::addressof(work)), call_([](void* c, LineRange r) { (*static_cast<Work*>(c))(r); }) {}
     void operator()(LineRange range) const { call_(context_, range); }
@@ -85,11 +88,23 @@ public:
     // calling thread taking runs too. Returns when all have ended; throws again the
     // exception of the first run that threw.
     void for_ranges(std::size_t count, LineWork work);
+    // The same in two halves, so that the caller can do other work while the
+    // helpers make a start: start_ranges hands the runs to the helpers and
+    // returns at once (the work must live until finish_ranges), and
+    // finish_ranges takes the runs that are left, waits for the others and
+    // throws again what a run threw. With no helpers the whole work is done
+    // in finish_ranges. Starting a work finishes the one before.
+    void start_ranges(std::size_t count, LineWork work);
+    void finish_ranges();
 
     struct Shared;
 
 private:
     void let_helpers_go() noexcept;
+
+    std::optional<LineWork> started_;  // the work handed out and not yet finished
+    std::size_t started_count_ = 0;
+    bool on_helpers_ = false;
 
     std::shared_ptr<Shared> shared_;
     std::array<std::thread, max_line_threads> helpers_{};

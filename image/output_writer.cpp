@@ -94,10 +94,26 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
     std::memcpy(row, tail.data(), 6);
 }
 
-// Rows of a 3200-colour preview made at a time: the threads of the run make a
-// block, then it is written. A block is a quarter of a 640 x 400 preview, so
-// that the helpers are woken only a few times a file.
+// Rows of a 3200-colour preview made at a time. While one block is written,
+// the helpers of the run make the next into a second buffer, so a 640 x 400
+// preview costs little more than writing it.
 constexpr std::size_t preview_block_rows = 100;
+
+// Ends the work handed to the helpers before the buffers it fills go away,
+// when writing a block throws.
+struct FinishedBeforeBuffers {
+    ConversionRun* run;
+    explicit FinishedBeforeBuffers(ConversionRun* r) : run(r) {}
+    FinishedBeforeBuffers(const FinishedBeforeBuffers&) = delete;
+    FinishedBeforeBuffers& operator=(const FinishedBeforeBuffers&) = delete;
+    ~FinishedBeforeBuffers() {
+        try {
+            run->finish_line_ranges();
+        } catch (...) {
+            // The exception on its way out is the one the caller hears.
+        }
+    }
+};
 
 // The preview of a 3200-colour picture, bottom row first as the file holds
 // it: row r is line 199 - r / fields of field r % fields (the fields of a
@@ -108,20 +124,41 @@ void put_brooks_preview(const BrooksPreviewFile& preview, ConversionRun* run, Pu
     const bool wide = preview.width == 640;
     const std::size_t fields = preview.fields.size();
     const std::size_t rows = 200 * fields;
-    std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
-    for (std::size_t first = 0; first < rows; first += preview_block_rows) {
-        const std::size_t count = std::min(preview_block_rows, rows - first);
-        auto make_rows = [&](LineRange range) {
-            for (std::size_t i = range.begin; i < range.end; ++i) {
-                const std::size_t r = first + i;
-                put_brooks_preview_row(preview.fields[r % fields], 199 - r / fields, wide, block.data() + i * row_bytes);
-            }
-        };
-        if (run)
-            run->for_line_ranges(count, make_rows);
-        else
-            make_rows({0, count, 0});
-        put(block.data(), count * row_bytes);
+    const std::size_t block_rows = std::min(rows, preview_block_rows);
+    const std::size_t block_count = (rows + preview_block_rows - 1) / preview_block_rows;
+    auto rows_of_block = [&](std::size_t b) { return std::min(preview_block_rows, rows - b * preview_block_rows); };
+    std::array<std::vector<std::uint8_t>, 2> blocks;
+    std::size_t first = 0;  // the first row of the block being made
+    std::uint8_t* target = nullptr;
+    auto make_rows = [&](LineRange range) {
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            const std::size_t r = first + i;
+            put_brooks_preview_row(preview.fields[r % fields], 199 - r / fields, wide, target + i * row_bytes);
+        }
+    };
+    blocks[0].resize(block_rows * row_bytes);
+    if (!run) {
+        target = blocks[0].data();
+        for (std::size_t b = 0; b < block_count; ++b) {
+            first = b * preview_block_rows;
+            make_rows({0, rows_of_block(b), 0});
+            put(target, rows_of_block(b) * row_bytes);
+        }
+        return;
+    }
+    // Block b is made into buffer b % 2.
+    if (block_count > 1) blocks[1].resize(block_rows * row_bytes);
+    const FinishedBeforeBuffers guard{run};
+    auto start_block = [&](std::size_t b) {
+        first = b * preview_block_rows;
+        target = blocks[b % 2].data();
+        run->start_line_ranges(rows_of_block(b), make_rows);
+    };
+    start_block(0);
+    for (std::size_t b = 0; b < block_count; ++b) {
+        run->finish_line_ranges();
+        if (b + 1 < block_count) start_block(b + 1);
+        put(blocks[b % 2].data(), rows_of_block(b) * row_bytes);
     }
 }
 

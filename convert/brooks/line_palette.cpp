@@ -329,24 +329,27 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
 void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
     constexpr std::uint8_t none = 0xFF;
     // Palette index of every chosen entry; on a repeated entry the lowest index.
-    std::array<std::uint8_t, brooks_line_pixels> chosen_of_entry;
-    chosen_of_entry.fill(none);
-    for (int k = palette_colors - 1; k >= 0; --k) chosen_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
-    // Pixels of one colour share an entry and so its match: each entry is matched once a line.
-    std::array<std::uint8_t, brooks_line_pixels> match_of_entry;
-    match_of_entry.fill(none);
+    std::array<std::uint8_t, brooks_line_pixels> index_of_entry;
+    std::fill_n(index_of_entry.begin(), state.line_color_count, none);
+    for (int k = palette_colors - 1; k >= 0; --k)
+        index_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
     const ChosenMatcher matcher(state, settings);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {
-        const std::uint16_t entry = state.pixel_colors[x];
-        if (chosen_of_entry[entry] != none) {
-            state.pixel_indices[x] = chosen_of_entry[entry];
-        } else if (settings.brooks_match_method == 3 && x > 0) {
-            state.pixel_indices[x] = state.pixel_indices[x - 1];
-        } else {
-            std::uint8_t& match = match_of_entry[entry];
-            if (match == none) match = matcher.match(state.line_colors[entry]);
-            state.pixel_indices[x] = match;
+    if (settings.brooks_match_method == 3) {
+        // A pixel of a colour not chosen takes the index of the pixel on its left.
+        for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {
+            const std::uint8_t chosen = index_of_entry[state.pixel_colors[x]];
+            state.pixel_indices[x] = chosen != none ? chosen
+                                     : x > 0        ? state.pixel_indices[x - 1]
+                                                    : matcher.match(state.line_colors[state.pixel_colors[x]]);
         }
+    } else {
+        // Pixels of one colour share an entry and so its index, and every entry
+        // of the line is some pixel's: each entry is matched once, then the
+        // pixels take their entry's index without a branch.
+        for (std::uint16_t e = 0; e < state.line_color_count; ++e)
+            if (index_of_entry[e] == none) index_of_entry[e] = matcher.match(state.line_colors[e]);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x)
+            state.pixel_indices[x] = index_of_entry[state.pixel_colors[x]];
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.

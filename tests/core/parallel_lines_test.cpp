@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +74,65 @@ TEST(LineThreads, WhatAWorkerThrowsIsThrownOnTheCaller) {
     LineThreads single(1);
     single.for_ranges(200, count_lines);
     EXPECT_EQ(lines, 1);  // one thread: one run, on the caller
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+TEST(LineThreads, AStartedWorkEndsByFinishWhileTheCallerDoesOtherWork) {
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        LineThreads pool(threads);
+        std::vector<int> times(400, 0);
+        auto work = [&](LineRange r) {
+            for (std::size_t n = r.begin; n < r.end; ++n) ++times[n];
+        };
+        // Two works in turn, as a writer makes one block while it writes the other.
+        for (int round = 0; round < 2; ++round) {
+            pool.start_ranges(200, work);
+            pool.finish_ranges();
+        }
+        pool.start_ranges(400, work);
+        pool.start_ranges(0, work);  // starting a work ends the one before
+        pool.finish_ranges();
+        pool.finish_ranges();  // nothing started: nothing to do
+        for (std::size_t n = 0; n < 400; ++n) ASSERT_EQ(times[n], n < 200 ? 3 : 1) << "line " << n;
+    }
+}
+
+TEST(LineThreads, WhatAStartedWorkThrowsComesBackFromFinish) {
+    LineThreads pool(4);
+    auto failing = [](LineRange r) {
+        if (r.end == 200) throw std::bad_alloc();
+    };
+    pool.start_ranges(200, failing);
+    EXPECT_THROW(pool.finish_ranges(), std::bad_alloc);
+    pool.finish_ranges();  // thrown once only
+}
+
+TEST(LineThreads, APoolLetGoWithAWorkStartedEndsItFirst) {
+    std::vector<int> done(200, 0);
+    auto work = [&](LineRange r) {
+        for (std::size_t n = r.begin; n < r.end; ++n) done[n] = 1;
+    };
+    {
+        LineThreads pool(8);
+        pool.start_ranges(200, work);
+    }
+    for (std::size_t n = 0; n < 200; ++n) EXPECT_EQ(done[n], 1) << "line " << n;
+}
+
+TEST(LineWork, ACopyCallsTheWorkNotTheLineWorkItWasCopiedFrom) {
+    int calls = 0;
+    auto count = [&](LineRange) { ++calls; };
+    std::optional<LineWork> copy;
+    {
+        LineWork original(count);
+        copy.emplace(original);
+    }
+    (*copy)({0, 1, 0});
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace tavelin::test
