@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 namespace tavelin {
 
@@ -26,6 +27,9 @@ unsigned default_line_threads() {
 
 // The work handed out and the helpers' state, under one lock.
 struct LineThreads::Shared {
+    explicit Shared(unsigned threads) : threads(threads) {}
+
+    const unsigned threads;  // the caller and the helpers asked for
     std::mutex mutex;
     std::condition_variable wake;  // new work, or stopping
     std::condition_variable idle;  // a helper has left the work
@@ -68,17 +72,22 @@ bool spin_until(Done done) {
 
 }  // namespace
 
-LineThreads::LineThreads(unsigned threads) : shared_(std::make_shared<Shared>()) {
-    const std::size_t wanted = std::clamp<std::size_t>(threads, 1, max_line_threads) - 1;
+LineThreads::LineThreads(unsigned threads)
+    : shared_(std::make_shared<Shared>(static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, max_line_threads)))),
+      threads_(shared_->threads) {}
+
+void LineThreads::start_helpers() {
+    if (helpers_started_) return;
+    helpers_started_ = true;
     try {
-        for (; helper_count_ < wanted; ++helper_count_)
-            helpers_[helper_count_] = std::thread(
-                [shared = shared_, thread = static_cast<unsigned>(helper_count_ + 1)] { shared->helper_loop(thread); });
+        // Each helper is let go at once: it owns its share of what the threads share.
+        for (unsigned thread = 1; thread < shared_->threads; ++thread)
+            std::thread([shared = shared_, thread] { shared->helper_loop(thread); }).detach();
     } catch (const std::system_error&) {
-        // No more threads to be had: the ones started share the work.
+        // No more threads to be had: those running share the work.
     } catch (...) {
-        let_helpers_go();
-        throw;
+        // Thrown again once the work has ended, from finish_ranges.
+        start_failure_ = std::current_exception();
     }
 }
 
@@ -98,13 +107,11 @@ void LineThreads::let_helpers_go() noexcept {
         shared_->stopping = true;
     }
     shared_->wake.notify_all();
-    for (std::size_t k = 0; k < helper_count_; ++k)
-        if (helpers_[k].joinable()) helpers_[k].detach();
 }
 
 void LineThreads::Shared::helper_loop(unsigned thread) {
-    // Helpers are made before any work is handed out: a helper that starts
-    // late still takes part in the first work.
+    // A helper that starts while a work is under way takes part in it; one
+    // that starts after it has ended finds no run left.
     std::uint64_t seen = 0;
     while (join_next_work(seen)) {
         take_runs(thread);
@@ -180,6 +187,9 @@ void LineThreads::start_ranges(std::size_t count, LineWork work) {
         ++s.generation;
     }
     s.wake.notify_all();
+    // The first work is handed out before the helpers start, so that each
+    // takes part from the moment it runs.
+    start_helpers();
 }
 
 void LineThreads::finish_ranges() {
@@ -201,6 +211,7 @@ void LineThreads::finish_ranges() {
     started_.reset();
     for (std::size_t k = 0; k < s.runs; ++k)
         if (s.thrown[k]) std::rethrow_exception(s.thrown[k]);
+    if (start_failure_) std::rethrow_exception(std::exchange(start_failure_, nullptr));
 }
 
 }  // namespace tavelin

@@ -8,9 +8,9 @@
 //
 // A run keeps its helper threads from the first work that needs them to its
 // end, so the stages of one run do not each pay for starting threads. Workers
-// print nothing, write no files and should allocate nothing (the allocation
-// fault tests count allocations in order): the threads themselves are made on
-// the calling thread. An exception in a worker is carried back and thrown
+// print nothing, write no files and allocate nothing (the allocation fault
+// tests count allocations in order): the threads themselves are made on the
+// calling thread. An exception in a worker is carried back and thrown
 // again on the calling thread once the whole work has ended, so std::bad_alloc
 // still ends the run the usual way.
 #pragma once
@@ -63,8 +63,13 @@ private:
     void (*call_)(void*, LineRange);
 };
 
-// The calling thread and up to threads - 1 helpers, started at once and let go
-// with the object.
+// The calling thread and up to threads - 1 helpers, started with the first
+// work and let go with the object.
+//
+// Starting a thread costs the thread that starts it about as much as a few
+// lines of work, and threads started side by side hold one another up. So
+// the caller hands out the first work before it starts the helpers, one
+// after another, and each helper takes part from the moment it runs.
 //
 // What the threads share lives apart from the object, owned by every helper
 // as well, so that ending does not wait for the helpers: they are told to
@@ -73,15 +78,14 @@ private:
 // work of many of its lines.
 class LineThreads {
 public:
-    // Throws what starting a thread throws, other than a thread the system
-    // cannot start (there are then fewer helpers).
     explicit LineThreads(unsigned threads);
     ~LineThreads();
     LineThreads(const LineThreads&) = delete;
     LineThreads& operator=(const LineThreads&) = delete;
 
-    // The calling thread and the helpers that started.
-    [[nodiscard]] unsigned threads() const { return static_cast<unsigned>(helper_count_) + 1; }
+    // The calling thread and the helpers asked for (fewer may run when the
+    // system has no more threads to give).
+    [[nodiscard]] unsigned threads() const { return threads_; }
 
     // Splits lines 0 to count - 1 into runs of neighbouring lines (a few a
     // thread, as even as they divide) and calls work once for each run, the
@@ -100,6 +104,10 @@ public:
     struct Shared;
 
 private:
+    // Starts the helpers, once. A thread the system cannot start leaves the
+    // work to those running; any other failure to start one is kept, and
+    // thrown again once the work has ended.
+    void start_helpers();
     void let_helpers_go() noexcept;
 
     std::optional<LineWork> started_;  // the work handed out and not yet finished
@@ -107,8 +115,9 @@ private:
     bool on_helpers_ = false;
 
     std::shared_ptr<Shared> shared_;
-    std::array<std::thread, max_line_threads> helpers_{};
-    std::size_t helper_count_ = 0;
+    unsigned threads_ = 1;
+    bool helpers_started_ = false;
+    std::exception_ptr start_failure_;
 };
 
 }  // namespace tavelin

@@ -97,7 +97,7 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
 // Rows of a 3200-colour preview made at a time. While one block is written,
 // the helpers of the run make the next into a second buffer, so a 640 x 400
 // preview costs little more than writing it.
-constexpr std::size_t preview_block_rows = 100;
+constexpr std::size_t preview_block_rows = 50;
 
 // Ends the work handed to the helpers before the buffers it fills go away,
 // when writing a block throws.

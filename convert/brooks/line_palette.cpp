@@ -400,48 +400,62 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     clear_line_lists(state);
     state.color_uses.fill(0);
     const bool clamping = settings.brooks_black_clamp == 1 || settings.brooks_white_clamp == 1;
-    int darkest_sum = 999, brightest_sum = -1;
-    std::uint16_t darkest = 0, brightest = 0;
 
     const auto& parts = slot_parts(state, settings);
     const ChannelLevels levels(settings.brooks_threshold);
-    const bool keep_sources = settings.brooks_source_colors == 1;
-    const std::uint16_t generation = state.slot_generation;
-    // The colour quantized, cut to 4 bits and clamped, named by its slot.
-    const auto entry_of = [&](const BrooksColor source) {
-        const std::size_t slot_number =
-            parts[red][source[red]] | parts[green][source[green]] | parts[blue][source[blue]];
-        std::uint32_t& slot = state.entry_slots[slot_number];
-        if (slot >> 16 == generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
-        const std::uint16_t entry = state.line_color_count++;
-        slot = std::uint32_t{generation} << 16 | entry;
-        state.line_colors[entry] = color_of_slot(slot_number);
-        if (keep_sources) state.source_line_colors[entry] = top_nibbles(source);
-        return entry;
+    // First every pixel's colour, quantized, cut to 4 bits and clamped, named
+    // by its slot; with the clamps, the darkest and brightest pixel too (the
+    // sum is taken before the clamps; strict tests keep the leftmost on a tie).
+    std::array<std::uint16_t, brooks_line_pixels> slot_numbers;
+    const auto slot_number_of = [&parts](BrooksColor source) {
+        return static_cast<std::uint16_t>(parts[red][source[red]] | parts[green][source[green]] |
+                                          parts[blue][source[blue]]);
     };
+    std::size_t darkest_x = 0, brightest_x = 0;
     if (!clamping) {
-        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
-            const std::uint16_t entry = entry_of(source);
-            state.pixel_colors[x] = entry;
-            ++state.color_uses[entry];
-        });
+        for_each_line_pixel(row, row_size, bmp_palette,
+                            [&](std::size_t x, BrooksColor source) { slot_numbers[x] = slot_number_of(source); });
     } else {
+        int darkest_sum = 999, brightest_sum = -1;
         for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
-            const std::uint16_t entry = entry_of(source);
-            state.pixel_colors[x] = entry;
-            ++state.color_uses[entry];
-            // The sum is taken before the clamps; strict tests keep the leftmost pixel on a tie.
+            slot_numbers[x] = slot_number_of(source);
             const int sum = channel_sum(top_nibbles(levels.of(source)));
             if (sum < darkest_sum) {
                 darkest_sum = sum;
-                darkest = entry;
+                darkest_x = x;
             }
             if (sum > brightest_sum) {
                 brightest_sum = sum;
-                brightest = entry;
+                brightest_x = x;
             }
         });
     }
+    // Then the entries, in order of first appearance, and their uses. The
+    // slots of this line carry its generation in their top half.
+    const bool keep_sources = settings.brooks_source_colors == 1;
+    const std::uint32_t generation = std::uint32_t{state.slot_generation} << 16;
+    std::uint32_t* slots = state.entry_slots.data();
+    std::uint16_t* uses = state.color_uses.data();
+    std::uint16_t* pixel_colors = state.pixel_colors.data();
+    std::uint16_t count = 0;
+    for (std::size_t x = 0; x < brooks_line_pixels; ++x) {
+        const std::size_t n = slot_numbers[x];
+        std::uint32_t slot = slots[n];
+        if ((slot & 0xFFFF0000u) != generation) {
+            slot = generation | count;
+            slots[n] = slot;
+            state.line_colors[count] = color_of_slot(n);
+            if (keep_sources)
+                state.source_line_colors[count] =
+                    top_nibbles(fetch_pixel(row, row_size, bmp_palette, static_cast<int>(x)));
+            ++count;
+        }
+        const auto entry = static_cast<std::uint16_t>(slot & 0xFFFFu);
+        pixel_colors[x] = entry;
+        ++uses[entry];
+    }
+    state.line_color_count = count;
+    const std::uint16_t darkest = pixel_colors[darkest_x], brightest = pixel_colors[brightest_x];
     if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
     if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;
 
