@@ -142,8 +142,13 @@ const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(BrooksLineState&
     const ClampTable clamp = clamp_table(settings);
     for (std::size_t ch = 0; ch < 3; ++ch) {
         const unsigned place = ch == red ? 8 : ch == green ? 4 : 0;
-        for (std::size_t v = 0; v < 256; ++v)
-            state.slot_parts[ch][v] = static_cast<std::uint16_t>(clamp[levels.rows[ch][v] >> 4] << place);
+        std::uint16_t values = 0;
+        for (std::size_t v = 0; v < 256; ++v) {
+            const std::uint8_t value = clamp[levels.rows[ch][v] >> 4];
+            state.slot_parts[ch][v] = static_cast<std::uint16_t>(value << place);
+            values = static_cast<std::uint16_t>(values | 1u << value);
+        }
+        state.slot_values[ch] = values;
     }
     state.slot_parts_settings = wanted;
     return state.slot_parts;
@@ -186,7 +191,10 @@ const LevelClasses& level_classes() {
 // have met.
 class ChosenMatcher {
 public:
-    ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings)
+    // Every channel value of the entries and of the chosen colours is one of
+    // `values` (bit v for value v): only those values are worked out.
+    ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings,
+                  const std::array<std::uint16_t, 3>& values = {0xFFFF, 0xFFFF, 0xFFFF})
         : state_(state), settings_(settings) {
         // Chosen colours by the 4-bit value of each channel: the sets that
         // every code row's sets are unions of.
@@ -196,11 +204,21 @@ public:
                 set = static_cast<ChosenSet>(set | (1u << j));
             }
         if (settings.brooks_match_method != 2) return;
-        // Every code row the level search can reach, made once for the line:
-        // cheaper than asking, for every entry and level, whether it is made.
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            for (std::uint8_t v = 0; v < 16; ++v)
+                if ((values[ch] >> v & 1u) != 0) channel_values_[ch][value_counts_[ch]++] = v;
+        // Every code row the level search can reach, made once for the line
+        // (cheaper than asking, for every entry and level, whether it is
+        // made), and listed in the order the search takes them.
         build_row(0);
+        // Levels above 11 all leave values as they are, as row 0 does: of
+        // those only the last can tell the search anything, as the finer
+        // level before level 11.
         if (settings.brooks_threshold_all != 0)
-            for (int level = settings.brooks_threshold_all + 1; level >= 0; --level) build_row(code_row(level));
+            for (int level = std::min(settings.brooks_threshold_all + 1, 12); level >= 0; --level) {
+                build_row(code_row(level));
+                search_rows_[search_row_count_++] = &level_sets_[code_row(level)];
+            }
     }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
@@ -224,10 +242,12 @@ private:
         const auto& classes = level_classes()[row];
         for (std::size_t ch = 0; ch < 3; ++ch) {
             // A value's set is the union of the value sets of its class.
+            const std::uint8_t* values = channel_values_[ch].data();
+            const std::size_t count = value_counts_[ch];
             std::array<ChosenSet, 16> of_class{};
-            for (std::size_t v = 0; v < 16; ++v)
-                of_class[classes[v]] = static_cast<ChosenSet>(of_class[classes[v]] | value_sets_[ch][v]);
-            for (std::size_t v = 0; v < 16; ++v) level_sets_[row][ch][v] = of_class[classes[v]];
+            for (std::size_t k = 0; k < count; ++k)
+                of_class[classes[values[k]]] = static_cast<ChosenSet>(of_class[classes[values[k]]] | value_sets_[ch][values[k]]);
+            for (std::size_t k = 0; k < count; ++k) level_sets_[row][ch][values[k]] = of_class[classes[values[k]]];
         }
         built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
     }
@@ -254,13 +274,12 @@ private:
         // Row 0 leaves values as they are: agreeing there is being equal.
         if (const ChosenSet equal = agreeing(level_sets(0), value).all()) return first_of(equal);
 
-        if (settings_.brooks_threshold_all != 0) {
-            const int top = settings_.brooks_threshold_all;
+        if (search_row_count_ != 0) {
             // What agreed at the previous, finer level is what agreed at this
             // one the step before.
-            Agreeing before = agreeing(level_sets(code_row(top + 1)), value);
-            for (int level = top; level >= 0; --level) {
-                const Agreeing now = agreeing(level_sets(code_row(level)), value);
+            Agreeing before = agreeing(*search_rows_[0], value);
+            for (std::size_t level = 1; level < search_row_count_; ++level) {
+                const Agreeing now = agreeing(*search_rows_[level], value);
                 if (const ChosenSet plain = now.all()) return first_of(plain);
                 // Then colour by colour, the six ways of taking one or two
                 // channels at the previous level: a colour passes one of them
@@ -294,8 +313,16 @@ private:
     const BrooksLineState& state_;
     const ConversionSettings& settings_;
     RowSets value_sets_{};  // [channel][4-bit value]
-    std::array<RowSets, 12> level_sets_;  // [code row], the rows the search reaches
+    // [code row], the rows the search reaches, made for the channel values
+    // that can occur only.
+    std::array<RowSets, 12> level_sets_;
     std::uint16_t built_rows_ = 0;
+    std::array<std::array<std::uint8_t, 16>, 3> channel_values_{};  // the values that can occur
+    std::array<std::size_t, 3> value_counts_{};
+    // The code rows of the level search after the exact match: brooks_threshold_all
+    // + 1 (the finer level the first compares with) down to 0.
+    std::array<const RowSets*, 13> search_rows_{};
+    std::size_t search_row_count_ = 0;
 };
 
 // Picks the 16 most used entries; on equal uses the one that appeared first.
@@ -333,7 +360,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     std::fill_n(index_of_entry.begin(), state.line_color_count, none);
     for (int k = palette_colors - 1; k >= 0; --k)
         index_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
-    const ChosenMatcher matcher(state, settings);
+    const ChosenMatcher matcher(state, settings, state.slot_values);
     if (settings.brooks_match_method == 3) {
         // A pixel of a colour not chosen takes the index of the pixel on its left.
         for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {

@@ -51,6 +51,8 @@ struct BrooksLineState {
     // line to line while the settings it was made for (the three codes, the
     // black and the white clamp) stay the same.
     std::array<std::array<std::uint16_t, 256>, 3> slot_parts{};
+    // The 4-bit values each channel's slot parts can give (bit v for value v).
+    std::array<std::uint16_t, 3> slot_values{};
     std::array<std::int16_t, 5> slot_parts_settings{-1, -1, -1, -1, -1};
 };
 
