@@ -39,10 +39,10 @@ void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned s
     line_helpers_->for_ranges(count, work);
 }
 
-void ConversionRun::start_line_ranges(std::size_t count, LineWork work) {
+void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
     finish_line_ranges();
-    if (!line_helpers_ && line_range_threads() > 1 && count > 1)
-        line_helpers_ = std::make_unique<LineThreads>(line_range_threads());
+    const unsigned starting = std::min(line_range_threads(), start_at_most);
+    if (!line_helpers_ && starting > 1 && count > 1) line_helpers_ = std::make_unique<LineThreads>(starting);
     if (line_helpers_ && line_threads > 1) {
         line_helpers_->start_ranges(count, work);
         return;

@@ -95,7 +95,7 @@ struct ConversionRun {
     // start on the work and the caller goes on with its own until it calls
     // finish_line_ranges, which takes what is left and waits for the rest.
     // The work must live until then.
-    void start_line_ranges(std::size_t count, LineWork work);
+    void start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads);
     void finish_line_ranges();
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
@@ -112,6 +112,27 @@ private:
     std::unique_ptr<LineThreads> line_helpers_;
     std::optional<LineWork> caller_work_;  // started with no helpers to take it
     std::size_t caller_work_count_ = 0;
+};
+
+// Finishes the work a caller handed out with start_line_ranges when it goes
+// out of scope first, so that an exception on the calling thread never leaves
+// helpers working on data that is going away. What the work throws then is
+// dropped: another exception is already on its way.
+class LineRangesFinisher {
+public:
+    explicit LineRangesFinisher(ConversionRun& run) : run_(run) {}
+    ~LineRangesFinisher() {
+        try {
+            run_.finish_line_ranges();
+        } catch (...) {
+            // See above.
+        }
+    }
+    LineRangesFinisher(const LineRangesFinisher&) = delete;
+    LineRangesFinisher& operator=(const LineRangesFinisher&) = delete;
+
+private:
+    ConversionRun& run_;
 };
 
 }  // namespace tavelin

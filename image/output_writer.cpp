@@ -99,22 +99,6 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
 // preview costs little more than writing it.
 constexpr std::size_t preview_block_rows = 50;
 
-// Ends the work handed to the helpers before the buffers it fills go away,
-// when writing a block throws.
-struct FinishedBeforeBuffers {
-    ConversionRun* run;
-    explicit FinishedBeforeBuffers(ConversionRun* r) : run(r) {}
-    FinishedBeforeBuffers(const FinishedBeforeBuffers&) = delete;
-    FinishedBeforeBuffers& operator=(const FinishedBeforeBuffers&) = delete;
-    ~FinishedBeforeBuffers() {
-        try {
-            run->finish_line_ranges();
-        } catch (...) {
-            // The exception on its way out is the one the caller hears.
-        }
-    }
-};
-
 // The preview of a 3200-colour picture, bottom row first as the file holds
 // it: row r is line 199 - r / fields of field r % fields (the fields of a
 // 400-line picture take turns).
@@ -148,7 +132,8 @@ void put_brooks_preview(const BrooksPreviewFile& preview, ConversionRun* run, Pu
     }
     // Block b is made into buffer b % 2.
     if (block_count > 1) blocks[1].resize(block_rows * row_bytes);
-    const FinishedBeforeBuffers guard{run};
+    // Declared after the buffers: the work on them ends before they go.
+    const LineRangesFinisher finisher(*run);
     auto start_block = [&](std::size_t b) {
         first = b * preview_block_rows;
         target = blocks[b % 2].data();
@@ -218,19 +203,40 @@ Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
 
 }  // namespace
 
+void StageOutputs::create_ahead(const std::vector<FileKind>& kinds) {
+    // Files kept in memory are made when the stage is written.
+    if (run_.captured_outputs) return;
+    for (const FileKind kind : kinds) {
+        if (!made_ahead_.empty() && made_ahead_.back().file == nullptr) return;
+        made_ahead_.push_back(Made{kind, guard_.create(path_of(run_.names, kind))});
+    }
+}
+
+BinaryFile* StageOutputs::file_for(FileKind kind) {
+    for (const Made& m : made_ahead_)
+        if (m.kind == kind) return m.file;
+    // After a file that could not be made ahead, nothing else is made.
+    if (!made_ahead_.empty() && made_ahead_.back().file == nullptr) return nullptr;
+    return guard_.create(path_of(run_.names, kind));
+}
+
 Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
+    StageOutputs outputs(run);
+    return write_stage_files(run, work, outputs);
+}
+
+Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
     if (run.captured_outputs) return capture_stage_files(run, work);
-    OutputGuard guard(run.output_owner);
     for (const OutputFile& f : work.files) {
-        BinaryFile* file = guard.create(path_of(run.names, f.kind));
+        BinaryFile* file = outputs.file_for(f.kind);
         if (!file) return ConversionResult::result_output_error;
         if (!f.content) continue;
         for_each_piece(*f.content, &run,
                        [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
-        if (!guard.finish(file)) return ConversionResult::result_output_error;
+        if (!outputs.guard_.finish(file)) return ConversionResult::result_output_error;
     }
     if (!work.outcome.ok()) return work.outcome;  // the guard removes what was begun
-    guard.keep();
+    outputs.guard_.keep();
     for (const OutputFile& f : work.files) run.created_outputs.push_back(path_of(run.names, f.kind));
     for (const std::string& line : work.lines) run.out << line;
     return work.outcome;

@@ -4,16 +4,50 @@
 // stage's lines printed.
 #pragma once
 
+#include <vector>
+
 #include "core/conversion_run.h"
+#include "image/output_guard.h"
 #include "image/stage_files.h"
 
 namespace tavelin {
+
+// The files of one stage, created through their guard. A stage may have some
+// made ahead, while the run's helper threads compute its lines: making a file
+// costs the system about as much as converting many lines, and it is the
+// same file in the same order either way.
+class StageOutputs {
+public:
+    explicit StageOutputs(ConversionRun& run) : run_(run), guard_(run.output_owner) {}
+
+    // Creates the files of these kinds now, in this order. The first that
+    // cannot be created ends the making ahead, and the stage's writing fails
+    // on it, as it would have failed making it then.
+    void create_ahead(const std::vector<FileKind>& kinds);
+
+private:
+    friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
+
+    struct Made {
+        FileKind kind;
+        BinaryFile* file;  // nullptr: its creation failed
+    };
+    // The file of this kind: made ahead, or created now; nullptr when it
+    // cannot be created.
+    BinaryFile* file_for(FileKind kind);
+
+    ConversionRun& run_;
+    OutputGuard guard_;
+    std::vector<Made> made_ahead_;
+};
 
 // Writes the stage's files in order, or (when its outcome is not ok) makes and
 // removes those it had begun. Returns the stage's outcome, or result_output_error
 // when a file could not be created, written or closed; either way none of the
 // stage's files remains unless all went well.
 [[nodiscard]] Outcome write_stage_files(ConversionRun& run, const StageWork& work);
+// The same with some of the files made ahead.
+[[nodiscard]] Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
 
 // The bytes of a file as written (exposed for tests and the preview).
 [[nodiscard]] std::vector<std::uint8_t> file_bytes(const FileContent& content);

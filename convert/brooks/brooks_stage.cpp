@@ -149,7 +149,7 @@ private:
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
 void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
-                   BrooksPictures& pictures) {
+                   BrooksPictures& pictures, StageOutputs* outputs) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
@@ -166,13 +166,20 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
                                 picture.line_palettes.data() + n * brooks_line_palette_bytes);
         }
     };
-    run.for_line_ranges(rows.rows.size(), lines);
+    const LineRangesFinisher finisher(run);
+    run.start_line_ranges(rows.rows.size(), lines);
+    // The files are made while the helpers work, as the stage makes them
+    // when it writes: this is the point where they are sure to be written.
+    if (outputs) outputs->create_ahead(planned_files(four_hundred));
+    run.finish_line_ranges();
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }
 
 }  // namespace
 
-StageWork brooks_work(ConversionRun& run) {
+StageWork brooks_work(ConversionRun& run) { return brooks_work(run, nullptr); }
+
+StageWork brooks_work(ConversionRun& run, StageOutputs* outputs) {
     BmpReader reader;
     if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
         return o;
@@ -195,7 +202,7 @@ StageWork brooks_work(ConversionRun& run) {
     if (!BrooksRowReader(run, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
     BrooksPictures pictures;
-    convert_lines(run, rows, row_size, four_hundred, pictures);
+    convert_lines(run, rows, row_size, four_hundred, pictures, outputs);
 
     // The preview shows what the files hold, line by line in reading order.
     BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
@@ -219,7 +226,8 @@ StageWork brooks_work(ConversionRun& run) {
 }
 
 ConversionResult convert_brooks(ConversionRun& run) {
-    const Outcome o = write_stage_files(run, brooks_work(run));
+    StageOutputs outputs(run);
+    const Outcome o = write_stage_files(run, brooks_work(run, &outputs), outputs);
     if (!o.ok()) return o.result;
     return run.settings.skip_greyscale != 0 ? R::result_ok : R::result_not_applicable;
 }

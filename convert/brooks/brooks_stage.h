@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "image/output_writer.h"
 #include "image/stage_files.h"
 
 namespace tavelin {
@@ -9,6 +10,9 @@ namespace tavelin {
 // The 3200-colour files and the preview of run.input(), computed without
 // touching the disk.
 [[nodiscard]] StageWork brooks_work(ConversionRun& run);
+// The same, making the stage's files ahead through outputs while the lines
+// are computed (see StageOutputs).
+[[nodiscard]] StageWork brooks_work(ConversionRun& run, StageOutputs* outputs);
 
 // brooks_work, then the files written. The cascade goes on to the greyscale
 // stage (result_not_applicable) unless skip_greyscale is set.

@@ -21,7 +21,7 @@ using R = ConversionResult;
 // each pair comes first: it goes to work_screen_2, the even one to
 // work_screen_3, and their average to the main screen in work_screen_1. Every
 // screen line is made from its own rows only, so threads may share them.
-void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows) {
+void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, StageOutputs* outputs) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
@@ -45,11 +45,18 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
     // A greyscale line is light work: lighter than starting helper threads,
     // and of a 200-line picture lighter than waking those already running
     // (the 3200-colour stage's).
-    if (four_hundred) {
-        run.for_each_line(200, 1, line_of);
-    } else {
+    if (!four_hundred) {
         for (std::size_t k = 0; k < 200; ++k) line_of(k);
+        return;
     }
+    auto lines = [&line_of](LineRange r) {
+        for (std::size_t k = r.begin; k < r.end; ++k) line_of(k);
+    };
+    const LineRangesFinisher finisher(run);
+    run.start_line_ranges(200, lines, 1);
+    // The screens' files are made while the helpers work.
+    if (outputs) outputs->create_ahead(grey_screen_files(run, four_hundred));
+    run.finish_line_ranges();
 }
 
 // Both fields are named like the main screen.
@@ -58,14 +65,16 @@ const GreyScreenLabels screen_labels = {msg::greyscale_top_half_created, msg::gr
 
 }  // namespace
 
-StageWork greyscale_work(ConversionRun& run) {
+StageWork greyscale_work(ConversionRun& run) { return greyscale_work(run, nullptr); }
+
+StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
     BmpReader reader;
     if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
     std::vector<const std::uint8_t*> rows;
     if (!take_grey_rows(run, reader, rows))
         return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
-    make_levels(run, rows);
+    make_levels(run, rows, outputs);
     run.palette_block = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;
@@ -76,6 +85,9 @@ StageWork greyscale_work(ConversionRun& run) {
     return work;
 }
 
-ConversionResult convert_greyscale(ConversionRun& run) { return write_stage_files(run, greyscale_work(run)).result; }
+ConversionResult convert_greyscale(ConversionRun& run) {
+    StageOutputs outputs(run);
+    return write_stage_files(run, greyscale_work(run, &outputs), outputs).result;
+}
 
 }  // namespace tavelin

@@ -2,12 +2,16 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "image/output_writer.h"
 #include "image/stage_files.h"
 
 namespace tavelin {
 
 // The screens of run.input(), computed without touching the disk.
 [[nodiscard]] StageWork greyscale_work(ConversionRun& run);
+// The same, making the screens' files ahead through outputs while the lines
+// of a 400-line picture are computed (see StageOutputs).
+[[nodiscard]] StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs);
 
 // greyscale_work, then the files written.
 [[nodiscard]] ConversionResult convert_greyscale(ConversionRun& run);
