@@ -10,14 +10,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tavelin {
 
 struct PictureBytes {
-    struct Piece {
+    // Bytes of the file from an offset on: a picture made in memory keeps its
+    // vector, and one read from disk is read straight into memory that is
+    // never cleared first (clearing a large picture costs as much as reading it).
+    class Piece {
+    public:
+        Piece() = default;
+        Piece(std::uint64_t at, std::vector<std::uint8_t> bytes) : at(at), made_(std::move(bytes)) {}
+        // size bytes for the reader to fill, their values undefined until then.
+        static Piece to_fill(std::uint64_t at, std::size_t size);
+
+        [[nodiscard]] const std::uint8_t* data() const { return read_ ? read_.get() : made_.data(); }
+        [[nodiscard]] std::uint8_t* data() { return read_ ? read_.get() : made_.data(); }
+        [[nodiscard]] std::size_t size() const { return read_ ? read_size_ : made_.size(); }
+
         std::uint64_t at = 0;  // offset in the file
-        std::vector<std::uint8_t> bytes;
+
+    private:
+        std::vector<std::uint8_t> made_;
+        std::unique_ptr<std::uint8_t[]> read_;
+        std::size_t read_size_ = 0;
     };
 
     bool present = false;         // false: there was no file to read

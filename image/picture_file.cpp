@@ -1,6 +1,8 @@
 #include "image/picture_file.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "image/binary_file.h"
 #include "image/bmp_reader.h"
@@ -40,25 +42,17 @@ class SequentialReader {
 public:
     explicit SequentialReader(BinaryFile& file) : file_(file) {}
 
-    // Appends [from, to) of the file to bytes; false when it cannot be read.
-    // Memory that cannot be had is the run's memory failure (std::bad_alloc),
-    // not an unreadable picture.
-    bool append(std::vector<std::uint8_t>& bytes, const Range& range) {
+    // Reads [from, to) of the file into data; false when it cannot be read.
+    bool read(std::uint8_t* data, const Range& range) {
         if (range.from != position_ && !file_.seek(static_cast<std::int64_t>(range.from))) return false;
-        const std::size_t held = bytes.size();
-        bytes.resize(held + static_cast<std::size_t>(range.to - range.from));
         position_ = range.to;
-        return file_.read_exact(bytes.data() + held, bytes.size() - held);
+        return file_.read_exact(data, static_cast<std::size_t>(range.to - range.from));
     }
 
 private:
     BinaryFile& file_;
     std::uint64_t position_ = 0;
 };
-
-PictureFormat format_of(const PictureBytes::Piece& start) {
-    return detect_picture_format(std::span(start.bytes.data(), start.bytes.size()));
-}
 
 bool other_picture_format(PictureFormat f) {
     return f == PictureFormat::png || f == PictureFormat::jpeg || f == PictureFormat::gif;
@@ -76,26 +70,28 @@ InputFile read_file(const std::string& path, InputReading reading, bool whole_pi
     // for them is held as it is.
     constexpr std::uint64_t header_bytes = bmp_file_header_size + bmp_info_header_size;
     SequentialReader reader(file);
-    PictureBytes::Piece start;
-    if (!reader.append(start.bytes, {0, std::min(p.file_size, header_bytes)})) return InputFile{};
-    input.format = format_of(start);
+    std::array<std::uint8_t, header_bytes> headers{};
+    const auto held = static_cast<std::size_t>(std::min(p.file_size, header_bytes));
+    if (!reader.read(headers.data(), {0, held})) return InputFile{};
+    input.format = detect_picture_format(std::span(headers.data(), held));
     const bool headers_only = reading == InputReading::first_bytes ||
                               (!whole_picture_of_any_format && other_picture_format(input.format));
-    if (headers_only || start.bytes.size() < header_bytes) {
-        p.pieces.push_back(std::move(start));
+    if (headers_only || held < header_bytes) {
+        p.pieces.emplace_back(0, std::vector<std::uint8_t>(headers.begin(), headers.begin() + static_cast<std::ptrdiff_t>(held)));
         return input;
     }
-    const BmpExtent e = bmp_extent(parse_bmp_header(start.bytes.data()), p.file_size);
-    const std::vector<Range> ranges = ranges_to_read(e, header_bytes, p.file_size);
-    // The first range starts with the headers already held.
-    for (const Range& r : ranges) {
-        const bool continues_start = p.pieces.empty();
-        PictureBytes::Piece piece;
-        if (!continues_start) piece.at = r.from;
-        std::vector<std::uint8_t>& bytes = continues_start ? start.bytes : piece.bytes;
+    const BmpExtent e = bmp_extent(parse_bmp_header(headers.data()), p.file_size);
+    // Memory that cannot be had for a piece is the run's memory failure
+    // (std::bad_alloc), not an unreadable picture.
+    for (const Range& r : ranges_to_read(e, header_bytes, p.file_size)) {
+        PictureBytes::Piece piece = PictureBytes::Piece::to_fill(r.from, static_cast<std::size_t>(r.to - r.from));
+        // The first range starts with the headers, already read.
+        const bool continues_headers = r.from == 0;
+        if (continues_headers) std::copy(headers.begin(), headers.end(), piece.data());
         // A file that cannot be read as far as it claims to go reads as missing.
-        if (!reader.append(bytes, {continues_start ? header_bytes : r.from, r.to})) return InputFile{};
-        p.pieces.push_back(std::move(continues_start ? start : piece));
+        const std::uint64_t from = continues_headers ? header_bytes : r.from;
+        if (!reader.read(piece.data() + (from - r.from), {from, r.to})) return InputFile{};
+        p.pieces.push_back(std::move(piece));
     }
     return input;
 }
