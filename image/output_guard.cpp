@@ -5,11 +5,15 @@
 namespace tavelin {
 
 OutputGuard::~OutputGuard() {
-    if (kept_) return;
+    if (!kept_) discard();
+}
+
+void OutputGuard::discard() noexcept {
     for (auto& output : outputs_) {
         output.file->abandon();
         discard_pending_output(output.slot);
     }
+    outputs_.clear();
 }
 
 BinaryFile* OutputGuard::create(const std::string& path) {

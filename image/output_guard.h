@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool finish(BinaryFile* file);
     // The stage succeeded (or hands on after writing): its files stay.
     void keep() { kept_ = true; }
+    // The stage failed: its files go now, before the guard itself does.
+    void discard() noexcept;
 
 private:
     struct Output {

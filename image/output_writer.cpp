@@ -227,15 +227,20 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
 
 Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
     if (run.captured_outputs) return capture_stage_files(run, work);
+    // On any failure the stage's files go at once, made ahead or not.
+    const auto failed = [&outputs](Outcome why) {
+        outputs.guard_.discard();
+        return why;
+    };
     for (const OutputFile& f : work.files) {
         BinaryFile* file = outputs.file_for(f.kind);
-        if (!file) return ConversionResult::result_output_error;
+        if (!file) return failed(ConversionResult::result_output_error);
         if (!f.content) continue;
         for_each_piece(*f.content, &run,
                        [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
-        if (!outputs.guard_.finish(file)) return ConversionResult::result_output_error;
+        if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
     }
-    if (!work.outcome.ok()) return work.outcome;  // the guard removes what was begun
+    if (!work.outcome.ok()) return failed(work.outcome);  // what was begun is removed
     outputs.guard_.keep();
     for (const OutputFile& f : work.files) run.created_outputs.push_back(path_of(run.names, f.kind));
     for (const std::string& line : work.lines) run.out << line;

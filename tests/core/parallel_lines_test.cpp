@@ -2,6 +2,12 @@
 // and what a worker throws comes back to the caller.
 #include "core/parallel_lines.h"
 
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "core/conversion_run.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
@@ -133,6 +139,30 @@ TEST(LineWork, ACopyCallsTheWorkNotTheLineWorkItWasCopiedFrom) {
     }
     (*copy)({0, 1, 0});
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+// An exception on the caller between handing out a work and finishing it
+// still waits for the work before the data it fills goes away.
+TEST(LineRangesFinisher, AWorkEndsBeforeTheScopeThatHandedItOutIsLeft) {
+    std::ostringstream out;
+    ConversionRun run(out);
+    run.line_threads = 4;
+    std::vector<int> done(64, 0);
+    try {
+        auto slow = [&](LineRange r) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (std::size_t n = r.begin; n < r.end; ++n) done[n] = 1;
+        };
+        const LineRangesFinisher finisher(run);
+        run.start_line_ranges(done.size(), slow);
+        throw std::runtime_error("the caller fails");
+    } catch (const std::runtime_error&) {
+    }
+    for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
 }
 
 }  // namespace tavelin::test

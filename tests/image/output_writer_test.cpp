@@ -75,6 +75,45 @@ TEST(OutputWriter, BegunFilesAreMadeAndRemovedAndTheFailureStands) {
     EXPECT_TRUE(t.dir.files().empty());
 }
 
+// Files made ahead are the files written: nothing is made twice, and one that
+// could not be made ahead fails the writing as making it then would have,
+// with the files before it removed.
+TEST(OutputWriter, FilesMadeAheadAreWrittenOrFailTheStage) {
+    {
+        StageRun s;
+        StageOutputs outputs(s.run);
+        outputs.create_ahead({FileKind::vox, FileKind::shr});
+        ASSERT_TRUE(write_stage_files(s.run, two_screens(), outputs).ok());
+        s.settle();
+        EXPECT_EQ(s.dir.files(), (std::set<std::string>{leaf(s.run.names.vox_path), leaf(s.run.names.shr_path)}));
+        EXPECT_EQ(s.read(s.run.names.shr_path)[0], 2);
+        EXPECT_EQ(s.read(s.run.names.vox_path)[31999], 1);
+        EXPECT_EQ(s.output(), "first line\nsecond line\n");
+    }
+    for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        StageRun s;
+        arm_file_fault(kind, s.run.names.shr_path);
+        StageOutputs outputs(s.run);
+        outputs.create_ahead({FileKind::vox, FileKind::shr});
+        EXPECT_EQ(write_stage_files(s.run, two_screens(), outputs).result, ConversionResult::result_output_error);
+        disarm_file_faults();
+        EXPECT_TRUE(s.run.created_outputs.empty());
+        EXPECT_EQ(s.output(), "");
+        s.settle();
+        EXPECT_TRUE(s.dir.files().empty());
+    }
+    // A create that fails ahead is not tried again when the stage writes.
+    StageRun t;
+    arm_file_fault(FileFault::create, t.run.names.vox_path);
+    StageOutputs outputs(t.run);
+    outputs.create_ahead({FileKind::vox, FileKind::shr});
+    disarm_file_faults();
+    EXPECT_EQ(write_stage_files(t.run, two_screens(), outputs).result, ConversionResult::result_output_error);
+    t.settle();
+    EXPECT_TRUE(t.dir.files().empty());
+}
+
 TEST(OutputWriter, RemovedOutputLeavesTheRecord) {
     StageRun s;
     StageWork work;
