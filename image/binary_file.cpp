@@ -100,9 +100,14 @@ BinaryFile::~BinaryFile() {
 
 // The stream's default buffer (one disk block) makes a system call of every
 // 4 KiB moved, which on a large picture costs as much as converting it; a
-// buffer of stream_buffer_bytes cuts those calls eightfold.
-BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {
-    if (!stream_) return;
+// buffer of stream_buffer_bytes cuts those calls eightfold. It is given just
+// before the stream's first use, so that files made ahead of their writing
+// hold no buffer while they wait.
+BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), path_(std::move(path)) {}
+
+void BinaryFile::give_buffer() {
+    if (buffer_given_ || !stream_) return;
+    buffer_given_ = true;
     // Nothing may throw once the file is open: without the memory for a buffer
     // the stream keeps its own. The stream fills the buffer before it reads any
     // of it, so it is not cleared.
@@ -113,6 +118,7 @@ BinaryFile::BinaryFile(std::FILE* stream, std::string path) : stream_(stream), p
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
       buffer_(std::move(other.buffer_)),
+      buffer_given_(other.buffer_given_),
       path_(std::move(other.path_)),
       size_when_opened_(other.size_when_opened_),
       failed_(other.failed_) {}
@@ -122,6 +128,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         if (stream_) std::fclose(stream_);
         stream_ = std::exchange(other.stream_, nullptr);
         buffer_ = std::move(other.buffer_);
+        buffer_given_ = other.buffer_given_;
         path_ = std::move(other.path_);
         size_when_opened_ = other.size_when_opened_;
         failed_ = other.failed_;
@@ -173,12 +180,14 @@ BinaryFile BinaryFile::create_new(const std::string& path, const std::string& na
 bool BinaryFile::read_exact(void* data, std::size_t size) {
     if (!stream_) return false;
     if (size == 0) return true;
+    give_buffer();
     return std::fread(data, 1, size, stream_) == size;
 }
 
 bool BinaryFile::write_all(const void* data, std::size_t size) {
     if (!stream_ || failed_) return failed_ = true, false;
     if (size == 0) return true;
+    give_buffer();
     if (fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
         failed_ = true;
         return false;
@@ -188,12 +197,14 @@ bool BinaryFile::write_all(const void* data, std::size_t size) {
 
 bool BinaryFile::seek(std::int64_t offset) {
     if (!stream_ || offset < 0 || offset > std::numeric_limits<long>::max()) return false;
+    give_buffer();
     std::clearerr(stream_);
     return std::fseek(stream_, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 std::int64_t BinaryFile::size() {
     if (!stream_) return -1;
+    give_buffer();
     const long here = std::ftell(stream_);
     if (here < 0 || std::fseek(stream_, 0, SEEK_END) != 0) return -1;
     const long end = std::ftell(stream_);

@@ -61,8 +61,12 @@ private:
     static constexpr std::size_t stream_buffer_bytes = 32 * 1024;
 
     BinaryFile(std::FILE* stream, std::string path);
+    // Gives the stream its larger buffer, before the stream's first use.
+    void give_buffer();
+
     std::FILE* stream_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
+    bool buffer_given_ = false;
     std::string path_;                // the name faults know it by
     std::int64_t size_when_opened_ = -1;
     bool failed_ = false;
