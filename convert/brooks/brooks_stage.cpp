@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,12 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
     // One set of line lists a thread: they are caches only, and clearing them
-    // costs more than a line.
-    std::vector<BrooksLineState> states(run.line_range_threads());
+    // costs more than a line. Each is made by its own thread on its first run
+    // of lines, so that the caller clears none of them before the helpers start.
+    std::vector<std::optional<BrooksLineState>> states(run.line_range_threads());
     auto lines = [&](LineRange range) {
-        BrooksLineState& state = states[range.thread];
+        std::optional<BrooksLineState>& made = states[range.thread];
+        BrooksLineState& state = made ? *made : made.emplace();
         for (std::size_t k = range.begin; k < range.end; ++k) {
             BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
             const std::size_t n = 199 - (pairs ? k / 2 : k);
