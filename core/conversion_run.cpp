@@ -39,12 +39,13 @@ void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned s
     line_helpers_->for_ranges(count, work);
 }
 
-void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
+void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most,
+                                      std::size_t runs_each) {
     finish_line_ranges();
     const unsigned starting = std::min(line_range_threads(), start_at_most);
     if (!line_helpers_ && starting > 1 && count > 1) line_helpers_ = std::make_unique<LineThreads>(starting);
     if (line_helpers_ && line_threads > 1) {
-        line_helpers_->start_ranges(count, work);
+        line_helpers_->start_ranges(count, work, runs_each);
         return;
     }
     caller_work_.emplace(work);

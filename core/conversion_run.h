@@ -95,7 +95,8 @@ struct ConversionRun {
     // start on the work and the caller goes on with its own until it calls
     // finish_line_ranges, which takes what is left and waits for the rest.
     // The work must live until then.
-    void start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads);
+    void start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads,
+                           std::size_t runs_each = runs_per_thread);
     void finish_line_ranges();
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }

@@ -43,7 +43,7 @@ struct LineThreads::Shared {
     std::size_t count = 0;
     std::size_t runs = 0;
     std::size_t next_run = 0;
-    std::array<std::exception_ptr, runs_per_thread * max_line_threads> thrown{};
+    std::array<std::exception_ptr, most_runs_per_thread * max_line_threads> thrown{};
 
     void helper_loop(unsigned thread);
     [[nodiscard]] bool join_next_work(std::uint64_t& seen);
@@ -160,16 +160,15 @@ void LineThreads::Shared::take_runs(unsigned thread) noexcept {
     }
 }
 
-void LineThreads::for_ranges(std::size_t count, LineWork work) {
-    start_ranges(count, work);
+void LineThreads::for_ranges(std::size_t count, LineWork work, std::size_t runs_each) {
+    start_ranges(count, work, runs_each);
     finish_ranges();
 }
 
-void LineThreads::start_ranges(std::size_t count, LineWork work) {
+void LineThreads::start_ranges(std::size_t count, LineWork work, std::size_t runs_each) {
     finish_ranges();
-    // Several runs a thread, taken as threads come free: a helper that starts
-    // or wakes late leaves its share to the others instead of holding up the end.
-    const std::size_t runs = threads() == 1 ? 1 : std::min<std::size_t>(count, runs_per_thread * threads());
+    const std::size_t each = std::clamp<std::size_t>(runs_each, 1, most_runs_per_thread);
+    const std::size_t runs = threads() == 1 ? 1 : std::min<std::size_t>(count, each * threads());
     started_.emplace(work);
     started_count_ = count;
     on_helpers_ = runs > 1;
@@ -183,7 +182,7 @@ void LineThreads::start_ranges(std::size_t count, LineWork work) {
         s.count = count;
         s.runs = runs;
         s.next_run = 0;
-        s.thrown.fill(nullptr);
+        std::fill_n(s.thrown.begin(), runs, nullptr);
         ++s.generation;
     }
     s.wake.notify_all();

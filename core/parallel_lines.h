@@ -31,8 +31,13 @@ namespace tavelin {
 // Most threads the lines of one picture are ever shared among.
 inline constexpr unsigned max_line_threads = 16;
 
-// Runs of lines handed out for each thread of a work.
+// Runs of lines handed out for each thread of a work: a few, taken as threads
+// come free, so that a thread that starts or wakes late leaves its share to
+// the others. Heavy lines do better in more, shorter runs (the last to end
+// holds up the work less); light ones in fewer, since each run is taken
+// under a lock.
 inline constexpr std::size_t runs_per_thread = 4;
+inline constexpr std::size_t most_runs_per_thread = 16;
 
 // The default for a run: the machine's hardware concurrency, at most 8 (more
 // gains nothing on 200 lines), at least 1.
@@ -91,14 +96,14 @@ public:
     // thread, as even as they divide) and calls work once for each run, the
     // calling thread taking runs too. Returns when all have ended; throws again the
     // exception of the first run that threw.
-    void for_ranges(std::size_t count, LineWork work);
+    void for_ranges(std::size_t count, LineWork work, std::size_t runs_each = runs_per_thread);
     // The same in two halves, so that the caller can do other work while the
     // helpers make a start: start_ranges hands the runs to the helpers and
     // returns at once (the work must live until finish_ranges), and
     // finish_ranges takes the runs that are left, waits for the others and
     // throws again what a run threw. With no helpers the whole work is done
     // in finish_ranges. Starting a work finishes the one before.
-    void start_ranges(std::size_t count, LineWork work);
+    void start_ranges(std::size_t count, LineWork work, std::size_t runs_each = runs_per_thread);
     void finish_ranges();
 
     struct Shared;

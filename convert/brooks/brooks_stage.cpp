@@ -170,7 +170,8 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
         }
     };
     const LineRangesFinisher finisher(run);
-    run.start_line_ranges(rows.rows.size(), lines);
+    // A line is heavy work: short runs, so that the last to end holds up the others little.
+    run.start_line_ranges(rows.rows.size(), lines, max_line_threads, most_runs_per_thread);
     // The files are made while the helpers work, as the stage makes them
     // when it writes: this is the point where they are sure to be written.
     if (outputs) outputs->create_ahead(planned_files(four_hundred));

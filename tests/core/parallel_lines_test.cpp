@@ -18,31 +18,34 @@
 namespace tavelin::test {
 
 TEST(LineThreads, EveryLineIsWorkedOnceInRunsOfNeighbours) {
+    const std::size_t counts[] = {0, 1, 5, 199, 200, 400};
     for (const unsigned threads : {1u, 2u, 3u, 8u, 16u}) {
         LineThreads pool(threads);
-        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{199},
-                                        std::size_t{200}, std::size_t{400}}) {
-            SCOPED_TRACE("threads " + std::to_string(threads) + ", lines " + std::to_string(count));
-            std::vector<int> times(count, 0);
-            std::vector<LineRange> ranges(count);
-            auto work = [&](LineRange r) {
-                EXPECT_LT(r.begin, r.end);
-                EXPECT_LT(r.thread, pool.threads());
-                for (std::size_t n = r.begin; n < r.end; ++n) {
-                    ++times[n];
-                    ranges[n] = r;
+        for (const std::size_t runs_each : {std::size_t{1}, runs_per_thread, most_runs_per_thread}) {
+            for (const std::size_t count : counts) {
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", runs " + std::to_string(runs_each) +
+                             ", lines " + std::to_string(count));
+                std::vector<int> times(count, 0);
+                std::vector<LineRange> ranges(count);
+                auto work = [&](LineRange r) {
+                    EXPECT_LT(r.begin, r.end);
+                    EXPECT_LT(r.thread, pool.threads());
+                    for (std::size_t n = r.begin; n < r.end; ++n) {
+                        ++times[n];
+                        ranges[n] = r;
+                    }
+                };
+                pool.for_ranges(count, work, runs_each);
+                for (std::size_t n = 0; n < count; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
+                // Runs of one pool differ by one line at most.
+                std::size_t shortest = count, longest = 0;
+                for (const LineRange& r : ranges) {
+                    shortest = std::min(shortest, r.end - r.begin);
+                    longest = std::max(longest, r.end - r.begin);
                 }
-            };
-            pool.for_ranges(count, work);
-            for (std::size_t n = 0; n < count; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
-            // Runs of one pool differ by one line at most.
-            std::size_t shortest = count, longest = 0;
-            for (const LineRange& r : ranges) {
-                shortest = std::min(shortest, r.end - r.begin);
-                longest = std::max(longest, r.end - r.begin);
-            }
-            if (count > 0) {
-                EXPECT_LE(longest - shortest, 1u);
+                if (count > 0) {
+                    EXPECT_LE(longest - shortest, 1u);
+                }
             }
         }
     }
