@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 #include <new>
 
 namespace {
@@ -31,6 +34,48 @@ void operator delete(void* p) noexcept {
 }
 
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+// Over-aligned types come from the system's aligned allocation, as in the
+// program, with their size in a header of one alignment's width.
+namespace {
+
+void* aligned_block(std::size_t alignment, std::size_t size) {
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+#ifdef _WIN32
+    return _aligned_malloc(rounded, alignment);
+#else
+    return std::aligned_alloc(alignment, rounded);
+#endif
+}
+
+void free_aligned_block(void* block) {
+#ifdef _WIN32
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    void* block = aligned_block(align, size + align);
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    live_bytes += size;
+    peak_bytes = std::max(peak_bytes, live_bytes);
+    return static_cast<char*>(block) + align;
+}
+
+void operator delete(void* p, std::align_val_t alignment) noexcept {
+    if (!p) return;
+    void* block = static_cast<char*>(p) - static_cast<std::size_t>(alignment);
+    live_bytes -= *static_cast<std::size_t*>(block);
+    free_aligned_block(block);
+}
+
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept { operator delete(p, alignment); }
 
 namespace tavelin::bench {
 

@@ -29,7 +29,9 @@ inline constexpr std::uint16_t brooks_chosen_mark = 999;  // uses value of an en
 using BrooksColor = std::array<std::uint8_t, 3>;
 
 // Working lists of the line being built. Everything is rebuilt for every line.
-struct BrooksLineState {
+// Aligned to cache lines: the threads of a run each keep one, side by side in
+// memory, and none shares a line with another's.
+struct alignas(64) BrooksLineState {
     std::array<BrooksColor, brooks_line_pixels> line_colors{};         // first-appearance order
     std::array<BrooksColor, brooks_line_pixels> source_line_colors{};  // leftmost pixel's own colour
     std::uint16_t line_color_count = 0;
