@@ -25,7 +25,8 @@ unsigned default_line_threads() {
     return threads;
 }
 
-// The work handed out and the helpers' state, under one lock.
+// The work handed out and the helpers' state. A work is handed out under the
+// lock; its runs are taken, and the helpers leave it, without the lock.
 struct LineThreads::Shared {
     explicit Shared(unsigned threads) : threads(threads) {}
 
@@ -33,16 +34,16 @@ struct LineThreads::Shared {
     std::mutex mutex;
     std::condition_variable wake;  // new work, or stopping
     std::condition_variable idle;  // a helper has left the work
-    // Changed under the lock; read without it by the threads that wait a
-    // little before they sleep.
+    // Set under the lock; read without it by the threads that wait a little
+    // before they sleep.
     std::atomic<std::uint64_t> generation = 0;  // counts the works handed out
     std::atomic<bool> stopping = false;
-    std::atomic<std::size_t> busy = 0;  // helpers inside the current work
+    std::atomic<std::size_t> busy = 0;  // helpers inside the current work: entered under the lock
     // The current work; set only while no helper is busy.
     const LineWork* work = nullptr;
     std::size_t count = 0;
     std::size_t runs = 0;
-    std::size_t next_run = 0;
+    std::atomic<std::size_t> next_run = 0;  // taken without the lock: runs end together
     std::array<std::exception_ptr, most_runs_per_thread * max_line_threads> thrown{};
 
     void helper_loop(unsigned thread);
@@ -115,8 +116,12 @@ void LineThreads::Shared::helper_loop(unsigned thread) {
     std::uint64_t seen = 0;
     while (join_next_work(seen)) {
         take_runs(thread);
-        const std::lock_guard lock(mutex);
-        if (--busy == 0) idle.notify_all();
+        // Only the last helper to leave takes the lock, to wake a caller that
+        // may sleep on it: the others leave without waiting on one another.
+        if (--busy == 0) {
+            const std::lock_guard lock(mutex);
+            idle.notify_all();
+        }
     }
 }
 
@@ -144,12 +149,10 @@ void LineThreads::Shared::wait_until_idle(std::unique_lock<std::mutex>& lock) {
 // Takes runs of the current work until none is left, keeping what each throws.
 void LineThreads::Shared::take_runs(unsigned thread) noexcept {
     for (;;) {
-        std::size_t k = 0;
-        {
-            const std::lock_guard lock(mutex);
-            if (next_run >= runs) return;
-            k = next_run++;
-        }
+        // The work's fields were set under the lock before this thread
+        // entered it, and stay as they are until every helper has left.
+        const std::size_t k = next_run++;
+        if (k >= runs) return;
         try {
             LineRange range = run_of(count, runs, k);
             range.thread = thread;
