@@ -12,7 +12,10 @@
 // of the comparison. Peak memory is the one figure in-process running cannot
 // give (this program's own pictures and earlier routes would be counted), so
 // each route runs once more as the built program in a child process, whose
-// peak resident size the system reports. Most of that size is the process
+// peak resident size the system reports. That child is started by a fresh
+// copy of this program: the figure the system gives counts what a child held
+// before it started the program, and a child made from this process would
+// start out as large as the benchmark has grown. Most of that size is the process
 // with its shared libraries before any picture, so the benchmark also prints
 // that baseline (the program refusing a missing input) and, for each route,
 // the peak of what one run allocates through operator new in this process.
@@ -152,7 +155,7 @@ struct Figures {
     [[nodiscard]] double ratio() const { return route_ms / floor_ms; }
 };
 
-Figures measure(const Route& route, const fs::path& folder) {
+Figures measure(const char* self, const Route& route, const fs::path& folder) {
     const fs::path input = folder / "pic.bmp";
     write_file(input, encode_bmp(route.draw()));
     Figures f;
@@ -183,7 +186,7 @@ Figures measure(const Route& route, const fs::path& folder) {
     f.route_ms = *std::min_element(runs.begin(), runs.end());
     f.heap_peak = heap_peak_bytes([&] { run_route(input, route.options); });
     remove_outputs(folder, input);
-    f.peak_kib = peak_memory_kib(input.string(), route.options);
+    f.peak_kib = peak_memory_kib(self, input.string(), route.options);
     remove_outputs(folder, input);
     fs::remove(input);
     return f;
@@ -192,6 +195,7 @@ Figures measure(const Route& route, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == peak_launcher_word) return run_peak_launcher(argc, argv);
     // An optional word picks the routes whose name contains it.
     const std::string only = argc > 1 ? argv[1] : "";
     std::error_code ignored;
@@ -211,7 +215,7 @@ int main(int argc, char** argv) {
     std::size_t heap_peak = 0;
     for (const Route& route : routes()) {
         if (std::string(route.name).find(only) == std::string::npos) continue;
-        const Figures f = measure(route, folder);
+        const Figures f = measure(argv[0], route, folder);
         ratios.push_back(f.ratio());
         peak = std::max(peak, f.peak_kib);
         heap_peak = std::max(heap_peak, f.heap_peak);
@@ -233,7 +237,7 @@ int main(int argc, char** argv) {
     if (peak >= 0)
         std::cout << "peak memory " << peak << " KiB (" << std::setprecision(2) << static_cast<double>(peak) / 1024
                   << " MiB) as max resident size of the process\n";
-    const long baseline = peak_memory_kib((folder / "missing.bmp").string(), {});
+    const long baseline = peak_memory_kib(argv[0], (folder / "missing.bmp").string(), {});
     if (baseline >= 0)
         std::cout << "of which the process before any picture (a missing input refused) " << baseline << " KiB\n";
     std::cout << "peak heap of one run " << (heap_peak + 1023) / 1024 << " KiB ("
