@@ -113,13 +113,18 @@ StageWork true_color_work(ConversionRun& run) {
     ReducedPalette palette;
     const std::size_t width = static_cast<std::size_t>(h.width);
     IndexedBmpFile temp;
-    temp.bytes.assign(at_pixels + width * static_cast<std::size_t>(h.height), 0);
+    // Rows are added as they are indexed, into room kept for all of them: a
+    // picture with too many colours is usually found out in its first rows,
+    // and clearing the whole picture first would cost more than those.
+    temp.bytes.reserve(at_pixels + width * static_cast<std::size_t>(h.height));
+    temp.bytes.assign(at_pixels, 0);
     std::copy(header.begin(), header.end(), temp.bytes.begin());
     std::uint8_t* row = run.row_buffer.data();
     RepeatedRow last;
     for (std::int32_t y = 0; y < h.height; ++y) {
         // The temporary file exists before the first row is read.
         if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
+        temp.bytes.resize(at_pixels + width * static_cast<std::size_t>(y + 1));
         std::uint8_t* indices = temp.bytes.data() + at_pixels + width * static_cast<std::size_t>(y);
         // A row equal to the row before has its indices; its colours are in the table.
         if (last.repeats(row, h.row_bytes())) {
