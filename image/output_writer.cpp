@@ -96,10 +96,10 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
 
 // Rows of a 3200-colour preview made at a time. While one block is written,
 // the helpers of the run make the next into a second buffer, so a 640 x 400
-// preview costs little more than writing it. Longer blocks would make fewer
-// writes, each of which costs the system about as much as many rows, but two
-// of them are in memory at once, and a run keeps under 5 MiB.
-constexpr std::size_t preview_block_rows = 50;
+// preview costs little more than writing it. Blocks of 100 rows keep the
+// writes few (each costs the system about as much as many rows); two of them
+// in memory at once still keep a run under 5 MiB.
+constexpr std::size_t preview_block_rows = 100;
 
 // The preview of a 3200-colour picture, bottom row first as the file holds
 // it: row r is line 199 - r / fields of field r % fields (the fields of a
