@@ -30,13 +30,8 @@ void ConversionRun::free_planes() {
 }
 
 void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
-    const unsigned starting = std::min(line_range_threads(), start_at_most);
-    if (!line_helpers_ && starting > 1 && count > 1) line_helpers_ = std::make_unique<LineThreads>(starting);
-    if (!line_helpers_ || line_threads <= 1) {
-        if (count > 0) work({0, count, 0});
-        return;
-    }
-    line_helpers_->for_ranges(count, work);
+    start_line_ranges(count, work, start_at_most);
+    finish_line_ranges();
 }
 
 void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most,

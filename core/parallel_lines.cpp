@@ -60,15 +60,11 @@ namespace {
 constexpr std::chrono::microseconds spin_time{300};
 
 // Calls done() until it is true or the spin time has passed, giving up the
-// processor between calls; true when done.
+// processor between calls; the caller then looks again under the lock.
 template <typename Done>
-bool spin_until(Done done) {
+void spin_until(Done done) {
     const auto give_up = std::chrono::steady_clock::now() + spin_time;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= give_up) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    while (!done() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ void StageOutputs::create_ahead(const std::vector<FileKind>& kinds) {
     // Files kept in memory are made when the stage is written.
     if (run_.captured_outputs) return;
     for (const FileKind kind : kinds) {
-        if (!made_ahead_.empty() && made_ahead_.back().file == nullptr) return;
+        if (ahead_failed()) return;
         made_ahead_.push_back(Made{kind, guard_.create(path_of(run_.names, kind))});
     }
 }
@@ -218,7 +218,7 @@ BinaryFile* StageOutputs::file_for(FileKind kind) {
     for (const Made& m : made_ahead_)
         if (m.kind == kind) return m.file;
     // After a file that could not be made ahead, nothing else is made.
-    if (!made_ahead_.empty() && made_ahead_.back().file == nullptr) return nullptr;
+    if (ahead_failed()) return nullptr;
     return guard_.create(path_of(run_.names, kind));
 }
 

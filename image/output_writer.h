@@ -35,6 +35,8 @@ private:
     // The file of this kind: made ahead, or created now; nullptr when it
     // cannot be created.
     BinaryFile* file_for(FileKind kind);
+    // The last file made ahead could not be created (making ahead stopped there).
+    [[nodiscard]] bool ahead_failed() const { return !made_ahead_.empty() && made_ahead_.back().file == nullptr; }
 
     ConversionRun& run_;
     OutputGuard guard_;

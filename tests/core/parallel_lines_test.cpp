@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/conversion_run.h"
+#include "tests/support/allocation_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,28 @@ TEST(LineRangesFinisher, AWorkEndsBeforeTheScopeThatHandedItOutIsLeft) {
     } catch (const std::runtime_error&) {
     }
     for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+// A helper that cannot be had for want of memory leaves the work to the
+// caller; the failure comes back once the work has ended, as the run's memory failure.
+TEST(LineThreads, AHelperWithoutMemoryFailsTheWorkAfterItEnds) {
+    LineThreads pool(4);
+    std::vector<int> done(100, 0);
+    auto work = [&](LineRange r) {
+        for (std::size_t n = r.begin; n < r.end; ++n) done[n] = 1;
+    };
+    arm_allocation_fault(1);  // the first helper's start
+    pool.start_ranges(done.size(), work);
+    const long allocations = disarm_allocation_fault();
+    ASSERT_GE(allocations, 1);
+    EXPECT_THROW(pool.finish_ranges(), std::bad_alloc);
+    for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
+    // Thrown once: the next work goes on as usual.
+    pool.for_ranges(done.size(), work);
 }
 
 }  // namespace tavelin::test

@@ -114,6 +114,21 @@ TEST(OutputWriter, FilesMadeAheadAreWrittenOrFailTheStage) {
     EXPECT_TRUE(t.dir.files().empty());
 }
 
+// A run that keeps its files in memory makes none on disk, ahead or not.
+TEST(OutputWriter, FilesKeptInMemoryAreNotMadeAhead) {
+    StageRun s;
+    std::vector<CapturedFile> captured;
+    s.run.captured_outputs = &captured;
+    StageOutputs outputs(s.run);
+    outputs.create_ahead({FileKind::vox, FileKind::shr});
+    ASSERT_TRUE(write_stage_files(s.run, two_screens(), outputs).ok());
+    s.settle();
+    EXPECT_TRUE(s.dir.files().empty());
+    ASSERT_EQ(captured.size(), 2u);
+    EXPECT_EQ(captured[1].path, s.run.names.shr_path);
+    EXPECT_EQ(captured[1].bytes.size(), screen_file_bytes);
+}
+
 TEST(OutputWriter, RemovedOutputLeavesTheRecord) {
     StageRun s;
     StageWork work;
