@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <thread>
 
 namespace tavelin {
 
@@ -53,6 +54,17 @@ void ConversionRun::finish_line_ranges() {
     const LineWork work = *caller_work_;
     caller_work_.reset();
     if (caller_work_count_ > 0) work({0, caller_work_count_, 0});
+}
+
+void ConversionRun::wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end) {
+    while (!made.made(begin, end)) {
+        if (caller_work_) {
+            finish_line_ranges();  // alone, the caller makes every line now
+        } else if (!line_helpers_ || !line_helpers_->take_range()) {
+            // Every run is taken: the lines still missing are on helpers.
+            std::this_thread::yield();
+        }
+    }
 }
 
 }  // namespace tavelin

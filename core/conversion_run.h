@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -98,6 +99,11 @@ struct ConversionRun {
     void start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads,
                            std::size_t runs_each = runs_per_thread);
     void finish_line_ranges();
+    // Returns once lines begin to end - 1 of the started work are made (the
+    // work marks them in made), taking runs of it on the calling thread
+    // meanwhile, so that the caller can use the first lines while the
+    // helpers make the rest.
+    void wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end);
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.
@@ -115,14 +121,17 @@ private:
     std::size_t caller_work_count_ = 0;
 };
 
-// Finishes the work a caller handed out with start_line_ranges when it goes
-// out of scope first, so that an exception on the calling thread never leaves
-// helpers working on data that is going away. What the work throws then is
-// dropped: another exception is already on its way.
+// Finishes the work a caller handed out with start_line_ranges when an
+// exception leaves the scope first, so that it never leaves helpers working
+// on data that is going away. What the work throws then is dropped: another
+// exception is already on its way. On the way out without one, the work is
+// left alone: the caller finishes it (it may have been handed out further up,
+// and what it throws is then the caller's to hear).
 class LineRangesFinisher {
 public:
-    explicit LineRangesFinisher(ConversionRun& run) : run_(run) {}
+    explicit LineRangesFinisher(ConversionRun& run) : run_(run), exceptions_(std::uncaught_exceptions()) {}
     ~LineRangesFinisher() {
+        if (std::uncaught_exceptions() <= exceptions_) return;
         try {
             run_.finish_line_ranges();
         } catch (...) {
@@ -134,6 +143,7 @@ public:
 
 private:
     ConversionRun& run_;
+    int exceptions_;  // on their way when the scope began
 };
 
 }  // namespace tavelin

@@ -50,6 +50,7 @@ struct LineThreads::Shared {
     [[nodiscard]] bool join_next_work(std::uint64_t& seen);
     void wait_until_idle(std::unique_lock<std::mutex>& lock);
     void take_runs(unsigned thread) noexcept;
+    [[nodiscard]] bool take_run(unsigned thread) noexcept;
 };
 
 namespace {
@@ -142,21 +143,26 @@ void LineThreads::Shared::wait_until_idle(std::unique_lock<std::mutex>& lock) {
     idle.wait(lock, [&] { return busy == 0; });
 }
 
-// Takes runs of the current work until none is left, keeping what each throws.
+// Takes runs of the current work until none is left.
 void LineThreads::Shared::take_runs(unsigned thread) noexcept {
-    for (;;) {
-        // The work's fields were set under the lock before this thread
-        // entered it, and stay as they are until every helper has left.
-        const std::size_t k = next_run++;
-        if (k >= runs) return;
-        try {
-            LineRange range = run_of(count, runs, k);
-            range.thread = thread;
-            (*work)(range);
-        } catch (...) {
-            thrown[k] = std::current_exception();
-        }
+    while (take_run(thread)) {
     }
+}
+
+// Takes one run of the current work, keeping what it throws; false when none is left.
+bool LineThreads::Shared::take_run(unsigned thread) noexcept {
+    // The work's fields were set under the lock before this thread entered
+    // it, and stay as they are until every helper has left.
+    const std::size_t k = next_run++;
+    if (k >= runs) return false;
+    try {
+        LineRange range = run_of(count, runs, k);
+        range.thread = thread;
+        (*work)(range);
+    } catch (...) {
+        thrown[k] = std::current_exception();
+    }
+    return true;
 }
 
 void LineThreads::for_ranges(std::size_t count, LineWork work, std::size_t runs_each) {
@@ -188,6 +194,15 @@ void LineThreads::start_ranges(std::size_t count, LineWork work, std::size_t run
     // The first work is handed out before the helpers start, so that each
     // takes part from the moment it runs.
     start_helpers();
+}
+
+bool LineThreads::take_range() {
+    if (!started_) return false;
+    if (on_helpers_) return shared_->take_run(0);
+    // Alone, the caller does the whole work at once, as finish_ranges would.
+    if (started_count_ == 0) return false;
+    (*started_)({0, std::exchange(started_count_, 0)});
+    return true;
 }
 
 void LineThreads::finish_ranges() {

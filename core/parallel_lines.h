@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,42 @@ private:
     void (*call_)(void*, LineRange);
 };
 
+// Which lines of a work are made, for a caller that uses some of them while
+// the rest are still being made. A run marks its lines when it ends, whether
+// it ended well or threw (a run that threw fails the whole work when it is
+// finished), so that nothing waits for lines that will never come.
+class LinesMade {
+public:
+    explicit LinesMade(std::size_t count) : count_(count), made_(std::make_unique<std::atomic<bool>[]>(count)) {}
+    void mark(LineRange range) noexcept {
+        for (std::size_t k = range.begin; k < range.end; ++k) made_[k].store(true, std::memory_order_release);
+    }
+    // Lines begin to end - 1 are made, and what their runs wrote is seen.
+    [[nodiscard]] bool made(std::size_t begin, std::size_t end) const noexcept {
+        for (std::size_t k = begin; k < end; ++k)
+            if (!made_[k].load(std::memory_order_acquire)) return false;
+        return true;
+    }
+    [[nodiscard]] bool all_made() const noexcept { return made(0, count_); }
+
+private:
+    std::size_t count_;
+    std::unique_ptr<std::atomic<bool>[]> made_;
+};
+
+// Marks a run's lines made as the run ends, on either path.
+class MarkLinesMade {
+public:
+    MarkLinesMade(LinesMade& made, LineRange range) : made_(made), range_(range) {}
+    ~MarkLinesMade() { made_.mark(range_); }
+    MarkLinesMade(const MarkLinesMade&) = delete;
+    MarkLinesMade& operator=(const MarkLinesMade&) = delete;
+
+private:
+    LinesMade& made_;
+    LineRange range_;
+};
+
 // The calling thread and up to threads - 1 helpers, started with the first
 // work and let go with the object.
 //
@@ -105,6 +142,11 @@ public:
     // in finish_ranges. Starting a work finishes the one before.
     void start_ranges(std::size_t count, LineWork work, std::size_t runs_each = runs_per_thread);
     void finish_ranges();
+    // Takes one run of the started work on the calling thread, for a caller
+    // that waits for some of its lines; false when none is left to take.
+    // What a run throws comes back from finish_ranges (or from here, when
+    // the caller works alone).
+    bool take_range();
 
     struct Shared;
 

@@ -1,6 +1,7 @@
 #include "core/picture_bytes.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tavelin {
 
@@ -14,10 +15,21 @@ bool inside(std::uint64_t offset, std::size_t size, const PictureBytes::Piece& p
 
 }  // namespace
 
+// Where a piece read from disk starts: on a cache line. Reading a file into
+// memory goes several times slower when the memory sits a few bytes past the
+// file's own place in a page (the system's copy then stalls on its stores),
+// and a large block fresh from the allocator starts 16 bytes into a page,
+// just past where a file starts.
+constexpr std::align_val_t read_alignment{64};
+
+void PictureBytes::Piece::AlignedDelete::operator()(std::uint8_t* p) const noexcept {
+    ::operator delete[](p, read_alignment);
+}
+
 PictureBytes::Piece PictureBytes::Piece::to_fill(std::uint64_t at, std::size_t size) {
     Piece piece;
     piece.at = at;
-    piece.read_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    piece.read_.reset(static_cast<std::uint8_t*>(::operator new[](size, read_alignment)));
     piece.read_size_ = size;
     return piece;
 }

@@ -33,8 +33,11 @@ struct PictureBytes {
         std::uint64_t at = 0;  // offset in the file
 
     private:
+        struct AlignedDelete {
+            void operator()(std::uint8_t* p) const noexcept;
+        };
         std::vector<std::uint8_t> made_;
-        std::unique_ptr<std::uint8_t[]> read_;
+        std::unique_ptr<std::uint8_t[], AlignedDelete> read_;
         std::size_t read_size_ = 0;
     };
 

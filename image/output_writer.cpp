@@ -94,66 +94,35 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
     std::memcpy(row, tail.data(), 6);
 }
 
-// Rows of a 3200-colour preview made at a time. While one block is written,
-// the helpers of the run make the next into a second buffer, so a 640 x 400
-// preview costs little more than writing it. Blocks of 100 rows keep the
-// writes few (each costs the system about as much as many rows); two of them
-// in memory at once still keep a run under 5 MiB.
+// Row r of the preview (bottom row first): line 199 - r / fields of field
+// r % fields, the fields of a 400-line picture taking turns.
+void put_brooks_preview_row(const BrooksPreviewShape& shape, std::size_t r, std::uint8_t* row) {
+    put_brooks_preview_row(*shape.fields[r % shape.field_count], 199 - r / shape.field_count, shape.width == 640, row);
+}
+
+// Rows of a 3200-colour preview made and written at a time: blocks of 100 rows
+// keep the writes few (each costs the system about as much as many rows) and
+// the buffer small.
 constexpr std::size_t preview_block_rows = 100;
 
-// The preview of a 3200-colour picture, bottom row first as the file holds
-// it: row r is line 199 - r / fields of field r % fields (the fields of a
-// 400-line picture take turns).
+// The preview of a 3200-colour picture, made a block of rows at a time into
+// one buffer and handed to put(data, size).
 template <class Put>
-void put_brooks_preview(const BrooksPreviewFile& preview, ConversionRun* run, Put put) {
-    const std::size_t row_bytes = std::size_t{preview.width} * 3;
-    const bool wide = preview.width == 640;
-    const std::size_t fields = preview.fields.size();
-    const std::size_t rows = 200 * fields;
-    const std::size_t block_rows = std::min(rows, preview_block_rows);
-    const std::size_t block_count = (rows + preview_block_rows - 1) / preview_block_rows;
-    auto rows_of_block = [&](std::size_t b) { return std::min(preview_block_rows, rows - b * preview_block_rows); };
-    std::array<std::vector<std::uint8_t>, 2> blocks;
-    std::size_t first = 0;  // the first row of the block being made
-    std::uint8_t* target = nullptr;
-    auto make_rows = [&](LineRange range) {
-        for (std::size_t i = range.begin; i < range.end; ++i) {
-            const std::size_t r = first + i;
-            put_brooks_preview_row(preview.fields[r % fields], 199 - r / fields, wide, target + i * row_bytes);
-        }
-    };
-    blocks[0].resize(block_rows * row_bytes);
-    if (!run) {
-        target = blocks[0].data();
-        for (std::size_t b = 0; b < block_count; ++b) {
-            first = b * preview_block_rows;
-            make_rows({0, rows_of_block(b), 0});
-            put(target, rows_of_block(b) * row_bytes);
-        }
-        return;
-    }
-    // Block b is made into buffer b % 2.
-    if (block_count > 1) blocks[1].resize(block_rows * row_bytes);
-    // Declared after the buffers: the work on them ends before they go.
-    const LineRangesFinisher finisher(*run);
-    auto start_block = [&](std::size_t b) {
-        first = b * preview_block_rows;
-        target = blocks[b % 2].data();
-        run->start_line_ranges(rows_of_block(b), make_rows);
-    };
-    start_block(0);
-    for (std::size_t b = 0; b < block_count; ++b) {
-        run->finish_line_ranges();
-        if (b + 1 < block_count) start_block(b + 1);
-        put(blocks[b % 2].data(), rows_of_block(b) * row_bytes);
+void put_brooks_preview(const BrooksPreviewFile& preview, Put put) {
+    const BrooksPreviewShape shape(preview);
+    const std::size_t rows = shape.rows(), row_bytes = std::size_t{shape.width} * 3;
+    std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
+    for (std::size_t first = 0; first < rows; first += preview_block_rows) {
+        const std::size_t count = std::min(preview_block_rows, rows - first);
+        for (std::size_t i = 0; i < count; ++i) put_brooks_preview_row(shape, first + i, block.data() + i * row_bytes);
+        put(block.data(), count * row_bytes);
     }
 }
 
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
-// A run, when given, lends its threads to making preview rows.
 template <class Put>
-void for_each_piece(const FileContent& content, ConversionRun* run, Put put) {
+void for_each_piece(const FileContent& content, Put put) {
     if (const auto* s = std::get_if<ScreenFile>(&content)) {
         put(s->pixels.data(), screen_pixel_bytes);
         put(s->control.data(), s->control.size());
@@ -164,7 +133,7 @@ void for_each_piece(const FileContent& content, ConversionRun* run, Put put) {
     } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
         const DibHeader header = build_dib_header(bp->width, bp->height);
         put(header.data(), header.size());
-        put_brooks_preview(*bp, run, put);
+        put_brooks_preview(*bp, put);
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(p->width, p->height);
         put(header.data(), header.size());
@@ -183,7 +152,7 @@ void for_each_piece(const FileContent& content, ConversionRun* run, Put put) {
 
 std::vector<std::uint8_t> file_bytes(const FileContent& content) {
     std::vector<std::uint8_t> bytes;
-    for_each_piece(content, nullptr, [&bytes](const std::uint8_t* data, std::size_t size) {
+    for_each_piece(content, [&bytes](const std::uint8_t* data, std::size_t size) {
         bytes.insert(bytes.end(), data, data + size);
     });
     return bytes;
@@ -214,6 +183,18 @@ void StageOutputs::create_ahead(const std::vector<FileKind>& kinds) {
     }
 }
 
+StageOutputs::Made* StageOutputs::made_ahead(FileKind kind) {
+    for (Made& m : made_ahead_)
+        if (m.kind == kind) return &m;
+    return nullptr;
+}
+
+bool StageOutputs::written_ahead(FileKind kind) const {
+    for (const Made& m : made_ahead_)
+        if (m.kind == kind) return m.written;
+    return false;
+}
+
 BinaryFile* StageOutputs::file_for(FileKind kind) {
     for (const Made& m : made_ahead_)
         if (m.kind == kind) return m.file;
@@ -238,8 +219,8 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
         BinaryFile* file = outputs.file_for(f.kind);
         if (!file) return failed(ConversionResult::result_output_error);
         if (!f.content) continue;
-        for_each_piece(*f.content, &run,
-                       [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
+        if (!outputs.written_ahead(f.kind))
+            for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
     }
     if (!work.outcome.ok()) return failed(work.outcome);  // what was begun is removed
@@ -247,6 +228,57 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
     for (const OutputFile& f : work.files) run.created_outputs.push_back(path_of(run.names, f.kind));
     for (const std::string& line : work.lines) run.out << line;
     return work.outcome;
+}
+
+BrooksPreviewShape::BrooksPreviewShape(const BrooksPreviewFile& preview)
+    : width(preview.width), height(preview.height), field_count(preview.fields.size()) {
+    for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
+}
+
+void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run, const BrooksPreviewShape& shape,
+                                const LinesMade& made, std::size_t rows_a_line) {
+    StageOutputs::Made* ahead = outputs.made_ahead(FileKind::dib);
+    if (!ahead || !ahead->file) return;
+    BinaryFile& file = *ahead->file;
+    const DibHeader header = build_dib_header(shape.width, shape.height);
+    file.write_all(header.data(), header.size());
+
+    const std::size_t rows = shape.rows(), row_bytes = std::size_t{shape.width} * 3;
+    auto block_from = [rows](std::size_t first) { return LineRange{first, std::min(rows, first + preview_block_rows)}; };
+    std::array<std::vector<std::uint8_t>, 2> buffers;  // block b in buffer b % 2
+    LineRange making;                                  // the rows being made, into target
+    std::uint8_t* target = nullptr;
+    auto make_rows = [&](LineRange part) {
+        for (std::size_t i = part.begin; i < part.end; ++i)
+            put_brooks_preview_row(shape, making.begin + i, target + i * row_bytes);
+    };
+    auto start_making = [&](LineRange block, std::vector<std::uint8_t>& buffer) {
+        buffer.resize((block.end - block.begin) * row_bytes);
+        making = block;
+        target = buffer.data();
+    };
+    // Declared after the buffers: a block being made ends before they go.
+    const LineRangesFinisher finisher(run);
+    bool on_helpers = false;  // the block to write next was made by the helpers
+    for (LineRange block = block_from(0); block.begin < rows; block = block_from(block.end)) {
+        std::vector<std::uint8_t>& buffer = buffers[block.begin / preview_block_rows % 2];
+        if (!on_helpers) {
+            run.wait_for_lines(made, block.begin / rows_a_line, (block.end - 1) / rows_a_line + 1);
+            start_making(block, buffer);
+            make_rows({0, block.end - block.begin});
+        }
+        // The helpers are free once every line is made: they make the next
+        // block meanwhile (starting that work ends the lines' work).
+        const LineRange next = block_from(block.end);
+        on_helpers = next.begin < rows && made.all_made();
+        if (on_helpers) {
+            start_making(next, buffers[next.begin / preview_block_rows % 2]);
+            run.start_line_ranges(next.end - next.begin, make_rows);
+        }
+        file.write_all(buffer.data(), buffer.size());
+        if (on_helpers) run.finish_line_ranges();
+    }
+    ahead->written = true;
 }
 
 void remove_created_output(ConversionRun& run, const std::string& path) {

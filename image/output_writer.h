@@ -4,6 +4,9 @@
 // stage's lines printed.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "core/conversion_run.h"
@@ -11,6 +14,22 @@
 #include "image/stage_files.h"
 
 namespace tavelin {
+
+// The fields of a 3200-colour preview: the line files it shows, taking turns
+// row by row (see BrooksPreviewFile). They may still be being made.
+struct BrooksPreviewShape {
+    BrooksPreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const BrooksFile*> shown)
+        : width(width), height(height), field_count(std::min(shown.size(), fields.size())) {
+        std::copy_n(shown.begin(), field_count, fields.begin());
+    }
+    explicit BrooksPreviewShape(const BrooksPreviewFile& preview);
+    [[nodiscard]] std::size_t rows() const { return 200 * field_count; }
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::array<const BrooksFile*, 2> fields{};
+    std::size_t field_count;
+};
 
 // The files of one stage, created through their guard. A stage may have some
 // made ahead, while the run's helper threads compute its lines: making a file
@@ -27,11 +46,17 @@ public:
 
 private:
     friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
+    friend void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run,
+                                           const BrooksPreviewShape& shape, const LinesMade& made,
+                                           std::size_t rows_a_line);
 
     struct Made {
         FileKind kind;
-        BinaryFile* file;  // nullptr: its creation failed
+        BinaryFile* file;      // nullptr: its creation failed
+        bool written = false;  // whole, before the stage was written
     };
+    [[nodiscard]] Made* made_ahead(FileKind kind);
+    [[nodiscard]] bool written_ahead(FileKind kind) const;
     // The file of this kind: made ahead, or created now; nullptr when it
     // cannot be created.
     BinaryFile* file_for(FileKind kind);
@@ -42,6 +67,18 @@ private:
     OutputGuard guard_;
     std::vector<Made> made_ahead_;
 };
+
+// Writes the preview of a 3200-colour stage into its file made ahead while
+// the stage's lines are still being made, a block of rows at a time, each as
+// soon as the lines it shows are made (the work making them marks them in
+// made; preview row r shows line r / rows_a_line): writing the preview costs
+// the system about as much as making the lines, and both then go on side by
+// side. Once every line is made, the run's helpers make each next block while
+// the one before is written. The stage's writing then only closes the file.
+// Where the preview was not made ahead (kept in memory, or its creation
+// failed), nothing is written here and the stage's writing goes as it would.
+void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run, const BrooksPreviewShape& shape,
+                                const LinesMade& made, std::size_t rows_a_line);
 
 // Writes the stage's files in order, or (when its outcome is not ok) makes and
 // removes those it had begun. Returns the stage's outcome, or result_output_error

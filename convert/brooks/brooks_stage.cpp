@@ -144,6 +144,20 @@ private:
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
 };
 
+// Writes the preview while the helpers make the lines it shows. Preview row r
+// shows line r of the rows read (one row a line), or, for a 400-line picture
+// merged to 200 lines, line r / 2 in both fields.
+void write_preview_ahead(ConversionRun& run, StageOutputs& outputs, const LinesMade& made, const BrooksRows& rows,
+                         const BrooksPictures& pictures) {
+    const BmpHeader& h = run.header;
+    const bool four_hundred = h.height == 400;
+    const BrooksFile* second = rows.rows.size() == 400 ? &pictures.second : &pictures.first;
+    const auto width = static_cast<std::uint32_t>(h.width), height = static_cast<std::uint32_t>(h.height);
+    const BrooksPreviewShape shape = four_hundred ? BrooksPreviewShape(width, height, {&pictures.first, second})
+                                                  : BrooksPreviewShape(width, height, {&pictures.first});
+    write_brooks_preview_ahead(outputs, run, shape, made, shape.rows() / rows.rows.size());
+}
+
 // Makes every line from its row, the lines shared among the run's threads,
 // each thread with line lists of its own. Row k of the rows read is line
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
@@ -158,7 +172,9 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     // costs more than a line. Each is made by its own thread on its first run
     // of lines, so that the caller clears none of them before the helpers start.
     std::vector<std::optional<BrooksLineState>> states(run.line_range_threads());
+    LinesMade lines_made(rows.rows.size());
     auto lines = [&](LineRange range) {
+        const MarkLinesMade mark(lines_made, range);
         std::optional<BrooksLineState>& made = states[range.thread];
         BrooksLineState& state = made ? *made : made.emplace();
         for (std::size_t k = range.begin; k < range.end; ++k) {
@@ -174,7 +190,10 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     run.start_line_ranges(rows.rows.size(), lines, max_line_threads, most_runs_per_thread);
     // The files are made while the helpers work, as the stage makes them
     // when it writes: this is the point where they are sure to be written.
-    if (outputs) outputs->create_ahead(planned_files(four_hundred));
+    if (outputs) {
+        outputs->create_ahead(planned_files(four_hundred));
+        write_preview_ahead(run, *outputs, lines_made, rows, pictures);
+    }
     run.finish_line_ranges();
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }

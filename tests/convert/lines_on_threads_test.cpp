@@ -128,30 +128,35 @@ TEST(LinesOnThreads, AnyNumberOfThreadsWritesTheSameFiles) {
     }
 }
 
-// The writer makes the rows of a 3200-colour preview on the run's threads, a
-// block at a time; the file on disk is the one made row by row alone.
-TEST(LinesOnThreads, TheWriterMakesThePreviewOnThreadsAsAlone) {
-    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{640, 400}}) {
+// The 3200-colour stage writes its preview while the lines are still being
+// made, a block at a time as their lines are done; the file on disk is the
+// one the stage's work describes, made row by row alone.
+TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
+    struct Shape {
+        int width, height;
+        std::int16_t merge;
+    };
+    for (const Shape shape : {Shape{320, 200, 0}, Shape{640, 400, 0}, Shape{640, 400, 4}}) {
         for (const unsigned threads : {1u, 3u, 8u}) {
-            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", " + std::to_string(threads) +
-                         " threads");
+            SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + ", merge " +
+                         std::to_string(shape.merge) + ", " + std::to_string(threads) + " threads");
             TempDir dir;
             std::ostringstream out;
             ConversionRun run(out);
             run.line_threads = threads;
             run.names = build_file_names(dir.file("pic"));
-            run.source = PictureBytes::from_bytes(busy_picture(width, height, 24).encode());
+            run.source = PictureBytes::from_bytes(busy_picture(shape.width, shape.height, 24).encode());
             quantized(run.settings);
+            run.settings.brooks_merge = shape.merge;
             ASSERT_TRUE(run.allocate_planes());
-            const StageWork work = brooks_work(run);
-            ASSERT_TRUE(work.outcome.ok());
-            std::vector<std::uint8_t> alone;
-            for (const OutputFile& f : work.files)
-                if (f.kind == FileKind::dib) alone = file_bytes(*f.content);
-            ASSERT_FALSE(alone.empty());
-            ASSERT_TRUE(write_stage_files(run, work).ok());
+            std::vector<std::uint8_t> expected;
+            for (const OutputFile& f : brooks_work(run).files)
+                if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
+            ASSERT_FALSE(expected.empty());
+            run.settings.brooks_merge = shape.merge;  // the stage clears it where merging cannot apply
+            EXPECT_EQ(convert_brooks(run), ConversionResult::result_not_applicable);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
-            EXPECT_EQ(dir.read("pic.dib"), alone);
+            EXPECT_EQ(dir.read("pic.dib"), expected);
         }
     }
 }

@@ -169,6 +169,24 @@ TEST(LineRangesFinisher, AWorkEndsBeforeTheScopeThatHandedItOutIsLeft) {
     for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
 }
 
+// Leaving the scope without an exception leaves the work to the caller, who
+// hears what it throws when it finishes it (a finisher in a nested scope
+// swallowed the failure of a work handed out further up).
+TEST(LineRangesFinisher, ANormalExitLeavesTheWorkAndItsFailureToTheCaller) {
+    std::ostringstream out;
+    ConversionRun run(out);
+    run.line_threads = 4;
+    auto failing = [](LineRange r) {
+        if (r.begin == 0) throw std::bad_alloc();
+    };
+    const LineRangesFinisher outer(run);
+    run.start_line_ranges(64, failing);
+    {
+        const LineRangesFinisher inner(run);
+    }
+    EXPECT_THROW(run.finish_line_ranges(), std::bad_alloc);
+}
+
 }  // namespace tavelin::test
 
 namespace tavelin::test {
@@ -189,6 +207,62 @@ TEST(LineThreads, AHelperWithoutMemoryFailsTheWorkAfterItEnds) {
     for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
     // Thrown once: the next work goes on as usual.
     pool.for_ranges(done.size(), work);
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+// A caller that uses the first lines while the rest are made: each block it
+// waits for is whole when the wait returns, and every line is made once,
+// with the caller taking runs while it waits.
+TEST(WaitForLines, EachBlockWaitedForIsWholeAndEveryLineIsMadeOnce) {
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        std::ostringstream out;
+        ConversionRun run(out);
+        run.line_threads = threads;
+        constexpr std::size_t lines = 400;
+        LinesMade made(lines);
+        std::vector<int> times(lines, 0);
+        auto work = [&](LineRange r) {
+            const MarkLinesMade mark(made, r);
+            for (std::size_t n = r.begin; n < r.end; ++n) ++times[n];
+        };
+        run.start_line_ranges(lines, work, max_line_threads, most_runs_per_thread);
+        for (std::size_t first = 0; first < lines; first += 100) {
+            run.wait_for_lines(made, first, first + 100);
+            for (std::size_t n = first; n < first + 100; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
+        }
+        EXPECT_TRUE(made.all_made());
+        run.finish_line_ranges();
+        for (std::size_t n = 0; n < lines; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
+    }
+}
+
+// A run that throws still marks its lines, so that a wait for them ends; the
+// failure comes back when the work is finished (alone, from the wait).
+TEST(WaitForLines, ARunThatThrowsEndsTheWaitAndFailsTheWork) {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        std::ostringstream out;
+        ConversionRun run(out);
+        run.line_threads = threads;
+        LinesMade made(200);
+        auto failing = [&](LineRange r) {
+            const MarkLinesMade mark(made, r);
+            if (r.begin <= 150 && 150 < r.end) throw std::bad_alloc();
+        };
+        const LineRangesFinisher finisher(run);
+        run.start_line_ranges(200, failing);
+        if (threads == 1) {
+            EXPECT_THROW(run.wait_for_lines(made, 0, 200), std::bad_alloc);
+        } else {
+            run.wait_for_lines(made, 0, 200);
+            EXPECT_THROW(run.finish_line_ranges(), std::bad_alloc);
+        }
+        EXPECT_TRUE(made.all_made());
+    }
 }
 
 }  // namespace tavelin::test
