@@ -100,10 +100,11 @@ void put_brooks_preview_row(const BrooksPreviewShape& shape, std::size_t r, std:
     put_brooks_preview_row(*shape.fields[r % shape.field_count], 199 - r / shape.field_count, shape.width == 640, row);
 }
 
-// Rows of a 3200-colour preview made and written at a time: blocks of 100 rows
-// keep the writes few (each costs the system about as much as many rows) and
-// the buffer small.
-constexpr std::size_t preview_block_rows = 100;
+// Rows of a 3200-colour preview made and written at a time. Blocks of 50
+// rows: the first is ready soon after the lines begin, the writes stay few
+// (each costs the system about as much as many rows), and two of them held
+// beside the threads' line lists keep a run well under 5 MiB.
+constexpr std::size_t preview_block_rows = 50;
 
 // The preview of a 3200-colour picture, made a block of rows at a time into
 // one buffer and handed to put(data, size).
