@@ -57,14 +57,17 @@ void ConversionRun::finish_line_ranges() {
 }
 
 void ConversionRun::wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end) {
-    while (!made.made(begin, end)) {
-        if (caller_work_) {
-            finish_line_ranges();  // alone, the caller makes every line now
-        } else if (!line_helpers_ || !line_helpers_->take_range()) {
-            // Every run is taken: the lines still missing are on helpers.
-            std::this_thread::yield();
-        }
+    // Once every run is taken, the lines still missing are on helpers.
+    while (!made.made(begin, end))
+        if (!take_line_range()) std::this_thread::yield();
+}
+
+bool ConversionRun::take_line_range() {
+    if (caller_work_) {
+        finish_line_ranges();
+        return true;
     }
+    return line_helpers_ && line_helpers_->take_range();
 }
 
 }  // namespace tavelin

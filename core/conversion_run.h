@@ -104,6 +104,9 @@ struct ConversionRun {
     // meanwhile, so that the caller can use the first lines while the
     // helpers make the rest.
     void wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end);
+    // Takes one run of the started work on the calling thread (alone, the
+    // whole work); false when none is left to take, or none was started.
+    bool take_line_range();
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.

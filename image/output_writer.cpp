@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <thread>
 
 #include "image/dib_preview.h"
 #include "image/output_guard.h"
@@ -236,48 +237,72 @@ BrooksPreviewShape::BrooksPreviewShape(const BrooksPreviewFile& preview)
     for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
 }
 
-void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run, const BrooksPreviewShape& shape,
-                                const LinesMade& made, std::size_t rows_a_line) {
+BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made,
+                                       std::size_t rows_a_line)
+    : shape_(shape),
+      lines_(made),
+      rows_a_line_(rows_a_line),
+      blocks_(std::min(most_blocks, (shape.rows() + preview_block_rows - 1) / preview_block_rows)) {
+    const std::size_t block_bytes = std::min(shape.rows(), preview_block_rows) * std::size_t{shape.width} * 3;
+    for (std::vector<std::uint8_t>& buffer : buffers_) buffer.resize(block_bytes);
+}
+
+LineRange BrooksPreviewAhead::rows_of(std::size_t block) const {
+    const std::size_t begin = block * preview_block_rows;
+    return {begin, std::min(shape_.rows(), begin + preview_block_rows)};
+}
+
+bool BrooksPreviewAhead::ready(std::size_t block) const noexcept {
+    const LineRange rows = rows_of(block);
+    return (block < 2 || written_[block - 2].load(std::memory_order_acquire)) &&
+           lines_.made(rows.begin / rows_a_line_, (rows.end - 1) / rows_a_line_ + 1);
+}
+
+bool BrooksPreviewAhead::claim(std::size_t block) noexcept {
+    std::size_t expected = block;
+    return block < blocks_ && ready(block) && next_to_make_.compare_exchange_strong(expected, block + 1);
+}
+
+void BrooksPreviewAhead::make_rows(std::size_t block, LineRange part) noexcept {
+    const std::size_t row_bytes = std::size_t{shape_.width} * 3, first = rows_of(block).begin;
+    std::uint8_t* target = buffers_[block % 2].data();
+    for (std::size_t i = part.begin; i < part.end; ++i)
+        put_brooks_preview_row(shape_, first + i, target + i * row_bytes);
+}
+
+void BrooksPreviewAhead::make_ready_blocks() noexcept {
+    for (std::size_t block = next_to_make_.load(); claim(block); ++block) {
+        const LineRange rows = rows_of(block);
+        make_rows(block, {0, rows.end - rows.begin});
+        made_[block].store(true, std::memory_order_release);
+    }
+}
+
+void BrooksPreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
     StageOutputs::Made* ahead = outputs.made_ahead(FileKind::dib);
     if (!ahead || !ahead->file) return;
     BinaryFile& file = *ahead->file;
-    const DibHeader header = build_dib_header(shape.width, shape.height);
+    const DibHeader header = build_dib_header(shape_.width, shape_.height);
     file.write_all(header.data(), header.size());
-
-    const std::size_t rows = shape.rows(), row_bytes = std::size_t{shape.width} * 3;
-    auto block_from = [rows](std::size_t first) { return LineRange{first, std::min(rows, first + preview_block_rows)}; };
-    std::array<std::vector<std::uint8_t>, 2> buffers;  // block b in buffer b % 2
-    LineRange making;                                  // the rows being made, into target
-    std::uint8_t* target = nullptr;
-    auto make_rows = [&](LineRange part) {
-        for (std::size_t i = part.begin; i < part.end; ++i)
-            put_brooks_preview_row(shape, making.begin + i, target + i * row_bytes);
-    };
-    auto start_making = [&](LineRange block, std::vector<std::uint8_t>& buffer) {
-        buffer.resize((block.end - block.begin) * row_bytes);
-        making = block;
-        target = buffer.data();
-    };
-    // Declared after the buffers: a block being made ends before they go.
-    const LineRangesFinisher finisher(run);
-    bool on_helpers = false;  // the block to write next was made by the helpers
-    for (LineRange block = block_from(0); block.begin < rows; block = block_from(block.end)) {
-        std::vector<std::uint8_t>& buffer = buffers[block.begin / preview_block_rows % 2];
-        if (!on_helpers) {
-            run.wait_for_lines(made, block.begin / rows_a_line, (block.end - 1) / rows_a_line + 1);
-            start_making(block, buffer);
-            make_rows({0, block.end - block.begin});
+    for (std::size_t block = 0; block < blocks_; ++block) {
+        while (!made_[block].load(std::memory_order_acquire)) {
+            make_ready_blocks();
+            if (!made_[block].load(std::memory_order_acquire) && !run.take_line_range()) std::this_thread::yield();
         }
-        // The helpers are free once every line is made: they make the next
+        // Once every line is made the helpers are free: they make the next
         // block meanwhile (starting that work ends the lines' work).
-        const LineRange next = block_from(block.end);
-        on_helpers = next.begin < rows && made.all_made();
+        const std::size_t next = block + 1;
+        auto make_next = [this, next](LineRange part) { make_rows(next, part); };
+        const LineRangesFinisher finisher(run);  // before make_next goes, on an exception
+        const bool on_helpers = lines_.all_made() && claim(next);
+        if (on_helpers) run.start_line_ranges(rows_of(next).end - rows_of(next).begin, make_next);
+        const LineRange rows = rows_of(block);
+        file.write_all(buffers_[block % 2].data(), (rows.end - rows.begin) * std::size_t{shape_.width} * 3);
+        written_[block].store(true, std::memory_order_release);
         if (on_helpers) {
-            start_making(next, buffers[next.begin / preview_block_rows % 2]);
-            run.start_line_ranges(next.end - next.begin, make_rows);
+            run.finish_line_ranges();
+            made_[next].store(true, std::memory_order_release);
         }
-        file.write_all(buffer.data(), buffer.size());
-        if (on_helpers) run.finish_line_ranges();
     }
     ahead->written = true;
 }

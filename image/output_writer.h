@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -43,12 +44,12 @@ public:
     // cannot be created ends the making ahead, and the stage's writing fails
     // on it, as it would have failed making it then.
     void create_ahead(const std::vector<FileKind>& kinds);
+    // Files are made on disk, and so can be made ahead (not kept in memory).
+    [[nodiscard]] bool on_disk() const { return !run_.captured_outputs; }
 
 private:
     friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
-    friend void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run,
-                                           const BrooksPreviewShape& shape, const LinesMade& made,
-                                           std::size_t rows_a_line);
+    friend class BrooksPreviewAhead;
 
     struct Made {
         FileKind kind;
@@ -68,17 +69,47 @@ private:
     std::vector<Made> made_ahead_;
 };
 
-// Writes the preview of a 3200-colour stage into its file made ahead while
-// the stage's lines are still being made, a block of rows at a time, each as
-// soon as the lines it shows are made (the work making them marks them in
-// made; preview row r shows line r / rows_a_line): writing the preview costs
-// the system about as much as making the lines, and both then go on side by
-// side. Once every line is made, the run's helpers make each next block while
-// the one before is written. The stage's writing then only closes the file.
-// Where the preview was not made ahead (kept in memory, or its creation
-// failed), nothing is written here and the stage's writing goes as it would.
-void write_brooks_preview_ahead(StageOutputs& outputs, ConversionRun& run, const BrooksPreviewShape& shape,
-                                const LinesMade& made, std::size_t rows_a_line);
+// The preview of a 3200-colour stage, made and written while the stage's
+// lines are still being made: writing it costs the system about as much as
+// making the lines, and both then go on side by side. Preview row r shows
+// line r / rows_a_line of the work that marks its lines in made.
+//
+// The rows are made a block at a time into one of two buffers: by the thread
+// that ends a run of lines when a block's lines are all made and its buffer
+// is free (make_ready_block, which the line work calls after each run), by
+// the caller while it waits for a block, and, once every line is made, by the
+// run's helpers while the caller writes the block before.
+class BrooksPreviewAhead {
+public:
+    BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made, std::size_t rows_a_line);
+
+    // Makes the blocks that are ready, if no other thread has: on any thread.
+    void make_ready_blocks() noexcept;
+    // Writes the preview into its file made ahead, each block as soon as it is
+    // made; the stage's writing then only closes the file. Where the preview
+    // was not made ahead (kept in memory, or its creation failed), nothing is
+    // written here and the stage's writing goes as it would have.
+    void write(StageOutputs& outputs, ConversionRun& run);
+
+private:
+    static constexpr std::size_t most_blocks = 8;
+
+    [[nodiscard]] LineRange rows_of(std::size_t block) const;
+    // Its lines are made and its buffer is free (the block two before is written).
+    [[nodiscard]] bool ready(std::size_t block) const noexcept;
+    // Takes the next block to make when it is ready; false when it is not.
+    [[nodiscard]] bool claim(std::size_t block) noexcept;
+    void make_rows(std::size_t block, LineRange part) noexcept;
+
+    BrooksPreviewShape shape_;
+    const LinesMade& lines_;
+    std::size_t rows_a_line_;
+    std::size_t blocks_;
+    std::array<std::vector<std::uint8_t>, 2> buffers_;  // block b in buffer b % 2
+    std::atomic<std::size_t> next_to_make_ = 0;
+    std::array<std::atomic<bool>, most_blocks> made_{};
+    std::array<std::atomic<bool>, most_blocks> written_{};
+};
 
 // Writes the stage's files in order, or (when its outcome is not ok) makes and
 // removes those it had begun. Returns the stage's outcome, or result_output_error

@@ -144,18 +144,15 @@ private:
     std::array<std::uint8_t, row_buffer_bytes> second_row_{};
 };
 
-// Writes the preview while the helpers make the lines it shows. Preview row r
-// shows line r of the rows read (one row a line), or, for a 400-line picture
-// merged to 200 lines, line r / 2 in both fields.
-void write_preview_ahead(ConversionRun& run, StageOutputs& outputs, const LinesMade& made, const BrooksRows& rows,
-                         const BrooksPictures& pictures) {
+// The preview's fields as the lines are made. Preview row r shows line r of
+// the rows read (one row a line), or, for a 400-line picture merged to 200
+// lines, line r / 2 in both fields.
+BrooksPreviewShape preview_shape(const ConversionRun& run, const BrooksRows& rows, const BrooksPictures& pictures) {
     const BmpHeader& h = run.header;
-    const bool four_hundred = h.height == 400;
     const BrooksFile* second = rows.rows.size() == 400 ? &pictures.second : &pictures.first;
     const auto width = static_cast<std::uint32_t>(h.width), height = static_cast<std::uint32_t>(h.height);
-    const BrooksPreviewShape shape = four_hundred ? BrooksPreviewShape(width, height, {&pictures.first, second})
-                                                  : BrooksPreviewShape(width, height, {&pictures.first});
-    write_brooks_preview_ahead(outputs, run, shape, made, shape.rows() / rows.rows.size());
+    if (h.height == 400) return BrooksPreviewShape(width, height, {&pictures.first, second});
+    return BrooksPreviewShape(width, height, {&pictures.first});
 }
 
 // Makes every line from its row, the lines shared among the run's threads,
@@ -173,27 +170,34 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     // of lines, so that the caller clears none of them before the helpers start.
     std::vector<std::optional<BrooksLineState>> states(run.line_range_threads());
     LinesMade lines_made(rows.rows.size());
+    // Files on disk have their preview written while the lines are made.
+    std::optional<BrooksPreviewAhead> preview;
+    if (outputs && outputs->on_disk()) {
+        const BrooksPreviewShape shape = preview_shape(run, rows, pictures);
+        preview.emplace(shape, lines_made, shape.rows() / rows.rows.size());
+    }
     auto lines = [&](LineRange range) {
-        const MarkLinesMade mark(lines_made, range);
-        std::optional<BrooksLineState>& made = states[range.thread];
-        BrooksLineState& state = made ? *made : made.emplace();
-        for (std::size_t k = range.begin; k < range.end; ++k) {
-            BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
-            const std::size_t n = 199 - (pairs ? k / 2 : k);
-            brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
-                                picture.pixels.data() + n * brooks_line_bytes,
-                                picture.line_palettes.data() + n * brooks_line_palette_bytes);
+        {
+            const MarkLinesMade mark(lines_made, range);
+            std::optional<BrooksLineState>& made = states[range.thread];
+            BrooksLineState& state = made ? *made : made.emplace();
+            for (std::size_t k = range.begin; k < range.end; ++k) {
+                BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
+                const std::size_t n = 199 - (pairs ? k / 2 : k);
+                brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
+                                    picture.pixels.data() + n * brooks_line_bytes,
+                                    picture.line_palettes.data() + n * brooks_line_palette_bytes);
+            }
         }
+        if (preview) preview->make_ready_blocks();
     };
     const LineRangesFinisher finisher(run);
     // A line is heavy work: short runs, so that the last to end holds up the others little.
     run.start_line_ranges(rows.rows.size(), lines, max_line_threads, most_runs_per_thread);
     // The files are made while the helpers work, as the stage makes them
     // when it writes: this is the point where they are sure to be written.
-    if (outputs) {
-        outputs->create_ahead(planned_files(four_hundred));
-        write_preview_ahead(run, *outputs, lines_made, rows, pictures);
-    }
+    if (outputs) outputs->create_ahead(planned_files(four_hundred));
+    if (preview) preview->write(*outputs, run);
     run.finish_line_ranges();
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }
