@@ -45,15 +45,6 @@ void store_le64(std::uint8_t* at, std::uint64_t w) {
     }
 }
 
-// One preview row as the file stores it; row holds 3 * width + 1 bytes, the
-// last a spare for the fourth byte of the last store.
-void put_preview_row(const std::uint16_t* levels, std::size_t width, std::uint8_t* row) {
-    const auto& words = preview_pixel_words();
-    for (std::size_t x = 0; x < width; ++x, row += 3) {
-        store_le32(row, words[levels[x] & 0x0FFFu]);
-    }
-}
-
 // Line n of a 3200-colour file as preview bytes: the line palette read as
 // levels once, then one lookup and one store a pixel (each shown twice in a
 // wide preview). Only the row's own bytes are written, so that neighbouring
@@ -121,6 +112,39 @@ void put_brooks_preview(const BrooksPreviewFile& preview, Put put) {
     }
 }
 
+// The twelve bytes that the four pixels of a packed byte take in the file,
+// for every byte: a row of 640 pixels is then 160 copies.
+using PackedPixelBytes = std::array<std::array<std::uint8_t, 12>, 256>;
+
+PackedPixelBytes packed_pixel_bytes(const std::array<std::uint16_t, 4>& colors) {
+    const auto& words = preview_pixel_words();
+    PackedPixelBytes bytes{};
+    for (std::size_t packed = 0; packed < bytes.size(); ++packed)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::uint32_t word = words[colors[(packed >> (6 - 2 * k)) & 3u] & 0x0FFFu];
+            for (std::size_t i = 0; i < 3; ++i) bytes[packed][3 * k + i] = static_cast<std::uint8_t>(word >> (8 * i));
+        }
+    return bytes;
+}
+
+// The rows of a preview of packed lines, a block at a time into one buffer.
+template <class Put>
+void put_packed_preview(const PreviewFile& preview, Put put) {
+    const PackedPixelBytes shown = packed_pixel_bytes(preview.colors);
+    const std::size_t row_bytes = std::size_t{PreviewFile::width} * 3;
+    const std::size_t rows = preview.lines.size() / PreviewFile::line_bytes;
+    std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
+    for (std::size_t first = 0; first < rows; first += preview_block_rows) {
+        const std::size_t count = std::min(preview_block_rows, rows - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* line = preview.lines.data() + (first + i) * PreviewFile::line_bytes;
+            std::uint8_t* row = block.data() + i * row_bytes;
+            for (std::size_t j = 0; j < PreviewFile::line_bytes; ++j, row += 12) std::memcpy(row, shown[line[j]].data(), 12);
+        }
+        put(block.data(), count * row_bytes);
+    }
+}
+
 // Hands the pieces of a file, in file order, to put(data, size): the file is
 // written from the stage's own data, never copied whole first.
 template <class Put>
@@ -137,14 +161,9 @@ void for_each_piece(const FileContent& content, Put put) {
         put(header.data(), header.size());
         put_brooks_preview(*bp, put);
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
-        const DibHeader header = build_dib_header(p->width, p->height);
+        const DibHeader header = build_dib_header(PreviewFile::width, p->height);
         put(header.data(), header.size());
-        const std::size_t row_bytes = std::size_t{p->width} * 3;
-        std::vector<std::uint8_t> row(row_bytes + 1);
-        for (std::size_t at = 0; at + p->width <= p->levels.size(); at += p->width) {
-            put_preview_row(p->levels.data() + at, p->width, row.data());
-            put(row.data(), row_bytes);
-        }
+        put_packed_preview(*p, put);
     } else if (const auto* t = std::get_if<IndexedBmpFile>(&content)) {
         put(t->bytes.data(), t->bytes.size());
     }

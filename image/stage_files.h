@@ -58,13 +58,19 @@ struct BrooksPreviewFile {
     std::vector<BrooksFile> fields;
 };
 
-// A 24-bit preview of screen colours. Each pixel is held as its three 4-bit
-// levels (red << 8 | green << 4 | blue), bottom row first; the file stores
-// blue, green, red, each level times 16 (see image/dib_preview.h).
+// A 24-bit preview of 640-mode lines, 640 pixels wide: each row is one line
+// as the screen packs it (160 bytes, four 2-bit values a byte, leftmost in
+// bits 7-6), bottom row first, and value v shows colour v, held as its three
+// 4-bit levels (red << 8 | green << 4 | blue). The file stores blue, green,
+// red, each level times 16 (see image/dib_preview.h). Made from the packed
+// lines as it is written, the preview costs no more memory than the lines.
 struct PreviewFile {
-    std::uint32_t width = 0;
+    static constexpr std::size_t line_bytes = 160;
+    static constexpr std::uint32_t width = 640;
+
     std::uint32_t height = 0;
-    std::vector<std::uint16_t> levels;
+    std::array<std::uint16_t, 4> colors{};
+    std::vector<std::uint8_t> lines;  // line_bytes a row
 };
 
 // An 8-bit BMP picture with its full 256-entry table: the temporary picture.

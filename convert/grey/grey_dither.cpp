@@ -51,15 +51,10 @@ void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line) {
         line[j] = static_cast<std::uint8_t>(of[greys[2 * j]] << 4 | of[greys[2 * j + 1]]);
 }
 
-DitherPreviewTable dither_preview_table(const DitherGreyTable& table) {
-    DitherPreviewTable shown{};
-    for (std::size_t packed = 0; packed < shown.size(); ++packed)
-        for (std::size_t k = 0; k < 4; ++k) shown[packed][k] = preview_levels(table[(packed >> (6 - 2 * k)) & 3u]);
-    return shown;
-}
-
-void dither_preview_row(const std::uint8_t* line, const DitherPreviewTable& shown, std::uint16_t* pixels) {
-    for (std::size_t j = 0; j < grey_row_pixels / 2; ++j, pixels += 4) std::copy_n(shown[line[j]].data(), 4, pixels);
+std::array<std::uint16_t, 4> dither_preview_colors(const DitherGreyTable& table) {
+    std::array<std::uint16_t, 4> colors{};
+    for (std::size_t v = 0; v < colors.size(); ++v) colors[v] = preview_levels(table[v]);
+    return colors;
 }
 
 }  // namespace tavelin

@@ -22,18 +22,12 @@ struct DitherPair {
 // on the left, phase 1 on the right.
 [[nodiscard]] DitherPair dither_pair(int phase, std::uint8_t grey);
 
-inline constexpr std::size_t dib_row_pixels = 640;
-
 // Packs 320 greys into the 160 bytes of one 640-mode line, four values a byte,
 // leftmost in bits 7-6.
 void pack_dither_row(int phase, const GreyRow& greys, std::uint8_t* line);
 
-// The four preview pixels of every packed byte, leftmost first: value v shows
-// the levels of table entry v (tint applied), as red << 8 | green << 4 | blue.
-using DitherPreviewTable = std::array<std::array<std::uint16_t, 4>, 256>;
-[[nodiscard]] DitherPreviewTable dither_preview_table(const DitherGreyTable& table);
-
-// The 640 preview pixels of a packed line.
-void dither_preview_row(const std::uint8_t* line, const DitherPreviewTable& shown, std::uint16_t* pixels);
+// The colours the preview shows for the four values of a packed line: value v
+// shows the levels of table entry v (tint applied), as red << 8 | green << 4 | blue.
+[[nodiscard]] std::array<std::uint16_t, 4> dither_preview_colors(const DitherGreyTable& table);
 
 }  // namespace tavelin

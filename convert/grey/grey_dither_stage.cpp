@@ -20,8 +20,8 @@ namespace {
 using R = ConversionResult;
 
 // The preview is always 640 x 400: a 200-line picture shows each screen line twice.
-constexpr std::uint32_t preview_width = 640;
 constexpr std::uint32_t preview_height = 400;
+static_assert(PreviewFile::line_bytes == screen_line_bytes);
 
 // Rows arrive bottom first. Of a 400-line picture the odd source line of each
 // pair comes first and goes to work_screen_2 (phase 1), the even one to
@@ -30,35 +30,32 @@ constexpr std::uint32_t preview_height = 400;
 // 200-line picture shows each main screen line as two preview rows. Either
 // way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
 // line is made on its own and the lines are shared among the run's threads.
-void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, const DitherGreyTable& greys,
-                   PreviewFile& dib) {
-    const DitherPreviewTable table = dither_preview_table(greys);
+void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, PreviewFile& dib) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
-    dib.levels.resize(std::size_t{preview_width} * preview_height);
+    dib.lines.resize(PreviewFile::line_bytes * preview_height);
     auto line_of = [&](std::size_t k) {
         const int n = 199 - static_cast<int>(k);
-        std::uint16_t* preview_rows = dib.levels.data() + 2 * k * dib_row_pixels;
+        std::uint8_t* preview_rows = dib.lines.data() + 2 * k * PreviewFile::line_bytes;
+        std::uint8_t* second_row = preview_rows + PreviewFile::line_bytes;
         GreyRows greys;
-        std::array<std::uint8_t, screen_line_bytes> line{};
         if (!four_hundred) {
             grey_values_of_row(row_size, RowOfLine::first, rows[k], palette, greys);
         } else {
             grey_values_of_row(row_size, RowOfLine::first, rows[2 * k], palette, greys);
             grey_values_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, greys);
-            pack_dither_row(1, greys.first, line.data());
-            dither_preview_row(line.data(), table, preview_rows);
-            put_screen_line(line.data(), run.work_screen_2, n);
-            pack_dither_row(0, greys.second, line.data());
-            dither_preview_row(line.data(), table, preview_rows + dib_row_pixels);
-            put_screen_line(line.data(), run.work_screen_3, n);
+            pack_dither_row(1, greys.first, preview_rows);
+            put_screen_line(preview_rows, run.work_screen_2, n);
+            pack_dither_row(0, greys.second, second_row);
+            put_screen_line(second_row, run.work_screen_3, n);
         }
+        std::array<std::uint8_t, screen_line_bytes> line{};
         pack_dither_row(n & 1, greys.merged, line.data());
         put_screen_line(line.data(), run.work_screen_1, n);
         if (four_hundred) return;
-        dither_preview_row(line.data(), table, preview_rows);
-        std::copy_n(preview_rows, dib_row_pixels, preview_rows + dib_row_pixels);
+        std::copy_n(line.data(), PreviewFile::line_bytes, preview_rows);
+        std::copy_n(line.data(), PreviewFile::line_bytes, second_row);
     };
     // A grey line is light work: unless the helpers are running already (the
     // 3200-colour stage started them), only a few are worth starting.
@@ -85,8 +82,8 @@ StageWork grey_dither_work(ConversionRun& run) {
         for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
         return StageWork::stopped(R::result_input_error, begun);
     }
-    PreviewFile dib{preview_width, preview_height, {}};
-    make_dithered(run, rows, table, dib);
+    PreviewFile dib{preview_height, dither_preview_colors(table), {}};
+    make_dithered(run, rows, dib);
 
     StageWork work;
     work.add(FileKind::dib, std::move(dib));

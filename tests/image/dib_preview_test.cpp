@@ -35,17 +35,19 @@ TEST(DibHeader, FieldsForBothPreviewSizes) {
     }
 }
 
-TEST(DibHeader, PreviewFileIsTheHeaderThenTheRows) {
-    PreviewFile preview{640, 400, {}};
-    const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0};  // blue, green, red
-    preview.levels = {0x0F21, 0x0A50};
-    preview.levels.resize(640 * 400, 0x0ABC);
+// A preview of packed lines: every row 640 pixels from 160 bytes, each pixel
+// the colour of its 2-bit value, rows as they are held (bottom first).
+TEST(DibHeader, PreviewFileIsTheHeaderThenItsPackedLines) {
+    PreviewFile preview{400, {0x0F21, 0x0A50, 0x0ABC, 0x0000}, std::vector<std::uint8_t>(160 * 400, 0xAA)};
+    preview.lines[0] = 0b00'01'10'11;  // values 0, 1, 2, 3
     const Bytes written = file_bytes(preview);
     const DibHeader h = build_dib_header(640, 400);
     ASSERT_EQ(written.size(), h.size() + 640u * 400u * 3u);
     EXPECT_TRUE(std::equal(h.begin(), h.end(), written.begin()));
+    // Blue, green, red of each level times 16.
+    const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0, 0xC0, 0xB0, 0xA0, 0, 0, 0, 0xC0, 0xB0, 0xA0};
     EXPECT_TRUE(std::equal(std::begin(first_pixels), std::end(first_pixels), written.begin() + 54));
-    // Blue, green, red of level A, B, C, each times 16.
+    // The last pixel: value 2 of 0xAA.
     EXPECT_EQ(written[written.size() - 3], 0xC0);
     EXPECT_EQ(written[written.size() - 2], 0xB0);
     EXPECT_EQ(written[written.size() - 1], 0xA0);

@@ -1,5 +1,6 @@
 // Dithered grey pairs, packed 640-mode lines and the dither palette.
 #include "convert/grey/grey_dither.h"
+#include "image/output_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,11 @@ TEST(DitherPalette, TintedGreys) {
 
 namespace {
 
-// One row packed, and its preview row.
+// One row packed, and its preview row as the writer stores it, read back as
+// levels (red << 8 | green << 4 | blue).
 struct PackedRow {
     std::array<std::uint8_t, 160> line{};
-    std::array<std::uint16_t, dib_row_pixels> preview{};
+    std::array<std::uint16_t, 640> preview{};
 };
 
 PackedRow pack_with_preview(int phase, const GreyRow& greys, char tint = 0) {
@@ -78,7 +80,13 @@ PackedRow pack_with_preview(int phase, const GreyRow& greys, char tint = 0) {
     build_dither_palette(table, tint, palette);
     PackedRow result;
     pack_dither_row(phase, greys, result.line.data());
-    dither_preview_row(result.line.data(), dither_preview_table(table), result.preview.data());
+    const PreviewFile file{1, dither_preview_colors(table), {result.line.begin(), result.line.end()}};
+    const std::vector<std::uint8_t> bytes = file_bytes(file);
+    EXPECT_EQ(bytes.size(), 54u + 640u * 3u);
+    for (std::size_t x = 0; x < result.preview.size(); ++x) {
+        const std::uint8_t* bgr = bytes.data() + 54 + 3 * x;
+        result.preview[x] = static_cast<std::uint16_t>((bgr[2] / 16) << 8 | (bgr[1] / 16) << 4 | bgr[0] / 16);
+    }
     return result;
 }
 
