@@ -256,6 +256,9 @@ BrooksPreviewShape::BrooksPreviewShape(const BrooksPreviewFile& preview)
     for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
 }
 
+// A preview shows at most two fields of 200 lines.
+static_assert(BrooksPreviewAhead::most_blocks * preview_block_rows >= 2 * 200);
+
 BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made,
                                        std::size_t rows_a_line)
     : shape_(shape),

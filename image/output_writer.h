@@ -76,7 +76,7 @@ private:
 //
 // The rows are made a block at a time into one of two buffers: by the thread
 // that ends a run of lines when a block's lines are all made and its buffer
-// is free (make_ready_block, which the line work calls after each run), by
+// is free (make_ready_blocks, which the line work calls after each run), by
 // the caller while it waits for a block, and, once every line is made, by the
 // run's helpers while the caller writes the block before.
 class BrooksPreviewAhead {
@@ -91,9 +91,9 @@ public:
     // written here and the stage's writing goes as it would have.
     void write(StageOutputs& outputs, ConversionRun& run);
 
-private:
     static constexpr std::size_t most_blocks = 8;
 
+private:
     [[nodiscard]] LineRange rows_of(std::size_t block) const;
     // Its lines are made and its buffer is free (the block two before is written).
     [[nodiscard]] bool ready(std::size_t block) const noexcept;
