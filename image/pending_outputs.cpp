@@ -275,11 +275,21 @@ void restore(int signal_number, Handler previous) {
 }  // namespace
 
 InterruptCleanup::InterruptCleanup()
-    : previous_interrupt_(install(SIGINT)), previous_terminate_(install(SIGTERM)) {}
+    : previous_interrupt_(install(SIGINT)),
+      previous_terminate_(install(SIGTERM))
+#ifdef SIGPIPE
+      ,
+      previous_pipe_(install(SIGPIPE))
+#endif
+{
+}
 
 InterruptCleanup::~InterruptCleanup() {
     restore(SIGINT, previous_interrupt_);
     restore(SIGTERM, previous_terminate_);
+#ifdef SIGPIPE
+    restore(SIGPIPE, previous_pipe_);
+#endif
 }
 
 }  // namespace tavelin

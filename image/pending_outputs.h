@@ -11,6 +11,8 @@
 // under one lock.
 #pragma once
 
+#include <csignal>
+
 #include <cstdint>
 #include <string>
 
@@ -47,8 +49,10 @@ void discard_pending_output(const std::string& final_path, std::uint64_t owner);
 // Removes every temporary file of the run (owner 0: of every run).
 void discard_pending_outputs(std::uint64_t owner = 0);
 
-// While one lives, SIGINT and SIGTERM remove the run's temporary files and then
-// end the process with the same signal, as it would have ended without it.
+// While one lives, SIGINT, SIGTERM and, where the system has it, SIGPIPE (the
+// run's messages written to a pipe whose reader has gone) remove the run's
+// temporary files and then end the process with the same signal, as it would
+// have ended without it.
 class InterruptCleanup {
 public:
     InterruptCleanup();
@@ -60,6 +64,9 @@ private:
     using Handler = void (*)(int);
     Handler previous_interrupt_;
     Handler previous_terminate_;
+#ifdef SIGPIPE
+    Handler previous_pipe_;
+#endif
 };
 
 }  // namespace tavelin

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 #include <thread>
+#include <vector>
 
 #include "core/file_names.h"
 #include "driver/tavelin_main.h"
@@ -391,6 +392,39 @@ TEST(AtomicRun, AFailedWriteToStandardOutputFailsTheRun) {
         const std::string errors((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         EXPECT_EQ(errors, "tavelin: cannot write to standard output\n");
         fs::remove(dir.path().parent_path() / (dir.path().filename().string() + ".err"));
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+// Messages written to a pipe whose reader has gone (as when the output goes to
+// a program that has ended): the process ends by SIGPIPE, as a filter does,
+// and no temporary file of the run is left behind.
+TEST(AtomicRun, OutputToAPipeNobodyReadsEndsTheRunAndLeavesTheFolderAsItWas) {
+    for (const Route& route : routes()) {
+        SCOPED_TRACE(route.what);
+        TempDir dir;
+        lay_out(dir, route);
+        const Snapshot before = snapshot(dir.path());
+        std::array<int, 2> ends{};
+        ASSERT_EQ(pipe(ends.data()), 0);
+        close(ends[0]);  // nobody reads
+        const std::string binary = TAVELIN_BINARY;
+        std::vector<std::string> arguments = route.arguments;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever the test runner does
+            if (dup2(ends[1], STDOUT_FILENO) < 0 || chdir(dir.path().c_str()) != 0) _exit(98);
+            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+            for (std::string& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(97);
+        }
+        close(ends[1]);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << "wait status " << raw;
         EXPECT_TRUE(unchanged(dir, before));
     }
 }
