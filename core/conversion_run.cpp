@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <thread>
 
 namespace tavelin {
 
@@ -54,12 +53,6 @@ void ConversionRun::finish_line_ranges() {
     const LineWork work = *caller_work_;
     caller_work_.reset();
     if (caller_work_count_ > 0) work({0, caller_work_count_, 0});
-}
-
-void ConversionRun::wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end) {
-    // Once every run is taken, the lines still missing are on helpers.
-    while (!made.made(begin, end))
-        if (!take_line_range()) std::this_thread::yield();
 }
 
 bool ConversionRun::take_line_range() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/conversion_types.h"
@@ -99,11 +100,15 @@ struct ConversionRun {
     void start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most = max_line_threads,
                            std::size_t runs_each = runs_per_thread);
     void finish_line_ranges();
-    // Returns once lines begin to end - 1 of the started work are made (the
-    // work marks them in made), taking runs of it on the calling thread
-    // meanwhile, so that the caller can use the first lines while the
-    // helpers make the rest.
-    void wait_for_lines(const LinesMade& made, std::size_t begin, std::size_t end);
+    // Returns once done() holds, taking runs of the started work on the
+    // calling thread meanwhile, so that the caller can use the first lines of
+    // a work (see LinesMade) while the helpers make the rest. Once every run
+    // is taken, the caller waits for those still on helpers.
+    template <typename Done>
+    void help_until(Done done) {
+        while (!done())
+            if (!take_line_range()) std::this_thread::yield();
+    }
     // Takes one run of the started work on the calling thread (alone, the
     // whole work); false when none is left to take, or none was started.
     bool take_line_range();

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <thread>
 
 #include "image/dib_preview.h"
 #include "image/output_guard.h"
@@ -98,18 +97,24 @@ void put_brooks_preview_row(const BrooksPreviewShape& shape, std::size_t r, std:
 // beside the threads' line lists keep a run well under 5 MiB.
 constexpr std::size_t preview_block_rows = 50;
 
-// The preview of a 3200-colour picture, made a block of rows at a time into
-// one buffer and handed to put(data, size).
-template <class Put>
-void put_brooks_preview(const BrooksPreviewFile& preview, Put put) {
-    const BrooksPreviewShape shape(preview);
-    const std::size_t rows = shape.rows(), row_bytes = std::size_t{shape.width} * 3;
+// A preview's rows, made by make_row(r, row) a block at a time into one
+// buffer, each block handed to put(data, size).
+template <class MakeRow, class Put>
+void put_rows_in_blocks(std::size_t rows, std::size_t row_bytes, MakeRow make_row, Put put) {
     std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
     for (std::size_t first = 0; first < rows; first += preview_block_rows) {
         const std::size_t count = std::min(preview_block_rows, rows - first);
-        for (std::size_t i = 0; i < count; ++i) put_brooks_preview_row(shape, first + i, block.data() + i * row_bytes);
+        for (std::size_t i = 0; i < count; ++i) make_row(first + i, block.data() + i * row_bytes);
         put(block.data(), count * row_bytes);
     }
+}
+
+template <class Put>
+void put_brooks_preview(const BrooksPreviewFile& preview, Put put) {
+    const BrooksPreviewShape shape(preview);
+    put_rows_in_blocks(
+        shape.rows(), std::size_t{shape.width} * 3,
+        [&shape](std::size_t r, std::uint8_t* row) { put_brooks_preview_row(shape, r, row); }, put);
 }
 
 // The twelve bytes that the four pixels of a packed byte take in the file,
@@ -127,22 +132,17 @@ PackedPixelBytes packed_pixel_bytes(const std::array<std::uint16_t, 4>& colors) 
     return bytes;
 }
 
-// The rows of a preview of packed lines, a block at a time into one buffer.
+// The rows of a preview of packed lines: each packed byte of a line the twelve
+// bytes of its four pixels.
 template <class Put>
 void put_packed_preview(const PreviewFile& preview, Put put) {
     const PackedPixelBytes shown = packed_pixel_bytes(preview.colors);
-    const std::size_t row_bytes = std::size_t{PreviewFile::width} * 3;
-    const std::size_t rows = preview.lines.size() / PreviewFile::line_bytes;
-    std::vector<std::uint8_t> block(std::min(rows, preview_block_rows) * row_bytes);
-    for (std::size_t first = 0; first < rows; first += preview_block_rows) {
-        const std::size_t count = std::min(preview_block_rows, rows - first);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* line = preview.lines.data() + (first + i) * PreviewFile::line_bytes;
-            std::uint8_t* row = block.data() + i * row_bytes;
-            for (std::size_t j = 0; j < PreviewFile::line_bytes; ++j, row += 12) std::memcpy(row, shown[line[j]].data(), 12);
-        }
-        put(block.data(), count * row_bytes);
-    }
+    const auto make_row = [&](std::size_t r, std::uint8_t* row) {
+        const std::uint8_t* line = preview.lines.data() + r * PreviewFile::line_bytes;
+        for (std::size_t j = 0; j < PreviewFile::line_bytes; ++j, row += 12) std::memcpy(row, shown[line[j]].data(), 12);
+    };
+    put_rows_in_blocks(preview.lines.size() / PreviewFile::line_bytes, std::size_t{PreviewFile::width} * 3, make_row,
+                       put);
 }
 
 // Hands the pieces of a file, in file order, to put(data, size): the file is
@@ -307,10 +307,10 @@ void BrooksPreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
     const DibHeader header = build_dib_header(shape_.width, shape_.height);
     file.write_all(header.data(), header.size());
     for (std::size_t block = 0; block < blocks_; ++block) {
-        while (!made_[block].load(std::memory_order_acquire)) {
+        run.help_until([&] {
             make_ready_blocks();
-            if (!made_[block].load(std::memory_order_acquire) && !run.take_line_range()) std::this_thread::yield();
-        }
+            return made_[block].load(std::memory_order_acquire);
+        });
         // Once every line is made the helpers are free: they make the next
         // block meanwhile (starting that work ends the lines' work).
         const std::size_t next = block + 1;

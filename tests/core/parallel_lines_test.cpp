@@ -216,7 +216,7 @@ namespace tavelin::test {
 // A caller that uses the first lines while the rest are made: each block it
 // waits for is whole when the wait returns, and every line is made once,
 // with the caller taking runs while it waits.
-TEST(WaitForLines, EachBlockWaitedForIsWholeAndEveryLineIsMadeOnce) {
+TEST(HelpUntil, EachBlockWaitedForIsWholeAndEveryLineIsMadeOnce) {
     for (const unsigned threads : {1u, 2u, 8u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         std::ostringstream out;
@@ -231,7 +231,7 @@ TEST(WaitForLines, EachBlockWaitedForIsWholeAndEveryLineIsMadeOnce) {
         };
         run.start_line_ranges(lines, work, max_line_threads, most_runs_per_thread);
         for (std::size_t first = 0; first < lines; first += 100) {
-            run.wait_for_lines(made, first, first + 100);
+            run.help_until([&] { return made.made(first, first + 100); });
             for (std::size_t n = first; n < first + 100; ++n) ASSERT_EQ(times[n], 1) << "line " << n;
         }
         EXPECT_TRUE(made.all_made());
@@ -242,7 +242,7 @@ TEST(WaitForLines, EachBlockWaitedForIsWholeAndEveryLineIsMadeOnce) {
 
 // A run that throws still marks its lines, so that a wait for them ends; the
 // failure comes back when the work is finished (alone, from the wait).
-TEST(WaitForLines, ARunThatThrowsEndsTheWaitAndFailsTheWork) {
+TEST(HelpUntil, ARunThatThrowsEndsTheWaitAndFailsTheWork) {
     for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         std::ostringstream out;
@@ -256,9 +256,9 @@ TEST(WaitForLines, ARunThatThrowsEndsTheWaitAndFailsTheWork) {
         const LineRangesFinisher finisher(run);
         run.start_line_ranges(200, failing);
         if (threads == 1) {
-            EXPECT_THROW(run.wait_for_lines(made, 0, 200), std::bad_alloc);
+            EXPECT_THROW(run.help_until([&] { return made.all_made(); }), std::bad_alloc);
         } else {
-            run.wait_for_lines(made, 0, 200);
+            run.help_until([&] { return made.all_made(); });
             EXPECT_THROW(run.finish_line_ranges(), std::bad_alloc);
         }
         EXPECT_TRUE(made.all_made());
