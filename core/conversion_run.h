@@ -112,6 +112,12 @@ struct ConversionRun {
     // Takes one run of the started work on the calling thread (alone, the
     // whole work); false when none is left to take, or none was started.
     bool take_line_range();
+    // The run has no more work for its helpers: they leave now, while the
+    // run delivers its messages and puts its files in place (see
+    // LineThreads::let_go).
+    void let_line_helpers_go() noexcept {
+        if (line_helpers_) line_helpers_->let_go();
+    }
     // Threads for_line_ranges may use (LineRange::thread is below this).
     [[nodiscard]] unsigned line_range_threads() const { return std::clamp(line_threads, 1u, max_line_threads); }
     // The same, line by line: line(n) for every n in 0 to count - 1.

@@ -68,6 +68,17 @@ void spin_until(Done done) {
     while (!done() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
 }
 
+// Waits for the helpers to leave; one that cannot be waited for has gone.
+void join_all(std::vector<std::thread>& helpers) noexcept {
+    for (std::thread& helper : helpers) {
+        try {
+            if (helper.joinable()) helper.join();
+        } catch (const std::system_error&) {
+        }
+    }
+    helpers.clear();
+}
+
 }  // namespace
 
 LineThreads::LineThreads(unsigned threads)
@@ -78,9 +89,9 @@ void LineThreads::start_helpers() {
     if (helpers_started_) return;
     helpers_started_ = true;
     try {
-        // Each helper is let go at once: it owns its share of what the threads share.
+        helpers_.reserve(shared_->threads - 1);
         for (unsigned thread = 1; thread < shared_->threads; ++thread)
-            std::thread([shared = shared_, thread] { shared->helper_loop(thread); }).detach();
+            helpers_.emplace_back([shared = shared_, thread] { shared->helper_loop(thread); });
     } catch (const std::system_error&) {
         // No more threads to be had: those running share the work.
     } catch (...) {
@@ -96,10 +107,13 @@ LineThreads::~LineThreads() {
     } catch (...) {
         // Its failure was the caller's to hear; the caller is going away.
     }
-    let_helpers_go();
+    let_go();
+    join_all(helpers_);
 }
 
-void LineThreads::let_helpers_go() noexcept {
+void LineThreads::let_go() noexcept {
+    if (let_go_) return;
+    let_go_ = true;
     {
         const std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -176,7 +190,7 @@ void LineThreads::start_ranges(std::size_t count, LineWork work, std::size_t run
     const std::size_t runs = threads() == 1 ? 1 : std::min<std::size_t>(count, each * threads());
     started_.emplace(work);
     started_count_ = count;
-    on_helpers_ = runs > 1;
+    on_helpers_ = runs > 1 && !let_go_;
     if (!on_helpers_) return;
     Shared& s = *shared_;
     {

@@ -26,6 +26,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace tavelin {
 
@@ -113,11 +114,11 @@ private:
 // the caller hands out the first work before it starts the helpers, one
 // after another, and each helper takes part from the moment it runs.
 //
-// What the threads share lives apart from the object, owned by every helper
-// as well, so that ending does not wait for the helpers: they are told to
-// stop and left to leave on their own, the last one freeing what they shared.
-// Waking and joining idle helpers would otherwise cost a run more than the
-// work of many of its lines.
+// Ending tells the helpers to stop and waits until each has left: a thread
+// still running when the program ends may be stopped by the system holding a
+// lock that ending the program needs, and the program would then never end.
+// A caller that has no more work for them lets them go earlier (let_go), so
+// that they leave while it does its last work and ending finds most gone.
 class LineThreads {
 public:
     explicit LineThreads(unsigned threads);
@@ -142,6 +143,9 @@ public:
     // in finish_ranges. Starting a work finishes the one before.
     void start_ranges(std::size_t count, LineWork work, std::size_t runs_each = runs_per_thread);
     void finish_ranges();
+    // Tells the helpers to stop, once no more work is coming. Works started
+    // after it run on the calling thread alone.
+    void let_go() noexcept;
     // Takes one run of the started work on the calling thread, for a caller
     // that waits for some of its lines; false when none is left to take.
     // What a run throws comes back from finish_ranges (or from here, when
@@ -155,7 +159,6 @@ private:
     // work to those running; any other failure to start one is kept, and
     // thrown again once the work has ended.
     void start_helpers();
-    void let_helpers_go() noexcept;
 
     std::optional<LineWork> started_;  // the work handed out and not yet finished
     std::size_t started_count_ = 0;
@@ -164,6 +167,8 @@ private:
     std::shared_ptr<Shared> shared_;
     unsigned threads_ = 1;
     bool helpers_started_ = false;
+    std::vector<std::thread> helpers_;
+    bool let_go_ = false;
     std::exception_ptr start_failure_;
 };
 

@@ -103,6 +103,7 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
     int status = 1;
     try {
         status = convert(run, command_line, in);
+        run.let_line_helpers_go();
     } catch (const std::bad_alloc&) {
         discard_pending_outputs(run.output_owner);
         out << msg::not_enough_memory;

@@ -95,7 +95,10 @@ StageWork grey_dither_work(ConversionRun& run) {
 }
 
 ConversionResult convert_grey_dither_640(ConversionRun& run) {
-    return write_stage_files(run, grey_dither_work(run)).result;
+    const StageWork work = grey_dither_work(run);
+    // The last stage of the cascade: the helpers leave while its files are written.
+    run.let_line_helpers_go();
+    return write_stage_files(run, work).result;
 }
 
 }  // namespace tavelin

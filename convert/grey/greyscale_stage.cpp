@@ -87,7 +87,10 @@ StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
 
 ConversionResult convert_greyscale(ConversionRun& run) {
     StageOutputs outputs(run);
-    return write_stage_files(run, greyscale_work(run, &outputs), outputs).result;
+    const StageWork work = greyscale_work(run, &outputs);
+    // The last stage of the cascade: the helpers leave while its files are written.
+    run.let_line_helpers_go();
+    return write_stage_files(run, work, outputs).result;
 }
 
 }  // namespace tavelin

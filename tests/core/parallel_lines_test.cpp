@@ -2,6 +2,7 @@
 // and what a worker throws comes back to the caller.
 #include "core/parallel_lines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -263,6 +264,26 @@ TEST(HelpUntil, ARunThatThrowsEndsTheWaitAndFailsTheWork) {
         }
         EXPECT_TRUE(made.all_made());
     }
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+// Helpers let go leave at once; a work started after that runs on the calling
+// thread alone, and the pool still ends (it waits for helpers that have left).
+TEST(LineThreads, AWorkAfterTheHelpersAreLetGoRunsOnTheCaller) {
+    LineThreads pool(4);
+    std::vector<unsigned> thread_of(200, 99);
+    auto work = [&](LineRange r) {
+        for (std::size_t n = r.begin; n < r.end; ++n) thread_of[n] = r.thread;
+    };
+    pool.for_ranges(thread_of.size(), work);  // the helpers start
+    pool.let_go();
+    pool.let_go();  // once is enough
+    std::fill(thread_of.begin(), thread_of.end(), 99u);
+    pool.for_ranges(thread_of.size(), work);
+    for (std::size_t n = 0; n < thread_of.size(); ++n) ASSERT_EQ(thread_of[n], 0u) << "line " << n;
 }
 
 }  // namespace tavelin::test
