@@ -44,8 +44,11 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
     };
     // A greyscale line is light work: lighter than starting helper threads,
     // and of a 200-line picture lighter than waking those already running
-    // (the 3200-colour stage's).
+    // (the 3200-colour stage's). This is the last stage of the cascade: the
+    // helpers have no more work once its lines are made, and leave while it
+    // makes the rest and writes its files.
     if (!four_hundred) {
+        run.let_line_helpers_go();
         for (std::size_t k = 0; k < 200; ++k) line_of(k);
         return;
     }
@@ -57,6 +60,7 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
     // The screens' files are made while the helpers work.
     if (outputs) outputs->create_ahead(grey_screen_files(run, four_hundred));
     run.finish_line_ranges();
+    run.let_line_helpers_go();
 }
 
 // Both fields are named like the main screen.
@@ -87,10 +91,7 @@ StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
 
 ConversionResult convert_greyscale(ConversionRun& run) {
     StageOutputs outputs(run);
-    const StageWork work = greyscale_work(run, &outputs);
-    // The last stage of the cascade: the helpers leave while its files are written.
-    run.let_line_helpers_go();
-    return write_stage_files(run, work, outputs).result;
+    return write_stage_files(run, greyscale_work(run, &outputs), outputs).result;
 }
 
 }  // namespace tavelin
