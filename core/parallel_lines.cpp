@@ -82,7 +82,7 @@ void join_all(std::vector<std::thread>& helpers) noexcept {
 }  // namespace
 
 LineThreads::LineThreads(unsigned threads)
-    : shared_(std::make_shared<Shared>(static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, max_line_threads)))),
+    : shared_(std::make_unique<Shared>(static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, max_line_threads)))),
       threads_(shared_->threads) {}
 
 void LineThreads::start_helpers() {
@@ -91,7 +91,7 @@ void LineThreads::start_helpers() {
     try {
         helpers_.reserve(shared_->threads - 1);
         for (unsigned thread = 1; thread < shared_->threads; ++thread)
-            helpers_.emplace_back([shared = shared_, thread] { shared->helper_loop(thread); });
+            helpers_.emplace_back([shared = shared_.get(), thread] { shared->helper_loop(thread); });
     } catch (const std::system_error&) {
         // No more threads to be had: those running share the work.
     } catch (...) {

@@ -164,7 +164,7 @@ private:
     std::size_t started_count_ = 0;
     bool on_helpers_ = false;
 
-    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<Shared> shared_;  // outlives every helper: they are waited for
     unsigned threads_ = 1;
     bool helpers_started_ = false;
     std::vector<std::thread> helpers_;

@@ -210,15 +210,8 @@ StageOutputs::Made* StageOutputs::made_ahead(FileKind kind) {
     return nullptr;
 }
 
-bool StageOutputs::written_ahead(FileKind kind) const {
-    for (const Made& m : made_ahead_)
-        if (m.kind == kind) return m.written;
-    return false;
-}
-
 BinaryFile* StageOutputs::file_for(FileKind kind) {
-    for (const Made& m : made_ahead_)
-        if (m.kind == kind) return m.file;
+    if (const Made* m = made_ahead(kind)) return m->file;
     // After a file that could not be made ahead, nothing else is made.
     if (ahead_failed()) return nullptr;
     return guard_.create(path_of(run_.names, kind));
@@ -240,7 +233,7 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
         BinaryFile* file = outputs.file_for(f.kind);
         if (!file) return failed(ConversionResult::result_output_error);
         if (!f.content) continue;
-        if (!outputs.written_ahead(f.kind))
+        if (const StageOutputs::Made* ahead = outputs.made_ahead(f.kind); !ahead || !ahead->written)
             for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
     }
@@ -317,7 +310,10 @@ void BrooksPreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
         auto make_next = [this, next](LineRange part) { make_rows(next, part); };
         const LineRangesFinisher finisher(run);  // before make_next goes, on an exception
         const bool on_helpers = lines_.all_made() && claim(next);
-        if (on_helpers) run.start_line_ranges(rows_of(next).end - rows_of(next).begin, make_next);
+        if (on_helpers) {
+            const LineRange rows = rows_of(next);
+            run.start_line_ranges(rows.end - rows.begin, make_next);
+        }
         const LineRange rows = rows_of(block);
         file.write_all(buffers_[block % 2].data(), (rows.end - rows.begin) * std::size_t{shape_.width} * 3);
         written_[block].store(true, std::memory_order_release);

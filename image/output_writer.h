@@ -56,8 +56,8 @@ private:
         BinaryFile* file;      // nullptr: its creation failed
         bool written = false;  // whole, before the stage was written
     };
+    // The file of this kind made ahead, or nullptr when none was.
     [[nodiscard]] Made* made_ahead(FileKind kind);
-    [[nodiscard]] bool written_ahead(FileKind kind) const;
     // The file of this kind: made ahead, or created now; nullptr when it
     // cannot be created.
     BinaryFile* file_for(FileKind kind);
