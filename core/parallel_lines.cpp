@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tavelin {
@@ -45,7 +45,14 @@ struct LineThreads::Shared {
     std::size_t runs = 0;
     std::atomic<std::size_t> next_run = 0;  // taken without the lock: runs end together
     std::array<std::exception_ptr, most_runs_per_thread * max_line_threads> thrown{};
+    // What each helper's thread is started with: the pool and its number.
+    struct Seat {
+        Shared* shared;
+        unsigned thread;
+    };
+    std::array<Seat, max_line_threads> seats{};
 
+    static void helper_main(void* seat) noexcept;
     void helper_loop(unsigned thread);
     [[nodiscard]] bool join_next_work(std::uint64_t& seen);
     void wait_until_idle(std::unique_lock<std::mutex>& lock);
@@ -68,17 +75,6 @@ void spin_until(Done done) {
     while (!done() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
 }
 
-// Waits for the helpers to leave; one that cannot be waited for has gone.
-void join_all(std::vector<std::thread>& helpers) noexcept {
-    for (std::thread& helper : helpers) {
-        try {
-            if (helper.joinable()) helper.join();
-        } catch (const std::system_error&) {
-        }
-    }
-    helpers.clear();
-}
-
 }  // namespace
 
 LineThreads::LineThreads(unsigned threads)
@@ -88,15 +84,11 @@ LineThreads::LineThreads(unsigned threads)
 void LineThreads::start_helpers() {
     if (helpers_started_) return;
     helpers_started_ = true;
-    try {
-        helpers_.reserve(shared_->threads - 1);
-        for (unsigned thread = 1; thread < shared_->threads; ++thread)
-            helpers_.emplace_back([shared = shared_.get(), thread] { shared->helper_loop(thread); });
-    } catch (const std::system_error&) {
+    Shared& s = *shared_;
+    for (unsigned thread = 1; thread < s.threads; ++thread) {
+        s.seats[thread] = {&s, thread};
         // No more threads to be had: those running share the work.
-    } catch (...) {
-        // Thrown again once the work has ended, from finish_ranges.
-        start_failure_ = std::current_exception();
+        if (!helpers_[thread].start(&Shared::helper_main, &s.seats[thread])) break;
     }
 }
 
@@ -108,7 +100,7 @@ LineThreads::~LineThreads() {
         // Its failure was the caller's to hear; the caller is going away.
     }
     let_go();
-    join_all(helpers_);
+    for (HelperThread& helper : helpers_) helper.join();
 }
 
 void LineThreads::let_go() noexcept {
@@ -119,6 +111,11 @@ void LineThreads::let_go() noexcept {
         shared_->stopping = true;
     }
     shared_->wake.notify_all();
+}
+
+void LineThreads::Shared::helper_main(void* seat) noexcept {
+    const Seat& s = *static_cast<const Seat*>(seat);
+    s.shared->helper_loop(s.thread);
 }
 
 void LineThreads::Shared::helper_loop(unsigned thread) {
@@ -238,7 +235,6 @@ void LineThreads::finish_ranges() {
     started_.reset();
     for (std::size_t k = 0; k < s.runs; ++k)
         if (s.thrown[k]) std::rethrow_exception(s.thrown[k]);
-    if (start_failure_) std::rethrow_exception(std::exchange(start_failure_, nullptr));
 }
 
 }  // namespace tavelin

@@ -24,9 +24,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
-#include <vector>
+
+#include "core/helper_thread.h"
 
 namespace tavelin {
 
@@ -155,9 +155,8 @@ public:
     struct Shared;
 
 private:
-    // Starts the helpers, once. A thread the system cannot start leaves the
-    // work to those running; any other failure to start one is kept, and
-    // thrown again once the work has ended.
+    // Starts the helpers, once. A thread the system cannot start (for want of
+    // threads or of memory) leaves the work to those running.
     void start_helpers();
 
     std::optional<LineWork> started_;  // the work handed out and not yet finished
@@ -167,9 +166,8 @@ private:
     std::unique_ptr<Shared> shared_;  // outlives every helper: they are waited for
     unsigned threads_ = 1;
     bool helpers_started_ = false;
-    std::vector<std::thread> helpers_;
+    std::array<HelperThread, max_line_threads> helpers_;  // [0], the caller's place, is never started
     bool let_go_ = false;
-    std::exception_ptr start_failure_;
 };
 
 }  // namespace tavelin

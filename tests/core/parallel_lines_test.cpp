@@ -192,23 +192,47 @@ TEST(LineRangesFinisher, ANormalExitLeavesTheWorkAndItsFailureToTheCaller) {
 
 namespace tavelin::test {
 
-// A helper that cannot be had for want of memory leaves the work to the
-// caller; the failure comes back once the work has ended, as the run's memory failure.
-TEST(LineThreads, AHelperWithoutMemoryFailsTheWorkAfterItEnds) {
-    LineThreads pool(4);
+// Helpers the system cannot start leave the work to the caller: every line is
+// made once, on the calling thread, and nothing fails.
+TEST(LineThreads, HelpersTheSystemCannotStartLeaveTheWorkToTheCaller) {
+    std::vector<unsigned> thread_of(200, 99);
+    std::vector<int> times(200, 0);
+    auto work = [&](LineRange r) {
+        // Long enough a run for running helpers to take runs of their own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (std::size_t n = r.begin; n < r.end; ++n) {
+            thread_of[n] = r.thread;
+            ++times[n];
+        }
+    };
+    refuse_helper_threads(true);
+    {
+        LineThreads pool(4);
+        EXPECT_NO_THROW(pool.for_ranges(thread_of.size(), work));
+    }
+    refuse_helper_threads(false);
+    for (std::size_t n = 0; n < thread_of.size(); ++n) {
+        ASSERT_EQ(times[n], 1) << "line " << n;
+        ASSERT_EQ(thread_of[n], 0u) << "line " << n;
+    }
+}
+
+#if TAVELIN_POSIX_THREADS
+// Starting the helpers allocates nothing: the allocation fault tests count a
+// run's allocations in order, and a helper that started late would move them.
+TEST(LineThreads, HelpersStartWithoutAllocating) {
+    LineThreads pool(8);
     std::vector<int> done(100, 0);
     auto work = [&](LineRange r) {
         for (std::size_t n = r.begin; n < r.end; ++n) done[n] = 1;
     };
-    arm_allocation_fault(1);  // the first helper's start
+    arm_allocation_fault(1);
     pool.start_ranges(done.size(), work);
-    const long allocations = disarm_allocation_fault();
-    ASSERT_GE(allocations, 1);
-    EXPECT_THROW(pool.finish_ranges(), std::bad_alloc);
-    for (std::size_t n = 0; n < done.size(); ++n) EXPECT_EQ(done[n], 1) << "line " << n;
-    // Thrown once: the next work goes on as usual.
-    pool.for_ranges(done.size(), work);
+    EXPECT_EQ(disarm_allocation_fault(), 0);
+    pool.finish_ranges();
+    EXPECT_EQ(std::count(done.begin(), done.end(), 1), 100);
 }
+#endif
 
 }  // namespace tavelin::test
 

@@ -1,0 +1,65 @@
+#include "core/helper_thread.h"
+
+#include <atomic>
+
+namespace tavelin {
+
+namespace {
+
+std::atomic<bool> refusing{false};
+
+}  // namespace
+
+void refuse_helper_threads(bool refuse) noexcept { refusing = refuse; }
+
+#if TAVELIN_POSIX_THREADS
+
+void* HelperThread::run(void* self) {
+    const auto& thread = *static_cast<const HelperThread*>(self);
+    thread.body_(thread.context_);
+    return nullptr;
+}
+
+bool HelperThread::start(void (*body)(void*) noexcept, void* context) noexcept {
+    if (started_ || refusing) return false;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    // A system that refuses the size (below its least) starts the thread with its default.
+    (void)pthread_attr_setstacksize(&attributes, helper_stack_bytes);
+    // The thread finds its body here: nothing is allocated to start it.
+    body_ = body;
+    context_ = context;
+    started_ = pthread_create(&handle_, &attributes, &HelperThread::run, this) == 0;
+    pthread_attr_destroy(&attributes);
+    return started_;
+}
+
+void HelperThread::join() noexcept {
+    if (!started_) return;
+    pthread_join(handle_, nullptr);
+    started_ = false;
+}
+
+#else
+
+bool HelperThread::start(void (*body)(void*) noexcept, void* context) noexcept {
+    if (thread_.joinable() || refusing) return false;
+    try {
+        thread_ = std::thread(body, context);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void HelperThread::join() noexcept {
+    try {
+        if (thread_.joinable()) thread_.join();
+    } catch (...) {
+        // A thread that cannot be waited for has gone.
+    }
+}
+
+#endif
+
+}  // namespace tavelin
