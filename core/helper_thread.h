@@ -2,13 +2,13 @@
 //
 // A new thread's default stack is large (8 MiB on many systems), and the C
 // library keeps the stacks of threads that have ended for later threads only
-// up to a total size. With eight helpers a run, several stacks were mapped
-// afresh at every start and given back at every wait, and giving back memory
-// interrupts every processor the program runs on. A helper's work keeps its
-// data off the stack (line lists, rows and results live in the run's memory),
-// so a small stack serves it, and the stacks of every helper stay within what
-// the library keeps. Where the system has no POSIX threads, the standard
-// thread with the default stack stands in.
+// up to a total size. With stacks of that size and eight helpers a run,
+// several stacks would be mapped afresh at every start and given back at
+// every wait, and giving back memory interrupts every processor the program
+// runs on. A helper's work keeps its data off the stack (line lists, rows and
+// results live in the run's memory), so a small stack serves it, and the
+// stacks of every helper stay within what the library keeps. Where the system
+// has no POSIX threads, the standard thread with the default stack stands in.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +35,9 @@ public:
     // A thread still running must be waited for first.
     ~HelperThread() = default;
 
-    // The object stays where it is while its thread runs.
-
     // Runs body(context) on a new thread; false when the system has no thread
-    // (or no memory for one) to give. body must not throw.
+    // (or no memory for one) to give. body must not throw, and the object
+    // stays where it is while the thread runs.
     bool start(void (*body)(void*) noexcept, void* context) noexcept;
     // Waits for the thread to end; nothing when none was started.
     void join() noexcept;
