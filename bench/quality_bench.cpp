@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,11 +71,41 @@ double cascade_error(const fs::path& picture, const RgbPicture& source) {
     return error;
 }
 
+// The pictures drawn by make_pictures.py; the others are photos. Streaks and
+// dots are goals on the photos, shape errors and exact flats on the drawings.
+bool drawn(const std::string& name) {
+    for (const char* d : {"flat_art", "gradient", "hue_sweep", "screenshot", "terminal"})
+        if (name == d) return true;
+    return false;
+}
+
 struct Sum {
     double error = 0, worst = 0, slowest_ms = 0;
     std::string worst_picture;
     int count = 0, worse_than_cascade = 0;
+    double row_streak = 0, column_streak = 0, flat_dots = 0;
+    int photos = 0;
+    double worst_shape = 0, worst_exact = 0;
 };
+
+std::string percent(const std::optional<double>& share) {
+    if (!share) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", 100 * *share);
+    return text;
+}
+
+void add_faults(Sum& sum, const std::string& name, const FaultFigures& f) {
+    if (!drawn(name)) {
+        sum.row_streak += f.row_streak;
+        sum.column_streak += f.column_streak;
+        sum.flat_dots += f.flat_dots_per_thousand;
+        ++sum.photos;
+    } else {
+        sum.worst_shape = std::max(sum.worst_shape, f.shape_errors.value_or(0));
+        sum.worst_exact = std::max(sum.worst_exact, f.exact_flats.value_or(0));
+    }
+}
 
 }  // namespace
 
@@ -107,8 +138,11 @@ int main(int argc, char** argv) {
                 const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
                 const auto decoded = decode_screen_file(files.front().bytes);
                 const auto figures = measure_quality(read.picture, *decoded);
-                std::snprintf(row, sizeof row, "| %s | %s | %s | %.3f | %.3f | %.4f | %.0f |\n", name.c_str(), mode.name,
-                              dither.name, figures->blurred_de2000, figures->plain_de2000, figures->luma_ssim, ms);
+                const FaultFigures& f = figures->faults;
+                std::snprintf(row, sizeof row, "| %s | %s | %s | %.3f | %.3f | %.4f | %.3f | %.3f | %.2f | %s | %s | %.0f |\n",
+                              name.c_str(), mode.name, dither.name, figures->blurred_de2000, figures->plain_de2000,
+                              figures->luma_ssim, f.row_streak, f.column_streak, f.flat_dots_per_thousand,
+                              percent(f.shape_errors).c_str(), percent(f.exact_flats).c_str(), ms);
                 std::cout << row << std::flush;
                 Sum& sum = sums[std::string(mode.name) + " | " + dither.name];
                 sum.error += figures->blurred_de2000;
@@ -118,6 +152,7 @@ int main(int argc, char** argv) {
                 }
                 sum.slowest_ms = std::max(sum.slowest_ms, ms);
                 ++sum.count;
+                add_faults(sum, name, f);
                 if (cascade >= 0 && figures->blurred_de2000 > cascade) ++sum.worse_than_cascade;
             }
     }
@@ -125,9 +160,11 @@ int main(int argc, char** argv) {
     for (const Choice& mode : modes)
         for (const DitherName& dither : dithers) {
             const Sum& s = sums[std::string(mode.name) + " | " + dither.name];
-            std::snprintf(row, sizeof row, "| %s | %s | %.3f | %s %.3f | %.0f | %d |\n", mode.name, dither.name,
-                          s.error / std::max(1, s.count), s.worst_picture.c_str(), s.worst, s.slowest_ms,
-                          s.worse_than_cascade);
+            const double photos = std::max(1, s.photos);
+            std::snprintf(row, sizeof row, "| %s | %s | %.3f | %s %.3f | %.0f | %d | %.3f | %.3f | %.2f | %.2f | %.2f |\n",
+                          mode.name, dither.name, s.error / std::max(1, s.count), s.worst_picture.c_str(), s.worst,
+                          s.slowest_ms, s.worse_than_cascade, s.row_streak / photos, s.column_streak / photos,
+                          s.flat_dots / photos, 100 * s.worst_shape, 100 * s.worst_exact);
             std::cout << row;
         }
     return 0;

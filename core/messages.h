@@ -235,8 +235,9 @@ inline constexpr std::string_view dither_needs_mode = "Option %s needs --mode (t
 inline constexpr std::string_view quality_usage =
     "Usage is: tavelin-quality SOURCE OUTPUT\n"
     "SOURCE: the picture converted (a 24-bit BMP); OUTPUT: a screen or 3200-colour file made from it.\n"
-    "Prints the mean CIEDE2000 after a blur of sigma 1 in linear light, the plain mean CIEDE2000\n"
-    "and the SSIM of the luminance.\n";
+    "Prints the mean CIEDE2000 after a blur of sigma 1 in linear light, the plain mean CIEDE2000,\n"
+    "the SSIM of the luminance and the counters of faults seen up close (README, picture quality):\n"
+    "row and column streak, flat-area dots, shape errors and exact flats.\n";
 inline constexpr std::string_view quality_bad_source = "Cannot read %s as a 24-bit BMP of a screen size\n";
 inline constexpr std::string_view quality_bad_output =
     "%s is neither a screen (32768 bytes) nor a 3200-colour file (38400 bytes)\n";
@@ -244,14 +245,22 @@ inline constexpr std::string_view quality_size_mismatch = "The source and %s do 
 inline constexpr std::string_view quality_blurred = "blurred dE2000 %s\n";
 inline constexpr std::string_view quality_plain = "plain dE2000   %s\n";
 inline constexpr std::string_view quality_ssim = "SSIM luma      %s\n";
+inline constexpr std::string_view quality_row_streak = "row streak     %s\n";
+inline constexpr std::string_view quality_column_streak = "column streak  %s\n";
+inline constexpr std::string_view quality_flat_dots = "flat-area dots %s per thousand\n";
+inline constexpr std::string_view quality_shape_errors = "shape errors   %s\n";
+inline constexpr std::string_view quality_exact_flats = "exact flats    %s\n";
 
 // The quality benchmark.
 inline constexpr std::string_view bench_no_pictures = "No 24-bit BMP pictures in %s\n";
 inline constexpr std::string_view bench_table_head =
-    "| picture | mode | dither | blurred dE2000 | plain dE2000 | SSIM | ms |\n|---|---|---|---|---|---|---|\n";
+    "| picture | mode | dither | blurred dE2000 | plain dE2000 | SSIM | row streak | column streak | flat dots per 1000 "
+    "| shape errors % | exact flats % | ms |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 inline constexpr std::string_view bench_summary_head =
-    "\n| mode | dither | mean blurred dE2000 | worst picture | slowest ms | pictures worse than the cascade |\n"
-    "|---|---|---|---|---|---|\n";
+    "\n| mode | dither | mean blurred dE2000 | worst picture | slowest ms | pictures worse than the cascade "
+    "| mean row streak (photos) | mean column streak (photos) | mean flat dots per 1000 (photos) "
+    "| worst shape errors % (drawn) | worst exact flats % (drawn) |\n"
+    "|---|---|---|---|---|---|---|---|---|---|---|\n";
 
 // Builds without the picture libraries (the Windows build): BMP pictures only.
 // A PNG, JPEG or GIF input is reported as input_unreadable with this reason;

@@ -10,30 +10,6 @@ namespace tavelin {
 
 namespace {
 
-// A picture of doubles 0-1, three channels a pixel.
-struct Channels {
-    int width = 0, height = 0;
-    std::vector<double> v;
-    double& at(int x, int y, int c) { return v[(static_cast<std::size_t>(y) * width + x) * 3 + c]; }
-    [[nodiscard]] double at(int x, int y, int c) const { return v[(static_cast<std::size_t>(y) * width + x) * 3 + c]; }
-};
-
-Channels channels_of(const RgbPicture& p) {
-    Channels c{p.width, p.height, std::vector<double>(p.rgb.size())};
-    for (std::size_t i = 0; i < p.rgb.size(); ++i) c.v[i] = p.rgb[i] / 255.0;
-    return c;
-}
-
-Channels halved_in_linear_light(const Channels& wide) {
-    Channels c{wide.width / 2, wide.height, std::vector<double>(wide.v.size() / 2)};
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x)
-            for (int k = 0; k < 3; ++k)
-                c.at(x, y, k) = linear_to_srgb(
-                    0.5 * (srgb_to_linear(wide.at(2 * x, y, k)) + srgb_to_linear(wide.at(2 * x + 1, y, k))));
-    return c;
-}
-
 // Gaussian blur of sigma 1 (taps out to 4 pixels, edges repeated) in linear light.
 Channels blurred(const Channels& picture) {
     constexpr int radius = 4;
@@ -117,13 +93,13 @@ double luma_ssim(const Channels& a, const Channels& b) {
 
 std::optional<QualityFigures> measure_quality(const RgbPicture& source, const RgbPicture& output) {
     const Channels src = channels_of(source);
-    Channels out = channels_of(output);
-    if (out.width == 2 * src.width) out = halved_in_linear_light(out);
+    const Channels out = at_source_width(channels_of(output), src.width);
     if (out.width != src.width || out.height != src.height || src.width == 0) return std::nullopt;
     QualityFigures figures;
     figures.blurred_de2000 = mean_de2000(blurred(src), blurred(out));
     figures.plain_de2000 = mean_de2000(src, out);
     figures.luma_ssim = luma_ssim(src, out);
+    figures.faults = measure_faults(src, out);
     return figures;
 }
 

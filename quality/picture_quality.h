@@ -1,13 +1,16 @@
 // The picture-quality figures of an output against its source: mean CIEDE2000
 // after a Gaussian blur of sigma 1 pixel applied to both pictures in linear
 // light (the eye merging fine dither), plain mean CIEDE2000, and the SSIM of
-// the luminance (7 x 7 windows). A 640-wide output of a 320-wide source is seen
-// at 320 width, each pixel pair averaged in linear light.
+// the luminance (7 x 7 windows), and the counters of faults seen up close. A
+// 640-wide output of a 320-wide source is seen at 320 width, each pixel pair
+// averaged in linear light; a 320-wide output of a 640-wide source is seen at
+// 640 width, each pixel doubled.
 #pragma once
 
 #include <optional>
 
 #include "image/rgb_picture.h"
+#include "quality/picture_faults.h"
 
 namespace tavelin {
 
@@ -15,6 +18,7 @@ struct QualityFigures {
     double blurred_de2000 = 0;
     double plain_de2000 = 0;
     double luma_ssim = 0;
+    FaultFigures faults;
 };
 
 // Nothing when the pictures' sizes cannot be compared.

@@ -54,5 +54,12 @@ int main(int argc, char** argv) {
     std::cout << format_message(msg::quality_blurred, fixed(figures->blurred_de2000, 3))
               << format_message(msg::quality_plain, fixed(figures->plain_de2000, 3))
               << format_message(msg::quality_ssim, fixed(figures->luma_ssim, 4));
+    const FaultFigures& f = figures->faults;
+    const auto share = [](const std::optional<double>& s) { return s ? fixed(100 * *s, 2) + "%" : std::string("-"); };
+    std::cout << format_message(msg::quality_row_streak, fixed(f.row_streak, 3))
+              << format_message(msg::quality_column_streak, fixed(f.column_streak, 3))
+              << format_message(msg::quality_flat_dots, fixed(f.flat_dots_per_thousand, 2))
+              << format_message(msg::quality_shape_errors, share(f.shape_errors))
+              << format_message(msg::quality_exact_flats, share(f.exact_flats));
     return 0;
 }

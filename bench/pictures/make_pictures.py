@@ -3,8 +3,8 @@
 
 Photos come from the sample data of Debian's python3-skimage package (see README.md beside
 this script for each one's source and licence): the middle of each is cropped to 16:10 and
-reduced with a Lanczos filter. The gradient, the screenshot, the hue sweep and the flat art
-are drawn here. Run with Debian's python3 (python3-skimage, python3-pil):
+reduced with a Lanczos filter. The gradient, the screenshot, the hue sweep, the flat art and
+the terminal are drawn here; the portrait is a photo fitted whole, between black bars. Run with Debian's python3 (python3-skimage, python3-pil):
 
     /usr/bin/python3 bench/pictures/make_pictures.py bench/pictures
 """
@@ -91,12 +91,36 @@ def flat_art():
     return image
 
 
+def terminal():
+    """Black 8-pixel text on a flat green, as a terminal shows it: no smoothing, one colour of ink."""
+    image = Image.new('RGB', (320, 200), (96, 200, 112))
+    d = ImageDraw.Draw(image)
+    lines = ['$ ls -l /usr/share/doc | head', 'total 1288', 'drwxr-xr-x 2 root root 4096 adduser',
+             'drwxr-xr-x 3 root root 4096 apt', 'drwxr-xr-x 2 root root 4096 base-files',
+             'drwxr-xr-x 2 root root 4096 bash', 'drwxr-xr-x 2 root root 4096 bsdutils',
+             '$ date', 'Sat Jan  2 20:13:09 UTC 2027', '$ echo "quick brown fox, lazy dog"',
+             'quick brown fox, lazy dog', '$ bc -l', '2^32', '4294967296', 'quit', '$ _']
+    for row, text in enumerate(lines):
+        d.text((4, 2 + 12 * row), text, fill=(0, 0, 0))
+    return image
+
+
+def portrait():
+    """A 3:4 portrait fitted whole to the 4:3 screen (pixels 5 wide to 6 high): black bars either side."""
+    photo = Image.open(os.path.join(SKIMAGE_DATA, 'astronaut.png')).convert('RGB')
+    w, h = photo.size
+    crop = photo.crop((w // 16, 0, w // 16 + h * 3 // 4, h))
+    image = Image.new('RGB', (320, 200), (0, 0, 0))
+    image.paste(crop.resize((180, 200), Image.LANCZOS), (70, 0))
+    return image
+
+
 def main():
     out = sys.argv[1]
     for name, file in PHOTOS.items():
         reduce(Image.open(os.path.join(SKIMAGE_DATA, file))).save(os.path.join(out, name + '.bmp'))
     for name, draw in [('gradient', gradient), ('screenshot', screenshot), ('hue_sweep', hue_sweep),
-                       ('flat_art', flat_art)]:
+                       ('flat_art', flat_art), ('terminal', terminal), ('portrait', portrait)]:
         draw().save(os.path.join(out, name + '.bmp'))
 
 
