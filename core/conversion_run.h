@@ -15,6 +15,7 @@
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/output_format.h"
 #include "core/parallel_lines.h"
 #include "core/picture_bytes.h"
 #include "core/bmp_header.h"
@@ -52,6 +53,7 @@ struct ConversionRun {
     std::int16_t remove_temp_file = 1;
     std::int16_t using_temp_256 = 0;
     FileNames names;
+    OutputFormat format = OutputFormat::raw;  // of the screens and 3200-colour files (names hold it too)
 
     // The input picture, read once by the driver, and the temporary 256-colour
     // picture made from a 24-bit one; the stages read whichever input() names.

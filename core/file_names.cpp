@@ -17,6 +17,16 @@ constexpr const char* screen_suffix = "#C10000";
 constexpr const char* brooks_suffix = "#C10002";
 #endif
 
+// The name of a file of this kind ("SHR") in a $C0 format.
+std::string packed_name(const std::string& base_name, const char* kind, const char* type_suffix) {
+#ifdef TAVELIN_DOS_NAMES
+    (void)type_suffix;
+    return base_name + (std::string(kind) == "SHR" ? "" : kind) + ".PNT";
+#else
+    return base_name + "." + kind + type_suffix;
+#endif
+}
+
 }  // namespace
 
 std::string cut_bmp_extension(const std::string& name) {
@@ -42,6 +52,21 @@ FileNames build_file_names(const std::string& base_name) {
     n.dib_path = base_name + ".dib";
     n.temp_256_path = base_name + ".256";
     return n;
+}
+
+void use_output_format(FileNames& n, OutputFormat format) {
+    if (format == OutputFormat::raw) return;
+    const char* suffix = format == OutputFormat::packed ? "#C00001" : "#C00002";
+    const std::string& b = n.base_name;
+    n.shr_path = packed_name(b, "SHR", suffix);
+    n.voc_path = packed_name(b, "VOC", suffix);
+    n.vox_path = packed_name(b, "VOX", suffix);
+    n.sh2_path = packed_name(b, "SH2", suffix);
+    n.top_half_path = packed_name(b, "4HT", suffix);
+    n.bottom_half_path = packed_name(b, "4HB", suffix);
+    if (format != OutputFormat::apf) return;
+    n.sh3_path = packed_name(b, "SH3", suffix);
+    n.vo3_path = packed_name(b, "VO3", suffix);
 }
 
 }  // namespace tavelin

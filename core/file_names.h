@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/output_format.h"
+
 namespace tavelin {
 
 struct FileNames {
@@ -26,5 +28,11 @@ std::string cut_bmp_extension(const std::string& name);
 
 // Builds all names from base_name (input_path and saved_input_path included).
 FileNames build_file_names(const std::string& base_name);
+
+// Renames the screen and 3200-colour files for their format: the type suffix
+// of what they become ("#C00001", "#C00002"), or in the DOS build the ".PNT"
+// of the $C0 files, the kind's letters moved into the name (photo.PNT,
+// photoVOX.PNT, photoSH3.PNT). Raw files keep their names.
+void use_output_format(FileNames& names, OutputFormat format);
 
 }  // namespace tavelin

@@ -270,6 +270,10 @@ inline constexpr std::string_view reason_bmp_only_build =
 inline constexpr std::string_view option_needs_picture_libraries =
     "%s is not in this build: it reads BMP pictures only and writes no PNG\n";
 
+// Packed files and disk images.
+inline constexpr std::string_view help_option_format =
+    "raw (default), packed (screens packed, type $C0/$0001) or apf (picture files of blocks, $C0/$0002, 3200-colour ones too)";
+
 }  // namespace tavelin::msg
 
 namespace tavelin {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/fit_settings.h"
+#include "core/output_format.h"
 
 namespace tavelin {
 
@@ -28,6 +29,7 @@ struct ToolOptions {
     int jobs = 1;               // --jobs=N: pictures of a batch converted at once
     PictureMode mode = PictureMode::cascade;     // --mode=3200|shr|640
     DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
+    OutputFormat format = OutputFormat::raw;       // --format=raw|packed|apf
 
     bool operator==(const ToolOptions&) const = default;
 };

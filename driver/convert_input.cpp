@@ -70,6 +70,8 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
         options.mode == PictureMode::cascade ? RouteReading::keep_picture : RouteReading::names_only;
     InputRoute route = choose_input_route(name, options, reading);
     run.names = names_for_route(route);
+    run.format = options.format;
+    use_output_format(run.names, options.format);
     const ConversionResult result = convert_route(run, route, options);
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;

@@ -110,6 +110,14 @@ bool apply_dither(ToolOptions& o, std::string_view value) {
     return false;
 }
 
+bool apply_format(ToolOptions& o, std::string_view value) {
+    if (value == "raw") o.format = OutputFormat::raw;
+    else if (value == "packed") o.format = OutputFormat::packed;
+    else if (value == "apf") o.format = OutputFormat::apf;
+    else return false;
+    return true;
+}
+
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; },
@@ -125,6 +133,7 @@ constexpr std::array long_option_table{
                msg::help_option_preview, {}, true},
     LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
     LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
+    LongOption{"format", Value::required, apply_format, msg::help_option_format, "FORMAT"},
 };
 
 const LongOption* find_option(std::string_view name) {

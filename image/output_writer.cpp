@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/dib_preview.h"
+#include "image/packed_files.h"
 #include "image/output_guard.h"
 #include "image/pending_outputs.h"
 
@@ -181,12 +182,29 @@ std::vector<std::uint8_t> file_bytes(const FileContent& content) {
 
 namespace {
 
+// The bytes of a screen or 3200-colour file in a compressed format; empty when
+// the format keeps the file as it is.
+std::vector<std::uint8_t> formatted_bytes(const FileContent& content, OutputFormat format) {
+    const bool screen = std::holds_alternative<ScreenFile>(content);
+    const bool brooks = std::holds_alternative<BrooksFile>(content);
+    if (format == OutputFormat::raw || (!screen && !brooks) || (brooks && format != OutputFormat::apf)) return {};
+    const std::vector<std::uint8_t> raw = file_bytes(content);
+    if (brooks) return apf_of_3200(raw);
+    return format == OutputFormat::packed ? packed_screen_file(raw) : apf_of_screen(raw);
+}
+
+// The bytes of a file as the run writes it.
+std::vector<std::uint8_t> run_file_bytes(const FileContent& content, OutputFormat format) {
+    std::vector<std::uint8_t> bytes = formatted_bytes(content, format);
+    return bytes.empty() ? file_bytes(content) : bytes;
+}
+
 // The files of a stage that went well, kept in memory and reported as if written.
 Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
     if (!work.outcome.ok()) return work.outcome;
     for (const OutputFile& f : work.files) {
         run.captured_outputs->push_back(
-            CapturedFile{path_of(run.names, f.kind), f.content ? file_bytes(*f.content) : std::vector<std::uint8_t>{}});
+            CapturedFile{path_of(run.names, f.kind), f.content ? run_file_bytes(*f.content, run.format) : std::vector<std::uint8_t>{}});
         run.created_outputs.push_back(path_of(run.names, f.kind));
     }
     for (const std::string& line : work.lines) run.out << line;
@@ -233,7 +251,10 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
         BinaryFile* file = outputs.file_for(f.kind);
         if (!file) return failed(ConversionResult::result_output_error);
         if (!f.content) continue;
-        if (const StageOutputs::Made* ahead = outputs.made_ahead(f.kind); !ahead || !ahead->written)
+        const StageOutputs::Made* ahead = outputs.made_ahead(f.kind);
+        if (const std::vector<std::uint8_t> packed = formatted_bytes(*f.content, run.format); !packed.empty())
+            file->write_all(packed.data(), packed.size());
+        else if (!ahead || !ahead->written)
             for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
     }

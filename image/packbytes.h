@@ -6,11 +6,16 @@
 //   01nnnnnn  one byte, repeated n times
 //   10nnnnnn  four bytes, repeated n times (4n bytes)
 //   11nnnnnn  one byte, repeated 4n times
+//
+// The packer never lets a run cross a chunk boundary (see pack_bytes), so a
+// reader that unpacks a chunk at a time reads the same bytes as one that
+// unpacks the whole stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace tavelin {
 
@@ -28,5 +33,15 @@ struct UnpackResult {
 // Unpacks all of packed into output. Stops at the first run that does not fit;
 // the output beyond `produced` is left as it was.
 [[nodiscard]] UnpackResult unpack_bytes(std::span<const std::uint8_t> packed, std::span<std::uint8_t> output);
+
+// The shortest PackBytes stream of bytes in which no run crosses a multiple of
+// chunk bytes from the start, or any of the offsets in breaks, appended to out.
+// The screen's pixel lines are its chunks: a reader that unpacks line by line,
+// and the toolbox unpacking any whole stream, both read it.
+void pack_bytes(std::span<const std::uint8_t> bytes, std::size_t chunk, std::span<const std::size_t> breaks,
+                std::vector<std::uint8_t>& out);
+
+// The same with no boundary but the end: one scan line, packed on its own.
+void pack_bytes(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out);
 
 }  // namespace tavelin

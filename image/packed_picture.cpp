@@ -68,15 +68,27 @@ std::optional<Block> block_at(ByteView bytes, std::size_t offset) {
     return Block{std::string_view(name, name_length), bytes.subspan(data_start, offset + length - data_start)};
 }
 
-std::optional<Block> find_main_block(ByteView bytes) {
+std::optional<Block> find_block(ByteView bytes, std::string_view kind) {
     std::size_t offset = 0;
     while (offset < bytes.size()) {
         const auto block = block_at(bytes, offset);
         if (!block) return std::nullopt;
-        if (block->kind == "MAIN") return block;
+        if (block->kind == kind) return block;
         offset += get_le32(bytes.data() + offset);
     }
     return std::nullopt;
+}
+
+// The line palettes of a MULTIPAL block when it has one for each of the
+// picture's lines (colour 0 first, as in MAIN's tables); empty otherwise, and
+// the lines then show MAIN's tables.
+ByteView line_palettes(const std::optional<Block>& multipal, int line_count) {
+    if (!multipal) return {};
+    BlockCursor cursor(multipal->data, 0);
+    const int count = cursor.word();
+    const ByteView tables = cursor.take(static_cast<std::size_t>(count) * palette_bytes);
+    if (cursor.cut_short() || count != line_count) return {};
+    return tables;
 }
 
 struct LineEntry {
@@ -84,7 +96,7 @@ struct LineEntry {
     std::uint8_t control;
 };
 
-PictureDecode decode_main_block(ByteView main) {
+PictureDecode decode_main_block(ByteView main, const std::optional<Block>& multipal) {
     BlockCursor cursor(main, 0);
     const std::uint16_t master_mode = cursor.word();
     const int pixels_per_line = cursor.word();
@@ -101,6 +113,7 @@ PictureDecode decode_main_block(ByteView main) {
         directory.push_back({packed_length, control});
     }
     if (cursor.cut_short()) return PictureDecode::refused(msg::apf_main_damaged);
+    const ByteView per_line = line_palettes(multipal, line_count);
 
     // Every line holds as many bytes as the master mode gives the line's pixels.
     const bool master_640 = (master_mode & scb_640_mode) != 0;
@@ -116,8 +129,10 @@ PictureDecode decode_main_block(ByteView main) {
         std::fill(line.begin(), line.end(), std::uint8_t{0});
         if (unpack_bytes(packed, line).status != UnpackStatus::ok) return PictureDecode::refused(msg::apf_line_damaged);
         const std::size_t table = entry.control & scb_palette_mask;
-        if (table >= table_count) return PictureDecode::refused(msg::apf_palette_missing);
-        decode_scan_line(line.data(), line_bytes, entry.control, tables.data() + table * palette_bytes, picture, y);
+        const std::uint8_t* palette = per_line.empty() ? nullptr : per_line.data() + static_cast<std::size_t>(y) * palette_bytes;
+        if (!palette && table >= table_count) return PictureDecode::refused(msg::apf_palette_missing);
+        if (!palette) palette = tables.data() + table * palette_bytes;
+        decode_scan_line(line.data(), line_bytes, entry.control, palette, picture, y);
     }
     return {std::move(picture), {}};
 }
@@ -138,9 +153,9 @@ bool looks_like_block_list(ByteView bytes) {
 }
 
 PictureDecode decode_apf_picture(ByteView bytes) {
-    const auto main = find_main_block(bytes);
+    const auto main = find_block(bytes, "MAIN");
     if (!main) return PictureDecode::refused(msg::apf_no_main);
-    return decode_main_block(main->data);
+    return decode_main_block(main->data, find_block(bytes, "MULTIPAL"));
 }
 
 }  // namespace tavelin

@@ -1,4 +1,4 @@
-// The machine's packed pictures, read only (the converter writes none):
+// The machine's packed pictures, read (image/packed_files.h writes them):
 //
 // $C0/$0001, a packed screen: the 32768 bytes of a screen file (see
 // core/screen_layout.h) packed with PackBytes (image/packbytes.h) as one stream.
@@ -12,6 +12,9 @@
 //   number of lines m (word), m directory entries (packed length word,
 //   mode word whose low byte is the line's control byte),
 //   then the m lines, each packed on its own.
+// A "MULTIPAL" block gives a 3200-colour picture a palette for every line:
+//   number of tables m (word, one per line), m tables of 16 colour words,
+//   colour 0 first; the lines then show those in place of MAIN's tables.
 // Other blocks are passed over.
 #pragma once
 
