@@ -176,7 +176,7 @@ inline constexpr std::string_view help_any_picture =
     "Any picture:  tavelin photo.jpg [options]... [--long options]...\n"
     "    PNG, JPEG and GIF pictures (recognised by their content) and BMPs of any size are\n"
     "    fitted to a screen; the outputs are named after the input without its last extension\n"
-    "    (photo.jpg gives photo.SHR...). BMPs of a screen size keep their route.\n"
+    "    (photo.jpg gives photo.SH3...). BMPs of a screen size keep the cascade.\n"
     "Batch:        tavelin [options]... [--long options]... -- NAME...\n"
     "    Every name after a bare -- is converted as if alone with the options before it; one\n"
     "    line tells how each picture went; the exit status is 1 if any failed.\n";
@@ -184,10 +184,15 @@ inline constexpr std::string_view help_any_picture =
 // Help (--help, -h) and version (--version). The long options' lines come from
 // their table in driver/long_options.cpp, each with its text below.
 inline constexpr std::string_view help_usage =
-    "Usage:   tavelin picture.bmp [options]...\n"
+    "Usage:   tavelin photo.jpg [--long options]...\n"
+    "         tavelin picture.bmp [options]... [--long options]...\n"
     "         tavelin              (asks for the picture's name)\n"
-    "Converts a 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400, 640 x 200 or 640 x 400\n"
-    "pixels into Apple IIgs Super Hi-Res files written beside it, under its base name.\n"
+    "Any picture in, the best screen out: a PNG, JPEG or GIF (or a BMP with --size or --fit) is\n"
+    "fitted to a screen and written beside it as the most compatible file that shows it exactly\n"
+    "(an SHR screen of up to 16 palettes), else as an optimised 3200-colour picture (--mode=auto).\n"
+    "A 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400, 640 x 200 or 640 x 400 pixels\n"
+    "goes through the cascade of stages the option letters steer, unless --mode, --size or --fit\n"
+    "is given.\n"
     "\n"
     "Options follow the name. Letters go in either case, with or without a leading -;\n"
     "a later option overrides an earlier one. n is a level code from 4 to 10.\n";
@@ -226,9 +231,10 @@ inline constexpr std::string_view optimised_3200_created = "Optimised Mode3200 %
 inline constexpr std::string_view optimised_shr_created = "Optimised SHR Mode320 %s created.\n";
 inline constexpr std::string_view optimised_640_created = "Optimised SHR Mode640 %s created.\n";
 inline constexpr std::string_view help_option_mode =
-    "instead of the cascade, the best-looking picture the hardware allows: 3200 (a palette a line), shr (16 palettes) or 640 (640 mode)";
+    "auto (the default but for a screen-size BMP: an exact screen when the picture fits one, else 3200), "
+    "3200 (a palette a line), shr (16 palettes), 640 (640 mode) or cascade (the stages of the option letters)";
 inline constexpr std::string_view help_option_dither =
-    "with --mode: fs (default), sierra, atkinson, ordered or none";
+    "of the optimised modes: fs (default), sierra, atkinson, ordered or none";
 inline constexpr std::string_view dither_needs_mode = "Option %s needs --mode (try --help)\n";
 
 // The quality tool.

@@ -11,8 +11,10 @@
 
 namespace tavelin {
 
-// --mode: the cascade of the option letters, or one optimised conversion.
-enum class PictureMode { cascade, mode3200, shr, mode640 };
+// --mode: the cascade of the option letters, or one optimised conversion;
+// automatic is the most compatible file that shows the picture exactly, else
+// the 3200-colour one.
+enum class PictureMode { cascade, automatic, mode3200, shr, mode640 };
 // --dither: standard is the one the benchmark chose (see README).
 enum class DitherChoice { standard, fs, sierra, atkinson, ordered, none };
 
@@ -27,7 +29,10 @@ struct ToolOptions {
     bool fit_given = false;     //   screen-size reader declines is fitted
     std::string output_dir;     // --output-dir=DIR; empty: beside the input
     int jobs = 1;               // --jobs=N: pictures of a batch converted at once
-    PictureMode mode = PictureMode::cascade;     // --mode=3200|shr|640
+    // --mode=auto|3200|shr|640|cascade. Without it a screen-size BMP takes
+    // the cascade and every other picture (or a BMP with --size or --fit) auto.
+    PictureMode mode = PictureMode::cascade;
+    bool mode_given = false;
     DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
     OutputFormat format = OutputFormat::raw;       // --format=raw|packed|apf
 

@@ -41,6 +41,14 @@ ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, con
     return run_cascade_on_picture(run, fitted.picture, route.input_path);
 }
 
+// The conversion a picture gets: the one --mode names; without it the cascade
+// for a BMP the command line's own rule reads as it is (no --size or --fit),
+// the automatic choice for every other picture.
+PictureMode mode_for_route(const InputRoute& route, const ToolOptions& options) {
+    if (options.mode_given) return options.mode;
+    return route.fitted || options.size_given || options.fit_given ? PictureMode::automatic : PictureMode::cascade;
+}
+
 // --mode: the picture, whatever its format, read and fitted (a picture of a
 // screen size keeps its size unless --size says otherwise), then converted.
 ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
@@ -60,15 +68,20 @@ ConversionResult convert_route(ConversionRun& run, InputRoute& route, const Tool
 
 }  // namespace
 
-int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options) {
-    if (!options.output_dir.empty() && !output_folder_usable(options.output_dir)) {
-        run.out << format_message(msg::output_folder_error, options.output_dir);
+int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& given) {
+    if (!given.output_dir.empty() && !output_folder_usable(given.output_dir)) {
+        run.out << format_message(msg::output_folder_error, given.output_dir);
         return 1;
     }
     // Only the cascade reads the input as the route does; --mode reads it with the picture readers.
-    const RouteReading reading =
-        options.mode == PictureMode::cascade ? RouteReading::keep_picture : RouteReading::names_only;
-    InputRoute route = choose_input_route(name, options, reading);
+    const bool maybe_cascade = !given.mode_given || given.mode == PictureMode::cascade;
+    InputRoute route = choose_input_route(name, given, maybe_cascade ? RouteReading::keep_picture : RouteReading::names_only);
+    ToolOptions options = given;
+    options.mode = mode_for_route(route, given);
+    if (options.dither != DitherChoice::standard && options.mode == PictureMode::cascade) {
+        run.out << format_message(msg::dither_needs_mode, "--dither");
+        return 1;
+    }
     run.names = names_for_route(route);
     run.format = options.format;
     use_output_format(run.names, options.format);

@@ -89,10 +89,13 @@ bool apply_jobs(ToolOptions& o, std::string_view value) {
 }
 
 bool apply_mode(ToolOptions& o, std::string_view value) {
-    if (value == "3200") o.mode = PictureMode::mode3200;
+    if (value == "auto") o.mode = PictureMode::automatic;
+    else if (value == "cascade") o.mode = PictureMode::cascade;
+    else if (value == "3200") o.mode = PictureMode::mode3200;
     else if (value == "shr") o.mode = PictureMode::shr;
     else if (value == "640") o.mode = PictureMode::mode640;
     else return false;
+    o.mode_given = true;
     return true;
 }
 

@@ -17,6 +17,7 @@ OptimisedMode mode_of(PictureMode mode) {
     case PictureMode::shr: return OptimisedMode::shr;
     case PictureMode::mode640: return OptimisedMode::mode640;
     case PictureMode::mode3200:
+    case PictureMode::automatic:
     case PictureMode::cascade: break;
     }
     return OptimisedMode::mode3200;
@@ -81,8 +82,10 @@ std::string_view created_message(OptimisedMode mode) {
 
 int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptions& options,
                   const std::string& shown_input) {
-    const OptimisedMode mode = mode_of(options.mode);
-    const auto files = convert_optimised(picture, mode, dither_of(options.dither), run.settings.split_output == 1);
+    const bool half_screens = run.settings.split_output == 1;
+    const OptimisedMode mode =
+        options.mode == PictureMode::automatic ? automatic_mode(picture, half_screens) : mode_of(options.mode);
+    const auto files = convert_optimised(picture, mode, dither_of(options.dither), half_screens);
     StageWork work;
     for (const OptimisedFile& file : files) {
         const FileKind kind = kind_of(mode, file.part);

@@ -61,7 +61,8 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         out << split.error;
         return 1;
     }
-    if (split.options.dither != DitherChoice::standard && split.options.mode == PictureMode::cascade) {
+    if (split.options.dither != DitherChoice::standard && split.options.mode_given &&
+        split.options.mode == PictureMode::cascade) {
         out << format_message(msg::dither_needs_mode, "--dither");
         return 1;
     }

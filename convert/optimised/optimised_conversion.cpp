@@ -15,6 +15,17 @@ std::vector<FieldPart> parts_of(const RgbPicture& picture, OptimisedMode mode, b
 
 }  // namespace
 
+OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens) {
+    const auto every_screen_exact = [&](OptimisedMode mode) {
+        const bool mode640 = mode == OptimisedMode::mode640;
+        for (const FieldPart part : parts_of(picture, mode, half_screens))
+            if (!exact_screen(make_screen_field(picture, part, mode640 ? 640 : 320), mode640)) return false;
+        return true;
+    };
+    if (picture.width == 640 && every_screen_exact(OptimisedMode::mode640)) return OptimisedMode::mode640;
+    return every_screen_exact(OptimisedMode::shr) ? OptimisedMode::shr : OptimisedMode::mode3200;
+}
+
 std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
                                              bool half_screens) {
     std::vector<OptimisedFile> files;

@@ -21,6 +21,12 @@ struct OptimisedFile {
     std::vector<std::uint8_t> bytes;  // a 38400-byte 3200-colour file or a 32768-byte screen
 };
 
+// The most compatible mode that shows picture exactly: for a 640-wide picture
+// mode640 when every screen of it fits 16 palettes of four hardware colours a
+// column; shr when every screen fits 16 palettes of 16 hardware colours (one
+// palette a line) at 320 width; else mode3200, which shows every picture best.
+[[nodiscard]] OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens);
+
 // picture must be 320 or 640 wide and 200 or 400 lines high.
 [[nodiscard]] std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode,
                                                            Dither dither, bool half_screens);

@@ -57,14 +57,63 @@ constexpr Rgb12 red12 = 0xF00, green12 = 0x0F0, blue12 = 0x00F;
 }  // namespace
 
 TEST(AnyPictureCli, PhotoNamesItsOutputsWithoutItsExtension) {
+    // By default a photo becomes the optimised 3200-colour file alone; the
+    // cascade, asked for, also writes its greyscale screen and 256-colour .dib.
+    const FileNames n = build_file_names("photo");
+    {
+        TempDir dir;
+        dir.write("photo.jpg", photo_jpeg(120, 90));
+        const ProgramRun r = run_in(dir, {"photo.jpg"});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(dir.files(), (std::set<std::string>{"photo.jpg", n.sh3_path}));
+        EXPECT_EQ(r.output, "Optimised Mode3200 " + n.sh3_path + " created.\nphoto.jpg successfully processed.\n");
+    }
     TempDir dir;
     dir.write("photo.jpg", photo_jpeg(120, 90));
-    const ProgramRun r = run_in(dir, {"photo.jpg"});
+    const ProgramRun r = run_in(dir, {"photo.jpg", "--mode=cascade"});
     EXPECT_EQ(r.status, 0) << r.output;
-    const FileNames n = build_file_names("photo");
     EXPECT_EQ(dir.files(), (std::set<std::string>{"photo.jpg", n.sh3_path, n.dib_path, n.shr_path}));
     EXPECT_NE(r.output.find("Mode3200 Brooks Format " + n.sh3_path + " created.\n"), std::string::npos) << r.output;
     EXPECT_TRUE(r.output.ends_with("photo.jpg successfully processed.\n")) << r.output;
+}
+
+TEST(AnyPictureCli, ByDefaultAPictureThatFitsTheScreensExactlyIsAScreen) {
+    // Hardware colours only, 16 a line at most: a 320-mode screen at 320
+    // width, a 640-mode one when 640 wide with four colours a column.
+    struct Case {
+        int width;
+        std::vector<std::array<std::uint16_t, 3>> colours;
+        bool mode640;
+    } cases[] = {
+        {320, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {17, 34, 51}, {255, 255, 255}}, false},
+        {640, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        PngLayout layout = png_layout(c.width, 200, 2, 8, {});
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (const std::uint16_t s : c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))])
+                    layout.samples.push_back(s);
+        TempDir dir;
+        dir.write("art.png", write_png(layout));
+        const ProgramRun r = run_in(dir, {"art.png"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        const FileNames n = build_file_names("art");
+        EXPECT_EQ(dir.files(), (std::set<std::string>{"art.png", n.shr_path}));
+        const Bytes screen = dir.read(n.shr_path);
+        ASSERT_EQ(screen.size(), 32768u);
+        EXPECT_EQ((screen[32000] & 0x80) != 0, c.mode640);
+        const auto shown = decode_screen_file(screen);
+        ASSERT_TRUE(shown);
+        for (int y = 0; y < 200; y += 7)
+            for (int x = 0; x < c.width; x += 3) {
+                const auto& want = c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))];
+                const std::uint8_t* got = shown->at(x, y);
+                ASSERT_EQ((std::array<int, 3>{got[0], got[1], got[2]}), (std::array<int, 3>{want[0], want[1], want[2]}))
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST(AnyPictureCli, ContainLetterboxesOnEveryScreenInTheBackgroundColour) {
@@ -77,7 +126,7 @@ TEST(AnyPictureCli, ContainLetterboxesOnEveryScreenInTheBackgroundColour) {
         SCOPED_TRACE(c.size);
         TempDir dir;
         dir.write("art.png", two_colour_png(100, 100));
-        const ProgramRun r = run_in(dir, {"art.png", std::string("--size=") + c.size, "--background=0000FF"});
+        const ProgramRun r = run_in(dir, {"art.png", std::string("--size=") + c.size, "--background=0000FF", "--mode=cascade"});
         ASSERT_EQ(r.status, 0) << r.output;
         const Bytes screen = dir.read(build_file_names("art").shr_path);
         ASSERT_EQ(screen.size(), 32768u);
@@ -98,7 +147,7 @@ TEST(AnyPictureCli, CoverCutsTheTopAndBottomOfATallPicture) {
     // 4 bands of 25 rows each in a 100-row GIF; covering 4:3 keeps the middle 75 rows.
     TempDir dir;
     dir.write("scan.gif", striped_gif(100, 100));
-    const ProgramRun r = run_in(dir, {"scan.gif", "--fit=cover"});
+    const ProgramRun r = run_in(dir, {"scan.gif", "--fit=cover", "--mode=cascade"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("scan.gif successfully processed.\n"), std::string::npos) << r.output;
     const Bytes screen = dir.read(build_file_names("scan").shr_path);
@@ -126,7 +175,7 @@ TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
         TempDir as_bmp, as_png;
         as_bmp.write(build_file_names("pic").input_path, bmp.encode());
         as_png.write("pic.png", write_png(png));
-        std::vector<std::string> bmp_args{"pic"}, png_args{"pic.png"};
+        std::vector<std::string> bmp_args{"pic"}, png_args{"pic.png", "--mode=cascade"};
         bmp_args.insert(bmp_args.end(), options.begin(), options.end());
         png_args.insert(png_args.end(), options.begin(), options.end());
         const ProgramRun a = run_in(as_bmp, bmp_args);
@@ -189,7 +238,10 @@ TEST(AnyPictureCli, DeclinedBmpKeepsItsMessageUnlessSizeOrFitIsGiven) {
             dir.write(input, c.file);
             const ProgramRun r = run_in(dir, {"pic", option});
             EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_NE(r.output.find(input + " successfully processed.\n"), std::string::npos) << r.output;
+            // Fitted, it takes the default of every picture that is not the
+            // command line's own: here an exact optimised screen.
+            const FileNames n = build_file_names("pic");
+            EXPECT_EQ(r.output, "Optimised SHR Mode320 " + n.shr_path + " created.\n" + input + " successfully processed.\n");
             const Bytes screen = dir.read(build_file_names("pic").shr_path);
             ASSERT_EQ(screen.size(), 32768u);
             EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
@@ -203,7 +255,7 @@ TEST(AnyPictureCli, OutputFolderTakesTheOutputsAndMustExist) {
     TempDir dir;
     dir.write("art.png", two_colour_png(64, 48));
     std::filesystem::create_directory(dir.path() / "out");
-    const ProgramRun r = run_in(dir, {"art.png", "--output-dir=out"});
+    const ProgramRun r = run_in(dir, {"art.png", "--output-dir=out", "--mode=cascade"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.files(), (std::set<std::string>{"art.png", "out"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / build_file_names("art").shr_path));
@@ -272,7 +324,7 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
     dir.write("c.gif", striped_gif(50, 40));
     dir.write("bad.png", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0});
     dir.write("a.jpg", photo_jpeg(30, 30));
-    const ProgramRun r = run_binary(dir, {"G0", "--jobs=4", "--", "a.png", "b.jpg", "bad.png", "c.gif", "a.jpg"});
+    const ProgramRun r = run_binary(dir, {"G0", "--jobs=4", "--mode=cascade", "--", "a.png", "b.jpg", "bad.png", "c.gif", "a.jpg"});
     EXPECT_EQ(r.status, 1);
     // One progress line per picture, each right after that picture's own messages.
     for (const std::string name : {"a.png", "b.jpg", "c.gif"}) {
