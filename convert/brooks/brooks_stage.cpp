@@ -102,7 +102,7 @@ public:
         const std::size_t count = four_hundred && !merging ? 400 : 200;
         rows.rows.resize(count);
         // Every changed byte is written before it is read: no need to clear them.
-        if (merging || snapping_) rows.changed = std::make_unique_for_overwrite<std::uint8_t[]>(count * row_bytes_);
+        if (merging || snapping_) rows.changed = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[count * row_bytes_]);
         for (std::size_t k = 0; k < count; ++k) {
             if (!rows.changed) {
                 if ((rows.rows[k] = reader_.next_row(row_bytes_)) == nullptr) return false;

@@ -1,0 +1,250 @@
+// The browser page in the installed chromium, driven by puppeteer-core: the
+// built site served from 127.0.0.1, pictures put in its file input, and the
+// files it offers compared byte for byte with the program's for the same
+// options.
+//
+// node page_test.mjs SITE_FOLDER TAVELIN_PROGRAM WORK_FOLDER
+//
+// WORK_FOLDER receives the pictures, the downloads, the program's files and
+// page.png, a screenshot of the page. Exit status 0 when every check held.
+import { execFileSync } from 'node:child_process';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import url from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const [siteArg, programArg, workArg] = process.argv.slice(2);
+if (!workArg) {
+    console.error('usage: node page_test.mjs SITE_FOLDER TAVELIN_PROGRAM WORK_FOLDER');
+    process.exit(2);
+}
+const site = path.resolve(siteArg);
+const program = path.resolve(programArg);
+const work = path.resolve(workArg);
+const here = path.dirname(url.fileURLToPath(import.meta.url));
+
+fs.rmSync(work, { recursive: true, force: true });
+const pictures = path.join(work, 'pictures');
+execFileSync('python3', [path.join(here, 'make_pictures.py'), pictures]);
+const inputs = ['garden.png', 'portrait.jpg', 'drawing.gif', 'notes.txt'].map((n) => path.join(pictures, n));
+const converted = ['garden.png', 'portrait.jpg', 'drawing.gif'];
+
+// --- a static server of the site, which records what is asked of it ---
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const asked = [];
+const server = http.createServer((request, response) => {
+    asked.push(request.url);
+    const file = path.join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404).end();
+        return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const address = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// --- the program's files for the same pictures and options ---
+
+function programFiles(folder, options) {
+    fs.mkdirSync(folder, { recursive: true });
+    const files = new Map();
+    for (const name of converted) {
+        fs.copyFileSync(path.join(pictures, name), path.join(folder, name));
+        execFileSync(program, [name, ...options], { cwd: folder, stdio: 'pipe' });
+    }
+    for (const name of fs.readdirSync(folder))
+        if (!converted.includes(name)) files.set(name, fs.readFileSync(path.join(folder, name)));
+    return files;
+}
+
+// --- the browser ---
+
+const userData = fs.mkdtempSync(path.join(work, 'profile-'));
+const downloads = path.join(work, 'downloads');
+fs.mkdirSync(downloads);
+const flags = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${userData}`];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: flags,
+    headless: true, defaultViewport: { width: 1280, height: 1100 } });
+let failures = 0;
+
+async function check(what, body) {
+    const started = Date.now();
+    try {
+        await body();
+        console.log(`ok    ${what} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+        failures += 1;
+        console.log(`FAIL  ${what}\n      ${String(e.stack || e).split('\n').join('\n      ')}`);
+    }
+}
+
+try {
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+    page.on('console', (m) => m.type() === 'error' && console.log(`page console: ${m.text()}`));
+    await page.goto(address, { waitUntil: 'load' });
+    const askedAtLoad = asked.length;
+    const requestsAfterLoad = [];
+    page.on('request', (r) => { if (!/^(blob|data):/.test(r.url())) requestsAfterLoad.push(r.url()); });
+
+    const batchDone = () => page.waitForFunction(() => document.body.dataset.batch === 'done', { timeout: 120000 });
+    const card = (name) => `li.entry[data-name="${name}"]`;
+
+    // Every link of a picture's card clicked, its download read back.
+    async function downloadedFiles(name) {
+        const links = await page.$$eval(`${card(name)} .downloads a`, (as) => as.map((a) => a.getAttribute('download')));
+        const files = new Map();
+        for (const [i, file] of links.entries()) {
+            const target = path.join(downloads, file);
+            fs.rmSync(target, { force: true });
+            await page.click(`${card(name)} .downloads li:nth-child(${i + 1}) a`);
+            files.set(file, await waitForFile(target));
+        }
+        return files;
+    }
+
+    async function waitForFile(target) {
+        for (let waited = 0; waited < 20000; waited += 50) {
+            if (fs.existsSync(target)) return fs.readFileSync(target);
+            await new Promise((r) => setTimeout(r, 50));
+        }
+        throw new Error(`no download of ${path.basename(target)}`);
+    }
+
+    function sameFiles(actual, expected, what) {
+        assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort(), `${what}: the names of the files`);
+        for (const [name, bytes] of expected) {
+            const got = actual.get(name);
+            const at = got.findIndex((b, i) => b !== bytes[i]);
+            assert.ok(got.length === bytes.length && at === -1,
+                `${what}: ${name} differs from the program's (${got.length} bytes against ${bytes.length}, first difference at byte ${at})`);
+        }
+    }
+
+    async function compareWithProgram(round, options) {
+        const expected = programFiles(path.join(work, `program-${round}`), options);
+        for (const name of converted) {
+            const base = name.replace(/\.[^.]*$/, '');
+            const mine = new Map([...expected].filter(([file]) => file.startsWith(`${base}.`)));
+            sameFiles(await downloadedFiles(name), mine, `${name}, ${options.join(' ')}`);
+        }
+        return expected;
+    }
+
+    const previewOf = (name) => page.$eval(`${card(name)} canvas`, (c) => c.toDataURL());
+
+    await check('the pictures convert with the default options; the non-picture fails in words', async () => {
+        const input = await page.$('#files');
+        await input.uploadFile(...inputs);
+        await batchDone();
+        for (const name of converted)
+            assert.equal(await page.$eval(card(name), (e) => e.dataset.state), 'done', `${name} converted`);
+        const error = await page.$eval(`${card('notes.txt')} .entry-status`, (e) => e.textContent);
+        assert.match(error, /^notes\.txt cannot be converted: it is not a picture/);
+        assert.equal(await page.$eval('#status', (e) => e.textContent), '3 of 4 converted, 1 failed.');
+    });
+
+    await check('the files are the program\'s for the same pictures (automatic conversion)', async () => {
+        await compareWithProgram('cascade', ['--size=320x200']);
+    });
+
+    await check('the pixels the page hands over for a PNG are the PNG\'s', async () => {
+        const png = fs.readFileSync(path.join(pictures, 'garden.png')).toString('base64');
+        const pixels = await page.evaluate(async (base64) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const result = await self.tavelinPage.pixelsOf(new File([bytes], 'garden.png', { type: 'image/png' }));
+            let text = '';
+            for (let i = 0; i < result.pixels.length; i += 0x8000)
+                text += String.fromCharCode(...result.pixels.subarray(i, i + 0x8000));
+            return { width: result.width, height: result.height, data: btoa(text) };
+        }, png);
+        assert.equal(`${pixels.width}x${pixels.height}`, '400x300');
+        assert.ok(Buffer.from(pixels.data, 'base64').equals(fs.readFileSync(path.join(pictures, 'garden.rgba'))),
+            'the RGBA pixels equal the PNG\'s');
+    });
+
+    let before;
+    await check('a change of mode converts again and the preview changes', async () => {
+        before = await previewOf('garden.png');
+        await page.select('#mode', '2');
+        await page.select('#dither', '2');
+        await page.select('#fit', '1');
+        await page.$eval('#background', (e) => { e.value = '#336699'; e.dispatchEvent(new Event('change')); });
+        await batchDone();
+        assert.notEqual(await previewOf('garden.png'), before, 'the preview of garden.png changed');
+    });
+
+    let expected;
+    await check('the files are the program\'s for the same pictures (shr, atkinson, cover, background)', async () => {
+        expected = await compareWithProgram('shr', ['--mode=shr', '--dither=atkinson', '--fit=cover', '--background=336699', '--size=320x200']);
+    });
+
+    await check('the ZIP of the batch holds every file, as the program wrote them', async () => {
+        const target = path.join(downloads, 'tavelin-pictures.zip');
+        await page.click('#zip');
+        await waitForFile(target);
+        const listing = execFileSync('python3', ['-c', `
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]).toString();
+        const members = new Map(Object.entries(JSON.parse(listing)).map(([n, hex]) => [n, Buffer.from(hex, 'hex')]));
+        sameFiles(members, expected, 'the ZIP');
+    });
+
+    await check('zoom draws the result larger, in the display\'s shape', async () => {
+        await page.select('#zoom', '3');
+        await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@3', {}, card('garden.png'));
+        const size = await page.$eval(`${card('garden.png')} canvas`, (c) => `${c.width}x${c.height}`);
+        assert.equal(size, '960x720');
+    });
+
+    await check('keyboard alone reaches every control, and every control has a label', async () => {
+        const unlabelled = await page.$$eval('input, select, button', (controls) =>
+            controls.filter((c) => !(c.labels && c.labels.length) && !c.textContent.trim()).map((c) => c.id || c.outerHTML));
+        assert.deepEqual(unlabelled, []);
+        const reached = new Set();
+        await page.focus('body');
+        for (let i = 0; i < 40; ++i) {
+            await page.keyboard.press('Tab');
+            reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+        }
+        for (const id of ['files', 'mode', 'dither', 'size', 'fit', 'background', 'zoom', 'zip'])
+            assert.ok(reached.has(id), `Tab reaches #${id}`);
+    });
+
+    await check('nothing was asked of the network after the page loaded', async () => {
+        assert.deepEqual(requestsAfterLoad, []);
+        assert.equal(asked.length, askedAtLoad, `the server was asked ${asked.slice(askedAtLoad).join(', ')}`);
+    });
+
+    const screenshot = path.join(work, 'page.png');
+    await page.select('#zoom', '2');
+    await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@2', {}, card('garden.png'));
+    await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+    await page.screenshot({ path: screenshot });
+    console.log(`screenshot of the page: ${screenshot}`);
+
+    await check('the page works from file:// too', async () => {
+        const local = await browser.newPage();
+        await local.goto(url.pathToFileURL(path.join(site, 'index.html')).href, { waitUntil: 'load' });
+        await (await local.$('#files')).uploadFile(inputs[0]);
+        await local.waitForFunction(() => document.body.dataset.batch === 'done', { timeout: 60000 });
+        assert.equal(await local.$eval(card('garden.png'), (e) => e.dataset.state), 'done');
+        await local.close();
+    });
+} finally {
+    await browser.close();
+    server.close();
+}
+console.log(failures ? `${failures} check(s) failed` : 'every check held');
+process.exit(failures ? 1 : 0);

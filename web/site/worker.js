@@ -1,0 +1,179 @@
+// The page's worker: decodes a picture as the browser shows it, converts it
+// with the module and draws the files as the machine shows them, one request
+// at a time, so that the page never waits on a conversion. The module's glue
+// (createTavelin) and the module itself (tavelinModuleBase64) come before
+// this file in the worker's source (web/make_site.mjs).
+'use strict';
+
+// The largest picture the library takes (image/picture_limits.h): checked
+// here too, before the browser is asked for the pixels of a huge one.
+const largestSide = 16384;
+const largestPixels = 64 * 1024 * 1024;
+
+let tavelin = null;  // the module, once made
+const views = new Map();  // id -> the module's view of that picture's files
+
+async function loadModule() {
+    if (!tavelin) {
+        const binary = Uint8Array.from(atob(tavelinModuleBase64), (c) => c.charCodeAt(0));
+        tavelin = await createTavelin({ wasmBinary: binary });
+    }
+    return tavelin;
+}
+
+// The pixels as the browser shows the picture: EXIF orientation applied,
+// colours in sRGB, alpha not premultiplied.
+async function decodePicture(file) {
+    let bitmap;
+    try {
+        bitmap = await createImageBitmap(file, {
+            imageOrientation: 'from-image',
+            premultiplyAlpha: 'none',
+            colorSpaceConversion: 'default',
+        });
+    } catch (e) {
+        return { error: 'it is not a picture this browser can read' };
+    }
+    const { width, height } = bitmap;
+    if (width > largestSide || height > largestSide || width * height > largestPixels) {
+        bitmap.close();
+        return { error: `it has ${width} x ${height} pixels; at most ${largestSide} a side and ${largestPixels} in all can be converted` };
+    }
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const pixels = context.getImageData(0, 0, width, height, { colorSpace: 'srgb' }).data;
+    return { width, height, pixels };
+}
+
+function cString(m, text) {
+    const size = m.lengthBytesUTF8(text) + 1;
+    const pointer = m._malloc(size);
+    m.stringToUTF8(text, pointer, size);
+    return pointer;
+}
+
+// One conversion by the module: { ok, messages, files: [{ name, bytes }] }.
+function convertPixels(m, picture, name, options) {
+    const pixels = m._malloc(picture.pixels.length);
+    const namePointer = cString(m, name);
+    if (!pixels || !namePointer) {
+        m._free(pixels);
+        m._free(namePointer);
+        return { ok: false, messages: ['Not enough memory for this picture.'], files: [] };
+    }
+    m.HEAPU8.set(picture.pixels, pixels);
+    const result = m._page_convert(pixels, picture.width, picture.height, options.mode, options.dither,
+        options.width, options.height, options.fit, options.background, namePointer);
+    m._free(pixels);
+    m._free(namePointer);
+    if (!result) return { ok: false, messages: ['Not enough memory for this picture.'], files: [] };
+    const files = [];
+    for (let i = 0; i < m._page_result_file_count(result); ++i) {
+        const start = m._page_result_file_bytes(result, i);
+        const size = m._page_result_file_size(result, i);
+        files.push({ name: m.UTF8ToString(m._page_result_file_name(result, i)), bytes: m.HEAPU8.slice(start, start + size) });
+    }
+    const messages = m.UTF8ToString(m._page_result_messages(result)).split('\n').filter((line) => line !== '');
+    const ok = m._page_result_ok(result) === 1;
+    m._page_result_destroy(result);
+    return { ok, messages, files };
+}
+
+// A view of the files, kept for drawing at other zooms; the captions of its pictures.
+function makeView(m, id, files) {
+    forget(id);
+    const view = m._page_view_create();
+    if (!view) return [];
+    for (const file of files) {
+        const bytes = m._malloc(file.bytes.length);
+        const name = cString(m, file.name);
+        m.HEAPU8.set(file.bytes, bytes);
+        m._page_view_add_file(view, name, bytes, file.bytes.length);
+        m._free(bytes);
+        m._free(name);
+    }
+    views.set(id, view);
+    const captions = [];
+    for (let i = 0; i < m._page_view_picture_count(view); ++i) captions.push(m.UTF8ToString(m._page_view_caption(view, i)));
+    return captions;
+}
+
+// Picture number `picture` of a view as RGBA, enlarged `scale` times in the display's shape.
+function draw(m, id, picture, scale) {
+    const view = views.get(id);
+    if (!view || !m._page_view_draw(view, picture, scale)) return null;
+    const width = m._page_view_width(view);
+    const height = m._page_view_height(view);
+    const rgb = m.HEAPU8.subarray(m._page_view_pixels(view), m._page_view_pixels(view) + width * height * 3);
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        rgba[j] = rgb[i];
+        rgba[j + 1] = rgb[i + 1];
+        rgba[j + 2] = rgb[i + 2];
+        rgba[j + 3] = 255;
+    }
+    return { picture, scale, width, height, rgba };
+}
+
+function forget(id) {
+    const view = views.get(id);
+    if (view) tavelin._page_view_destroy(view);
+    views.delete(id);
+}
+
+async function convertRequest(request) {
+    const m = await loadModule();
+    const started = performance.now();
+    const picture = await decodePicture(request.file);
+    const decoded = performance.now();
+    if (picture.error) return { type: 'converted', id: request.id, generation: request.generation, error: picture.error };
+    const result = convertPixels(m, picture, request.name, request.options);
+    const converted = performance.now();
+    const captions = result.ok ? makeView(m, request.id, result.files) : [];
+    const drawn = captions.length ? draw(m, request.id, 0, request.scale) : null;
+    return {
+        type: 'converted', id: request.id, generation: request.generation, ...result, captions, drawn,
+        sourceWidth: picture.width, sourceHeight: picture.height,
+        decodeMs: decoded - started, convertMs: converted - decoded,
+    };
+}
+
+const handlers = {
+    convert: convertRequest,
+    async draw(request) {
+        const m = await loadModule();
+        return { type: 'drawn', id: request.id, drawn: draw(m, request.id, request.picture, request.scale) };
+    },
+    async forget(request) {
+        if (tavelin) forget(request.id);
+        return null;
+    },
+    async pixels(request) {
+        // The pixels the page hands to the module, for a test to compare.
+        const picture = await decodePicture(request.file);
+        return { type: 'pixels', id: request.id, ...picture };
+    },
+};
+
+// Requests are answered in the order they come, one at a time.
+let queue = Promise.resolve();
+self.onmessage = (event) => {
+    const request = event.data;
+    queue = queue.then(async () => {
+        let reply;
+        try {
+            reply = await handlers[request.type](request);
+        } catch (e) {
+            reply = { type: 'failed', id: request.id, generation: request.generation, error: String(e && e.message || e) };
+        }
+        if (reply) {
+            const transfer = [];
+            if (reply.files) for (const f of reply.files) transfer.push(f.bytes.buffer);
+            if (reply.drawn) transfer.push(reply.drawn.rgba.buffer);
+            if (reply.pixels) transfer.push(reply.pixels.buffer);
+            self.postMessage(reply, transfer);
+        }
+    });
+};
