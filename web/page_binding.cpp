@@ -33,20 +33,25 @@ using namespace tavelin;
 
 // The page's choices, as the command line's long options would set them.
 struct PageOptions {
-    int mode;        // 0 cascade, 1 3200, 2 shr, 3 640
+    int mode;        // 0 auto, 1 3200, 2 shr, 3 640, 4 cascade
     int dither;      // 0 fs, 1 sierra, 2 atkinson, 3 ordered, 4 none
     int screen_width, screen_height;
     int fit;         // 0 contain, 1 cover, 2 stretch
     std::uint32_t background;  // 0xRRGGBB
+    int format;      // 0 raw, 1 packed, 2 apf
 };
 
 ToolOptions tool_options(const PageOptions& page) {
     ToolOptions options;
-    constexpr PictureMode modes[] = {PictureMode::cascade, PictureMode::mode3200, PictureMode::shr, PictureMode::mode640};
+    constexpr PictureMode modes[] = {PictureMode::automatic, PictureMode::mode3200, PictureMode::shr,
+                                     PictureMode::mode640, PictureMode::cascade};
+    constexpr OutputFormat formats[] = {OutputFormat::raw, OutputFormat::packed, OutputFormat::apf};
     constexpr DitherChoice dithers[] = {DitherChoice::fs, DitherChoice::sierra, DitherChoice::atkinson,
                                         DitherChoice::ordered, DitherChoice::none};
     constexpr FitMode fits[] = {FitMode::contain, FitMode::cover, FitMode::stretch};
-    options.mode = modes[static_cast<unsigned>(page.mode) % 4];
+    options.mode = modes[static_cast<unsigned>(page.mode) % 5];
+    options.mode_given = true;
+    options.format = formats[static_cast<unsigned>(page.format) % 3];
     options.dither = dithers[static_cast<unsigned>(page.dither) % 5];
     options.fit.width = page.screen_width;
     options.fit.height = page.screen_height;
@@ -87,6 +92,8 @@ void convert_into(PageResult& result, const std::uint8_t* rgba, int width, int h
     set_plain_defaults(run.settings);
     parse_options(run, {name});
     run.names = build_file_names(cut_last_extension(name));
+    run.format = options.format;
+    use_output_format(run.names, options.format);
     if (options.mode == PictureMode::cascade) {
         result.ok = run_cascade_on_picture(run, fitted, name) == ConversionResult::result_ok;
         if (run.using_temp_256 == 1 && run.remove_temp_file == 1) remove_created_output(run, run.names.temp_256_path);
@@ -102,11 +109,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE PageResult* page_convert(const std::uint8_t* rgba, int width, int height, int mode, int dither,
                                               int screen_width, int screen_height, int fit, std::uint32_t background,
-                                              const char* name) {
+                                              int format, const char* name) {
     auto* result = new (std::nothrow) PageResult;
     if (!result) return nullptr;
     try {
-        convert_into(*result, rgba, width, height, {mode, dither, screen_width, screen_height, fit, background}, name);
+        convert_into(*result, rgba, width, height, {mode, dither, screen_width, screen_height, fit, background, format}, name);
     } catch (const std::bad_alloc&) {
         result->ok = false;
         result->files.clear();

@@ -153,7 +153,7 @@ try {
         assert.equal(await page.$eval('#status', (e) => e.textContent), '3 of 4 converted, 1 failed.');
     });
 
-    await check('the files are the program\'s for the same pictures (automatic conversion)', async () => {
+    await check('the files are the program\'s for the same pictures (default options)', async () => {
         await compareWithProgram('cascade', ['--size=320x200']);
     });
 
@@ -201,6 +201,20 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
         sameFiles(members, expected, 'the ZIP');
     });
 
+    // The other conversions and file formats, each against the program.
+    const rounds = [
+        { mode: '1', format: '2', options: ['--mode=3200', '--dither=atkinson', '--format=apf'] },
+        { mode: '4', format: '1', options: ['--mode=cascade', '--format=packed'] },
+    ];
+    for (const round of rounds) {
+        await check(`the files are the program's for the same pictures (${round.options.join(' ')})`, async () => {
+            await page.select('#mode', round.mode);
+            await page.select('#format', round.format);
+            await batchDone();
+            await compareWithProgram(round.options.join(''), [...round.options, '--fit=cover', '--background=336699', '--size=320x200']);
+        });
+    }
+
     await check('zoom draws the result larger, in the display\'s shape', async () => {
         await page.select('#zoom', '3');
         await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@3', {}, card('garden.png'));
@@ -218,8 +232,10 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
             await page.keyboard.press('Tab');
             reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
         }
-        for (const id of ['files', 'mode', 'dither', 'size', 'fit', 'background', 'zoom', 'zip'])
-            assert.ok(reached.has(id), `Tab reaches #${id}`);
+        for (const id of ['files', 'mode', 'dither', 'size', 'fit', 'background', 'format', 'zoom', 'zip']) {
+            const disabled = await page.$eval(`#${id}`, (e) => e.disabled);
+            assert.ok(disabled || reached.has(id), `Tab reaches #${id}`);
+        }
     });
 
     await check('nothing was asked of the network after the page loaded', async () => {

@@ -32,6 +32,7 @@
             width, height,
             fit: Number(form.fit.value),
             background: parseInt(form.background.value.slice(1), 16),
+            format: Number(form.format.value),
         };
     }
     const zoom = () => Number(form.zoom.value);
@@ -237,9 +238,9 @@
     // --- options ---
 
     function showDitherState() {
-        form.dither.disabled = form.mode.value === '0';
+        form.dither.disabled = form.mode.value === '4';
     }
-    for (const control of ['mode', 'dither', 'size', 'fit', 'background']) {
+    for (const control of ['mode', 'dither', 'size', 'fit', 'background', 'format']) {
         form[control].addEventListener('change', () => {
             showDitherState();
             convertAll();

@@ -65,7 +65,7 @@ function convertPixels(m, picture, name, options) {
     }
     m.HEAPU8.set(picture.pixels, pixels);
     const result = m._page_convert(pixels, picture.width, picture.height, options.mode, options.dither,
-        options.width, options.height, options.fit, options.background, namePointer);
+        options.width, options.height, options.fit, options.background, options.format, namePointer);
     m._free(pixels);
     m._free(namePointer);
     if (!result) return { ok: false, messages: ['Not enough memory for this picture.'], files: [] };
