@@ -45,53 +45,80 @@ struct ToSrgb {
     }
 };
 
-constexpr std::size_t chunk_pixels = 4096;
-
-bool rgb_profile(std::span<const std::uint8_t> profile, std::uint8_t* rgba, std::size_t pixels) {
-    ToSrgb to_srgb(profile, cmsSigRgbData, TYPE_RGBA_8, TYPE_RGBA_8, cmsFLAGS_COPY_ALPHA);
-    if (!to_srgb.transform) return false;
-    std::vector<std::uint8_t> out(chunk_pixels * 4);
-    for (std::size_t at = 0; at < pixels; at += chunk_pixels) {
-        const std::size_t n = std::min(chunk_pixels, pixels - at);
-        cmsDoTransform(to_srgb.transform.get(), rgba + at * 4, out.data(), static_cast<cmsUInt32Number>(n));
-        std::copy(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n * 4), rgba + at * 4);
-    }
-    return true;
-}
-
-// A grey profile maps 256 grey levels: the table of their sRGB colours is
-// applied through the red sample.
-bool grey_profile(std::span<const std::uint8_t> profile, std::uint8_t* rgba, std::size_t pixels) {
-    ToSrgb to_srgb(profile, cmsSigGrayData, TYPE_GRAY_8, TYPE_RGB_8, 0);
-    if (!to_srgb.transform) return false;
-    std::array<std::uint8_t, 256> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<std::uint8_t>(i);
-    std::array<std::uint8_t, 256 * 3> colours{};
-    cmsDoTransform(to_srgb.transform.get(), levels.data(), colours.data(), 256);
-    for (std::size_t p = 0; p < pixels; ++p) {
-        std::uint8_t* px = rgba + p * 4;
-        const std::size_t grey = px[0];
-        for (std::size_t c = 0; c < 3; ++c) px[c] = colours[grey * 3 + c];
-    }
-    return true;
-}
+// Pixels a transform takes at once (on the stack: helper threads have small ones).
+constexpr std::size_t chunk_pixels = 1024;
 
 }  // namespace
 
+// A transform, or for a grey profile the sRGB colours of its 256 levels.
+struct ProfileToSrgb::State {
+    ToSrgb to_srgb;
+    bool grey = false;
+    std::array<std::uint8_t, 256 * 3> colours{};
+};
+
+ProfileToSrgb::ProfileToSrgb() = default;
+ProfileToSrgb::~ProfileToSrgb() = default;
+ProfileToSrgb::ProfileToSrgb(ProfileToSrgb&&) noexcept = default;
+ProfileToSrgb& ProfileToSrgb::operator=(ProfileToSrgb&&) noexcept = default;
+
+ProfileToSrgb ProfileToSrgb::for_rgba(std::span<const std::uint8_t> profile) {
+    ProfileToSrgb p;
+    p.state_.reset(new State{ToSrgb(profile, cmsSigRgbData, TYPE_RGBA_8, TYPE_RGBA_8, cmsFLAGS_COPY_ALPHA)});
+    if (p.state_->to_srgb.transform) return p;
+    p.state_.reset(new State{ToSrgb(profile, cmsSigGrayData, TYPE_GRAY_8, TYPE_RGB_8, 0), true});
+    if (!p.state_->to_srgb.transform) return {};
+    std::array<std::uint8_t, 256> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<std::uint8_t>(i);
+    cmsDoTransform(p.state_->to_srgb.transform.get(), levels.data(), p.state_->colours.data(), 256);
+    return p;
+}
+
+ProfileToSrgb ProfileToSrgb::for_cmyk(std::span<const std::uint8_t> profile, bool inverted) {
+    ProfileToSrgb p;
+    p.state_.reset(new State{ToSrgb(profile, cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_RGBA_8, 0)});
+    if (!p.state_->to_srgb.transform) return {};
+    return p;
+}
+
+void ProfileToSrgb::convert_rgba(std::uint8_t* rgba, std::size_t pixels) const {
+    if (!state_) return;
+    if (state_->grey) {
+        for (std::size_t p = 0; p < pixels; ++p) {
+            std::uint8_t* px = rgba + p * 4;
+            const std::size_t grey = px[0];
+            for (std::size_t c = 0; c < 3; ++c) px[c] = state_->colours[grey * 3 + c];
+        }
+        return;
+    }
+    std::uint8_t out[chunk_pixels * 4];
+    for (std::size_t at = 0; at < pixels; at += chunk_pixels) {
+        const std::size_t n = std::min(chunk_pixels, pixels - at);
+        cmsDoTransform(state_->to_srgb.transform.get(), rgba + at * 4, out, static_cast<cmsUInt32Number>(n));
+        std::copy(out, out + n * 4, rgba + at * 4);
+    }
+}
+
+void ProfileToSrgb::convert_cmyk(const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels) const {
+    if (!state_) return;
+    for (std::size_t p = 0; p < pixels; ++p) rgba[p * 4 + 3] = 255;
+    for (std::size_t at = 0; at < pixels; at += chunk_pixels) {
+        const std::size_t n = std::min(chunk_pixels, pixels - at);
+        cmsDoTransform(state_->to_srgb.transform.get(), cmyk + at * 4, rgba + at * 4, static_cast<cmsUInt32Number>(n));
+    }
+}
+
 bool rgba_profile_to_srgb(std::span<const std::uint8_t> profile, std::uint8_t* rgba, std::size_t pixels) {
-    return rgb_profile(profile, rgba, pixels) || grey_profile(profile, rgba, pixels);
+    const ProfileToSrgb to_srgb = ProfileToSrgb::for_rgba(profile);
+    to_srgb.convert_rgba(rgba, pixels);
+    return to_srgb.usable();
 }
 
 bool cmyk_profile_to_srgb(std::span<const std::uint8_t> profile, bool inverted, const std::uint8_t* cmyk,
                           std::uint8_t* rgba, std::size_t pixels) {
-    ToSrgb to_srgb(profile, cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_RGBA_8, 0);
-    if (!to_srgb.transform) return false;
-    for (std::size_t p = 0; p < pixels; ++p) rgba[p * 4 + 3] = 255;
-    for (std::size_t at = 0; at < pixels; at += chunk_pixels) {
-        const std::size_t n = std::min(chunk_pixels, pixels - at);
-        cmsDoTransform(to_srgb.transform.get(), cmyk + at * 4, rgba + at * 4, static_cast<cmsUInt32Number>(n));
-    }
-    return true;
+    const ProfileToSrgb to_srgb = ProfileToSrgb::for_cmyk(profile, inverted);
+    to_srgb.convert_cmyk(cmyk, rgba, pixels);
+    return to_srgb.usable();
 }
 
 }  // namespace tavelin

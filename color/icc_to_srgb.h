@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace tavelin {
@@ -20,5 +21,29 @@ namespace tavelin {
 // the profile cannot be used.
 [[nodiscard]] bool cmyk_profile_to_srgb(std::span<const std::uint8_t> profile, bool inverted,
                                         const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels);
+
+// A profile's conversion to sRGB made once and applied to each row of a
+// picture as it is decoded. Not usable when the profile is damaged or describes
+// another kind of colour.
+class ProfileToSrgb {
+public:
+    ProfileToSrgb();
+    ~ProfileToSrgb();
+    ProfileToSrgb(ProfileToSrgb&&) noexcept;
+    ProfileToSrgb& operator=(ProfileToSrgb&&) noexcept;
+
+    // For rgba rows: an RGB profile, or a grey one (rows of equal red, green, blue).
+    [[nodiscard]] static ProfileToSrgb for_rgba(std::span<const std::uint8_t> profile);
+    // For CMYK rows (inverted: 255 is no ink).
+    [[nodiscard]] static ProfileToSrgb for_cmyk(std::span<const std::uint8_t> profile, bool inverted);
+
+    [[nodiscard]] bool usable() const { return state_ != nullptr; }
+    void convert_rgba(std::uint8_t* rgba, std::size_t pixels) const;  // in place, alpha kept
+    void convert_cmyk(const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels) const;  // alpha 255
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tavelin

@@ -154,6 +154,8 @@ inline constexpr std::string_view reason_damaged_bmp = "damaged or truncated BMP
 inline constexpr std::string_view reason_unsupported_bmp = "a kind of BMP that is not read (%s)";
 inline constexpr std::string_view reason_too_large =
     "it declares %s pixels, more than the limit of 16384 on a side and 64 Mi pixels in all";
+inline constexpr std::string_view reason_jpeg_scans_too_large =
+    "a JPEG of several scans needs %s MiB to decode, more than the %s MiB a file of its size may take";
 inline constexpr std::string_view reason_file_too_large = "the file is larger than 512 MiB";
 inline constexpr std::string_view reason_no_memory = "not enough memory";
 inline constexpr std::string_view output_folder_error =

@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "core/messages.h"
+#include "image/byte_source.h"
 #include "image/picture_limits.h"
 
 namespace tavelin {
@@ -29,10 +30,12 @@ struct Layout {
     std::size_t pixel_offset = 0;
 };
 
-DecodedPicture damaged(const char* what) { return decode_failure(format_message(msg::reason_damaged_bmp, what)); }
-DecodedPicture unsupported(const std::string& what) {
-    return decode_failure(format_message(msg::reason_unsupported_bmp, what));
-}
+using Failure = std::string;
+Failure damaged(const char* what) { return format_message(msg::reason_damaged_bmp, what); }
+Failure unsupported(const std::string& what) { return format_message(msg::reason_unsupported_bmp, what); }
+
+// The headers, masks and colour table lie in the first bytes of the file.
+constexpr std::size_t head_bytes = file_header_bytes + 1024 + 16 + 256 * 4;
 
 // Bytes of the file with bounds-checked reads.
 class FileBytes {
@@ -56,7 +59,7 @@ void set_default_masks(Layout& l) {
 
 // Reads the colour table at table_at of up to `wanted` entries; a table that
 // would reach into the pixels is as long as fits before them.
-std::optional<DecodedPicture> read_palette(const FileBytes& f, Layout& l, std::size_t table_at, std::size_t entry_bytes,
+std::optional<Failure> read_palette(const FileBytes& f, Layout& l, std::size_t table_at, std::size_t entry_bytes,
                                            std::size_t wanted) {
     std::size_t entries = wanted;
     if (l.pixel_offset > table_at) entries = std::min(entries, (l.pixel_offset - table_at) / entry_bytes);
@@ -69,7 +72,7 @@ std::optional<DecodedPicture> read_palette(const FileBytes& f, Layout& l, std::s
 }
 
 // The 12-byte header of OS/2: sizes of 16 bits, 3-byte table entries.
-std::optional<DecodedPicture> read_os2_layout(const FileBytes& f, Layout& l) {
+std::optional<Failure> read_os2_layout(const FileBytes& f, Layout& l) {
     constexpr std::size_t at = file_header_bytes;
     if (!f.has(at, os2_info_bytes)) return damaged("the header is cut short");
     l.width = f.u16(at + 4);
@@ -81,7 +84,7 @@ std::optional<DecodedPicture> read_os2_layout(const FileBytes& f, Layout& l) {
 
 // Windows headers of 40 bytes and more; the masks of bit fields follow a
 // 40-byte header and lie inside longer ones.
-std::optional<DecodedPicture> read_windows_layout(const FileBytes& f, Layout& l, std::size_t info) {
+std::optional<Failure> read_windows_layout(const FileBytes& f, Layout& l, std::size_t info) {
     constexpr std::size_t at = file_header_bytes;
     if (!f.has(at, info)) return damaged("the header is cut short");
     l.width = static_cast<std::int32_t>(f.u32(at + 4));
@@ -107,7 +110,7 @@ std::optional<DecodedPicture> read_windows_layout(const FileBytes& f, Layout& l,
 }
 
 // Reads the headers, masks and colour table; the failure reason otherwise.
-std::optional<DecodedPicture> read_layout(const FileBytes& f, Layout& l) {
+std::optional<Failure> read_layout(const FileBytes& f, Layout& l) {
     if (!f.has(0, file_header_bytes + 4)) return damaged("the header is cut short");
     l.pixel_offset = f.u32(10);
     const std::size_t info = f.u32(file_header_bytes);
@@ -117,7 +120,7 @@ std::optional<DecodedPicture> read_layout(const FileBytes& f, Layout& l) {
 }
 
 // Checks what the layout asks for against what this reader takes.
-std::optional<DecodedPicture> check_layout(const Layout& l) {
+std::optional<Failure> check_layout(const Layout& l) {
     const bool bits_ok = l.bits == 1 || l.bits == 2 || l.bits == 4 || l.bits == 8 || l.bits == 16 ||
                          l.bits == 24 || l.bits == 32;
     if (!bits_ok) return unsupported(std::to_string(l.bits) + " bits a pixel");
@@ -128,14 +131,13 @@ std::optional<DecodedPicture> check_layout(const Layout& l) {
     if (!compression_ok) return unsupported("compression " + std::to_string(l.compression) + " with " +
                                             std::to_string(l.bits) + " bits a pixel");
     if (l.width <= 0 || l.height <= 0) return damaged("a width or height of 0");
-    if (!picture_size_allowed(l.width, l.height)) return decode_failure(too_large_reason(l.width, l.height));
+    if (!picture_size_allowed(l.width, l.height)) return too_large_reason(l.width, l.height);
     if (l.bits <= 8 && l.palette.empty()) return damaged("no colour table");
     if (l.top_down && (l.compression == rle8 || l.compression == rle4)) return damaged("top-down rows with RLE");
     return std::nullopt;
 }
 
-void put_index(RgbaPicture& p, const Layout& l, int x, int y, std::size_t index) {
-    std::uint8_t* px = p.at(x, y);
+void put_index(std::uint8_t* px, const Layout& l, std::size_t index) {
     const auto& c = index < l.palette.size() ? l.palette[index] : std::array<std::uint8_t, 3>{0, 0, 0};
     px[0] = c[0], px[1] = c[1], px[2] = c[2], px[3] = 255;
 }
@@ -148,54 +150,113 @@ std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask) {
     return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + top / 2) / top);
 }
 
-DecodedPicture read_plain(const FileBytes& f, const Layout& l) {
-    const std::size_t stride = ((static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 31) / 32) * 4;
-    const std::size_t rows_bytes = stride * static_cast<std::size_t>(l.height);
-    // The last row needs only the bytes of its pixels, not its padding.
-    const std::size_t last_row = (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 7) / 8;
-    if (!f.has(l.pixel_offset, rows_bytes - stride + last_row)) return damaged("the pixels are cut short");
-    RgbaPicture p(static_cast<int>(l.width), static_cast<int>(l.height));
-    const bool alpha = l.masks[3] != 0 && (l.bits == 16 || l.bits == 32);
-    bool any_alpha = false;
-    for (int row = 0; row < p.height; ++row) {
-        const int y = l.top_down ? row : p.height - 1 - row;
-        const std::uint8_t* in = f.at(l.pixel_offset + static_cast<std::size_t>(row) * stride);
-        for (int x = 0; x < p.width; ++x) {
-            std::uint8_t* px = p.at(x, y);
-            if (l.bits <= 8) {
-                const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(l.bits);
-                const int shift = 8 - l.bits - static_cast<int>(bit % 8);
-                put_index(p, l, x, y, (in[bit / 8] >> shift) & ((1u << l.bits) - 1));
-            } else if (l.bits == 24) {
-                const std::uint8_t* s = in + x * 3;
-                px[0] = s[2], px[1] = s[1], px[2] = s[0], px[3] = 255;
-            } else {
-                const std::uint32_t v = l.bits == 16 ? get_le16(in + x * 2) : get_le32(in + x * 4);
-                px[0] = channel(v, l.masks[0]), px[1] = channel(v, l.masks[1]), px[2] = channel(v, l.masks[2]);
-                px[3] = alpha ? channel(v, l.masks[3]) : 255;
-                any_alpha = any_alpha || px[3] != 0;
-            }
+// One stored row to rgba; with keep_alpha false every pixel is opaque.
+void decode_row(const std::uint8_t* in, const Layout& l, bool keep_alpha, std::uint8_t* rgba) {
+    const bool alpha = keep_alpha && l.masks[3] != 0 && (l.bits == 16 || l.bits == 32);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(l.width); ++x) {
+        std::uint8_t* px = rgba + x * 4;
+        if (l.bits <= 8) {
+            const std::size_t bit = x * static_cast<std::size_t>(l.bits);
+            const int shift = 8 - l.bits - static_cast<int>(bit % 8);
+            put_index(px, l, (in[bit / 8] >> shift) & ((1u << l.bits) - 1));
+        } else if (l.bits == 24) {
+            const std::uint8_t* s = in + x * 3;
+            px[0] = s[2], px[1] = s[1], px[2] = s[0], px[3] = 255;
+        } else {
+            const std::uint32_t v = l.bits == 16 ? get_le16(in + x * 2) : get_le32(in + x * 4);
+            px[0] = channel(v, l.masks[0]), px[1] = channel(v, l.masks[1]), px[2] = channel(v, l.masks[2]);
+            px[3] = alpha ? channel(v, l.masks[3]) : 255;
         }
     }
-    // Many writers leave the alpha of 32-bit pictures at 0: then it means nothing.
-    if (alpha && !any_alpha)
-        for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
-    return {std::move(p), {}};
 }
 
-DecodedPicture read_rle(const FileBytes& f, const Layout& l) {
-    RgbaPicture p(static_cast<int>(l.width), static_cast<int>(l.height));  // all transparent
+// Whether any pixel has an alpha other than 0: many writers leave the alpha of
+// 32-bit pictures at 0, and then it means nothing.
+bool any_alpha(ByteSource& bytes, const Layout& l, std::size_t stride, std::vector<std::uint8_t>& row) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(l.width) * 4);
+    for (std::int64_t r = 0; r < l.height; ++r) {
+        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) != row.size()) return true;
+        decode_row(row.data(), l, true, rgba.data());
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            if (rgba[i] != 0) return true;
+    }
+    return false;
+}
+
+Failure read_plain(ByteSource& bytes, const Layout& l, PictureRows& rows) {
+    const std::size_t stride = ((static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 31) / 32) * 4;
+    const std::uint64_t rows_bytes = std::uint64_t{stride} * static_cast<std::uint64_t>(l.height);
+    // The last row needs only the bytes of its pixels, not its padding.
+    const std::size_t last_row = (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.bits) + 7) / 8;
+    if (l.pixel_offset > bytes.size() || rows_bytes - stride + last_row > bytes.size() - l.pixel_offset)
+        return damaged("the pixels are cut short");
+    std::vector<std::uint8_t> row(last_row);
+    const bool alpha = l.masks[3] != 0 && (l.bits == 16 || l.bits == 32);
+    const bool keep_alpha = alpha && any_alpha(bytes, l, stride, row);
+    const int width = static_cast<int>(l.width), height = static_cast<int>(l.height);
+    rows.begin({width, height, width, height, 1, 1});
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(l.width) * 4);
+    for (int r = 0; r < height; ++r) {
+        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) != row.size())
+            return damaged("the pixels cannot be read");
+        decode_row(row.data(), l, keep_alpha, rgba.data());
+        rows.take(l.top_down ? r : height - 1 - r, 0, 1, rgba.data(), width);
+    }
+    return {};
+}
+
+// The RLE pairs, read a buffer at a time from the pixel offset.
+class PairReader {
+public:
+    PairReader(ByteSource& bytes, std::uint64_t at) : bytes_(bytes), at_(at) {}
+    // The next n bytes (n <= 256); null when the file ends first.
+    const std::uint8_t* next(std::size_t n) {
+        if (end_ - start_ < n) {
+            std::copy(buffer_ + start_, buffer_ + end_, buffer_);
+            end_ -= start_;
+            start_ = 0;
+            const std::size_t got = bytes_.read_at(at_, buffer_ + end_, sizeof buffer_ - end_);
+            at_ += got;
+            end_ += got;
+            if (end_ < n) return nullptr;
+        }
+        const std::uint8_t* out = buffer_ + start_;
+        start_ += n;
+        return out;
+    }
+
+private:
+    ByteSource& bytes_;
+    std::uint64_t at_;
+    std::uint8_t buffer_[4096];
+    std::size_t start_ = 0, end_ = 0;
+};
+
+// Runs are drawn into one row, handed on when the picture moves off it.
+Failure read_rle(ByteSource& bytes, const Layout& l, PictureRows& rows) {
+    const int width = static_cast<int>(l.width), height = static_cast<int>(l.height);
+    rows.begin({width, height, width, height, 1, 1});
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(l.width) * 4, 0);  // all transparent
+    bool drawn = false;
     const bool four = l.compression == rle4;
-    std::size_t at = l.pixel_offset;
+    PairReader in(bytes, l.pixel_offset);
     std::int64_t x = 0, row = 0;  // row counts from the bottom
     const auto put = [&](std::size_t index) {
-        if (x < l.width && row < l.height) put_index(p, l, static_cast<int>(x), static_cast<int>(l.height - 1 - row), index);
+        if (x < l.width && row < l.height) {
+            put_index(line.data() + static_cast<std::size_t>(x) * 4, l, index);
+            drawn = true;
+        }
         ++x;
     };
+    const auto hand_on = [&] {
+        if (drawn) rows.take(static_cast<int>(l.height - 1 - row), 0, 1, line.data(), width);
+        if (drawn) std::fill(line.begin(), line.end(), std::uint8_t{0});
+        drawn = false;
+    };
     for (;;) {
-        if (!f.has(at, 2)) return damaged("the pixels are cut short");
-        const std::uint8_t count = *f.at(at), value = *f.at(at + 1);
-        at += 2;
+        const std::uint8_t* pair = in.next(2);
+        if (!pair) return damaged("the pixels are cut short");
+        const std::uint8_t count = pair[0], value = pair[1];
         if (count > 0) {
             if (x >= l.width) {  // off the row: nothing to draw
                 x += count;
@@ -205,39 +266,44 @@ DecodedPicture read_rle(const FileBytes& f, const Layout& l) {
             continue;
         }
         if (value == 0) {  // end of row
+            hand_on();
             x = 0;
             ++row;
         } else if (value == 1) {  // end of picture
             break;
         } else if (value == 2) {  // move
-            if (!f.has(at, 2)) return damaged("the pixels are cut short");
-            x += *f.at(at);
-            row += *f.at(at + 1);
-            at += 2;
+            const std::uint8_t* move = in.next(2);
+            if (!move) return damaged("the pixels are cut short");
+            x += move[0];
+            if (move[1] > 0) hand_on();
+            row += move[1];
         } else {  // value indices stored as they are, padded to 2 bytes
-            const auto bytes = static_cast<std::size_t>(four ? (value + 1) / 2 : value);
-            if (!f.has(at, bytes)) return damaged("the pixels are cut short");
+            const auto n = static_cast<std::size_t>(four ? (value + 1) / 2 : value);
+            const std::uint8_t* run = in.next((n + 1) / 2 * 2);
+            if (!run) return damaged("the pixels are cut short");
             for (int i = 0; i < value; ++i) {
-                const std::uint8_t b = *f.at(at + static_cast<std::size_t>(four ? i / 2 : i));
+                const std::uint8_t b = run[four ? i / 2 : i];
                 put(four ? (i % 2 == 0 ? b >> 4 : b & 0x0F) : b);
             }
-            at += (bytes + 1) / 2 * 2;
         }
         if (row > l.height) break;  // past the top: the rest cannot show
     }
-    return {std::move(p), {}};
+    hand_on();
+    return {};
 }
 
 }  // namespace
 
-DecodedPicture decode_any_bmp(const std::uint8_t* data, std::size_t size) {
-    const FileBytes f(data, size);
-    if (!f.has(0, 2) || data[0] != 'B' || data[1] != 'M') return damaged("no BM signature");
+std::string read_any_bmp(ByteSource& bytes, PictureRows& rows) {
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), head_bytes)));
+    if (bytes.read_at(0, head.data(), head.size()) != head.size()) return damaged("the header cannot be read");
+    const FileBytes f(head.data(), head.size());
+    if (!f.has(0, 2) || head[0] != 'B' || head[1] != 'M') return damaged("no BM signature");
     Layout l;
     if (auto failure = read_layout(f, l)) return std::move(*failure);
     if (auto failure = check_layout(l)) return std::move(*failure);
-    if (l.compression == rle8 || l.compression == rle4) return read_rle(f, l);
-    return read_plain(f, l);
+    if (l.compression == rle8 || l.compression == rle4) return read_rle(bytes, l, rows);
+    return read_plain(bytes, l, rows);
 }
 
 }  // namespace tavelin

@@ -15,16 +15,26 @@
 //              row padded to 4 bytes, bottom row first unless said otherwise.
 //   RLE        pairs of count, index; 0 0 ends a row, 0 1 the picture, 0 2 dx dy
 //              moves, 0 n then n indices (padded to 2 bytes) stored as they are.
-// Pixels an RLE picture never sets are transparent.
+// Pixels an RLE picture never sets are transparent. Rows are read from the
+// file one at a time and handed on (picture_rows.h); an RLE picture is drawn
+// into one row at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "image/picture_rows.h"
 #include "image/rgba_picture.h"
+#include "image/whole_picture_rows.h"
 
 namespace tavelin {
 
-[[nodiscard]] DecodedPicture decode_any_bmp(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] std::string read_any_bmp(ByteSource& bytes, PictureRows& rows);
+
+// The whole picture (for tests and tools that need every pixel).
+[[nodiscard]] inline DecodedPicture decode_any_bmp(const std::uint8_t* data, std::size_t size) {
+    return decode_whole(read_any_bmp, data, size);
+}
 
 }  // namespace tavelin

@@ -15,6 +15,7 @@
 // (Lanczos would), so it adds no halo colours for the palette stages to spend
 // their few colours on, and a picture already of the screen size comes out
 // unchanged. Enlargement interpolates linearly between the nearest pixels.
+// The resampler itself is in fit_rows.h, where readers feed it row by row.
 #pragma once
 
 #include "core/fit_settings.h"

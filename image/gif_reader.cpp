@@ -1,5 +1,7 @@
 // giflib reports errors by return codes. Records are read one by one up to
-// the first image, so a file of many frames costs no more than its first.
+// the first image, so a file of many frames costs no more than its first; the
+// frame's lines are handed on as giflib decodes them, so a screen of any size
+// costs one line.
 #include "image/gif_reader.h"
 
 #include <algorithm>
@@ -10,16 +12,16 @@
 #include <gif_lib.h>
 
 #include "core/messages.h"
-#include "image/memory_source.h"
+#include "image/byte_source.h"
 #include "image/picture_limits.h"
 
 namespace tavelin {
 
 namespace {
 
-int read_from_memory(GifFileType* gif, GifByteType* out, int length) {
-    auto* source = static_cast<MemorySource*>(gif->UserData);
-    return static_cast<int>(source->take(out, static_cast<std::size_t>(length < 0 ? 0 : length)));
+int read_from_source(GifFileType* gif, GifByteType* out, int length) {
+    auto* cursor = static_cast<ByteCursor*>(gif->UserData);
+    return static_cast<int>(cursor->take(out, static_cast<std::size_t>(length < 0 ? 0 : length)));
 }
 
 struct GifCloser {
@@ -30,9 +32,9 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-DecodedPicture damaged(int error) {
+std::string damaged(int error) {
     const char* text = GifErrorString(error);
-    return decode_failure(format_message(msg::reason_damaged_gif, text ? text : "unknown error"));
+    return format_message(msg::reason_damaged_gif, text ? text : "unknown error");
 }
 
 // Reads the extension blocks of one record; the transparent index of a
@@ -67,68 +69,71 @@ std::vector<int> stored_row_order(int height, bool interlaced) {
     return order;
 }
 
-// Draws the frame's indices onto the screen picture through its colour map.
-void draw_frame(RgbaPicture& screen, const GifImageDesc& frame, const std::vector<GifByteType>& indices,
-                const ColorMapObject& map, int transparent) {
-    for (int y = 0; y < frame.Height; ++y) {
-        for (int x = 0; x < frame.Width; ++x) {
-            const int index = indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) + static_cast<std::size_t>(x)];
-            if (index == transparent) continue;
-            std::uint8_t* px = screen.at(frame.Left + x, frame.Top + y);
-            if (index < map.ColorCount) {
-                const GifColorType& c = map.Colors[index];
-                px[0] = c.Red, px[1] = c.Green, px[2] = c.Blue;
-            } else {
-                px[0] = px[1] = px[2] = 0;  // beyond the colour map: black
-            }
-            px[3] = 255;
+// One line of the frame through its colour map: the transparent index stays
+// transparent, an index beyond the map is black.
+void colour_line(const std::vector<GifByteType>& indices, const ColorMapObject& map, int transparent,
+                 std::vector<std::uint8_t>& rgba) {
+    for (std::size_t x = 0; x < indices.size(); ++x) {
+        std::uint8_t* px = rgba.data() + x * 4;
+        const int index = indices[x];
+        if (index == transparent) {
+            px[0] = px[1] = px[2] = px[3] = 0;
+            continue;
         }
+        if (index < map.ColorCount) {
+            const GifColorType& c = map.Colors[index];
+            px[0] = c.Red, px[1] = c.Green, px[2] = c.Blue;
+        } else {
+            px[0] = px[1] = px[2] = 0;
+        }
+        px[3] = 255;
     }
 }
 
-DecodedPicture read_first_frame(GifFileType* gif, int transparent) {
+std::string read_first_frame(GifFileType* gif, int transparent, PictureRows& rows) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return damaged(gif->Error);
     const GifImageDesc frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!map) return decode_failure(format_message(msg::reason_damaged_gif, "no colour map"));
-    if (frame.Width <= 0 || frame.Height <= 0)
-        return decode_failure(format_message(msg::reason_damaged_gif, "an empty frame"));
+    if (!map) return format_message(msg::reason_damaged_gif, "no colour map");
+    if (frame.Width <= 0 || frame.Height <= 0) return format_message(msg::reason_damaged_gif, "an empty frame");
     if (frame.Left < 0 || frame.Top < 0 || !picture_size_allowed(frame.Width, frame.Height))
-        return decode_failure(too_large_reason(frame.Width, frame.Height));
+        return too_large_reason(frame.Width, frame.Height);
     const std::int64_t width = std::max<std::int64_t>(gif->SWidth, std::int64_t{frame.Left} + frame.Width);
     const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
-    if (!picture_size_allowed(width, height)) return decode_failure(too_large_reason(width, height));
+    if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
 
-    std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
-    for (const int y : stored_row_order(frame.Height, frame.Interlace))
-        if (DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width), frame.Width) == GIF_ERROR)
-            return damaged(gif->Error);
-    RgbaPicture screen(static_cast<int>(width), static_cast<int>(height));
-    draw_frame(screen, frame, indices, *map, transparent);
-    return {std::move(screen), {}};
+    rows.begin({static_cast<int>(width), static_cast<int>(height), static_cast<int>(width), static_cast<int>(height), 1, 1});
+    std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width));
+    std::vector<std::uint8_t> rgba(indices.size() * 4);
+    for (const int y : stored_row_order(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(gif, indices.data(), frame.Width) == GIF_ERROR) return damaged(gif->Error);
+        colour_line(indices, *map, transparent, rgba);
+        rows.take(frame.Top + y, frame.Left, 1, rgba.data(), frame.Width);
+    }
+    return {};
 }
 
 }  // namespace
 
-DecodedPicture decode_gif(const std::uint8_t* data, std::size_t size) {
-    MemorySource source{data, size, 0};
+std::string read_gif(ByteSource& bytes, PictureRows& rows) {
+    ByteCursor cursor{bytes};
     int error = 0;
-    GifHandle gif{DGifOpen(&source, read_from_memory, &error)};
+    GifHandle gif{DGifOpen(&cursor, read_from_source, &error)};
     if (!gif) return damaged(error);
     if (gif->SWidth > 0 && gif->SHeight > 0 && !picture_size_allowed(gif->SWidth, gif->SHeight))
-        return decode_failure(too_large_reason(gif->SWidth, gif->SHeight));
+        return too_large_reason(gif->SWidth, gif->SHeight);
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return damaged(gif->Error);
         switch (record) {
         case IMAGE_DESC_RECORD_TYPE:
-            return read_first_frame(gif.get(), transparent);
+            return read_first_frame(gif.get(), transparent, rows);
         case EXTENSION_RECORD_TYPE:
             if (!read_extension(gif.get(), transparent)) return damaged(gif->Error);
             break;
         case TERMINATE_RECORD_TYPE:
-            return decode_failure(format_message(msg::reason_damaged_gif, "no picture in the file"));
+            return format_message(msg::reason_damaged_gif, "no picture in the file");
         default:
             return damaged(D_GIF_ERR_WRONG_RECORD);
         }

@@ -1,6 +1,7 @@
 // Reading any picture file and fitting it to a screen: the one step that turns
 // a PNG, JPEG, GIF or BMP of any size into the screen-size picture that the
-// cascade and the optimised conversions take.
+// cascade and the optimised conversions take. The reader is chosen by the
+// file's first bytes; its rows go straight into the resampler (fit_rows.h).
 #pragma once
 
 #include <cstddef>
@@ -8,10 +9,17 @@
 #include <string>
 
 #include "core/fit_settings.h"
+#include "image/picture_rows.h"
 #include "image/rgb_picture.h"
 #include "image/rgba_picture.h"
 
 namespace tavelin {
+
+class ByteSource;
+
+// Reads the picture with the reader its first bytes call for: "" when read,
+// else the reason.
+[[nodiscard]] std::string read_picture_rows(ByteSource& bytes, PictureRows& rows);
 
 // Decodes a whole file held in memory by its first bytes.
 [[nodiscard]] DecodedPicture decode_picture(const std::uint8_t* data, std::size_t size);
@@ -26,9 +34,11 @@ struct FittedPicture {
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Reads the file, lays it over the background colour and fits it to the screen.
-// With keep_screen_size, a picture that already has one of the four screen
-// sizes keeps it rather than being fitted to the settings' size.
+// Reads the picture, lays it over the background colour and fits it to the
+// screen. With keep_screen_size, a picture that already has one of the four
+// screen sizes keeps it rather than being fitted to the settings' size.
+[[nodiscard]] FittedPicture fit_picture_bytes(ByteSource& bytes, const FitSettings& settings,
+                                              bool keep_screen_size = false);
 [[nodiscard]] FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings,
                                                  bool keep_screen_size = false);
 

@@ -18,17 +18,11 @@ namespace tavelin {
 
 bool picture_libraries_built() { return false; }
 
-DecodedPicture decode_png(const std::uint8_t*, std::size_t) {
-    return decode_failure(std::string(msg::reason_bmp_only_build));
-}
+std::string read_png(ByteSource&, PictureRows&) { return std::string(msg::reason_bmp_only_build); }
 
-DecodedPicture decode_jpeg(const std::uint8_t*, std::size_t) {
-    return decode_failure(std::string(msg::reason_bmp_only_build));
-}
+std::string read_jpeg(ByteSource&, PictureRows&) { return std::string(msg::reason_bmp_only_build); }
 
-DecodedPicture decode_gif(const std::uint8_t*, std::size_t) {
-    return decode_failure(std::string(msg::reason_bmp_only_build));
-}
+std::string read_gif(ByteSource&, PictureRows&) { return std::string(msg::reason_bmp_only_build); }
 
 bool write_png(const std::string&, const RgbPicture&) { return false; }
 

@@ -17,6 +17,14 @@ inline constexpr std::int64_t max_picture_file_bytes = std::int64_t{512} << 20;
            width * height <= max_picture_pixels;
 }
 
+// A JPEG of several scans (progressive) is decoded from all its coefficients
+// at once, two bytes each, whatever scale it is decoded at: a file may make
+// the reader hold at most 64 MiB of them, and 32 bytes more for every byte
+// of the file (photos hold 4 to 20 times their size in coefficients).
+[[nodiscard]] inline std::uint64_t jpeg_coefficient_bytes_allowed(std::uint64_t file_bytes) {
+    return (std::uint64_t{64} << 20) + 32 * file_bytes;
+}
+
 // The reason given for a picture over the limits, e.g. "it declares 100000 x 100000 pixels, ...".
 [[nodiscard]] std::string too_large_reason(std::int64_t width, std::int64_t height);
 
