@@ -281,6 +281,22 @@ inline constexpr std::string_view option_needs_picture_libraries =
 // Packed files and disk images.
 inline constexpr std::string_view help_option_format =
     "raw (default), packed (screens packed, type $C0/$0001) or apf (picture files of blocks, $C0/$0002, 3200-colour ones too)";
+inline constexpr std::string_view help_option_disk =
+    "put the pictures into the ProDOS disk image IMAGE (.po, .2mg or .hdv; made when missing), not beside the input";
+inline constexpr std::string_view help_option_disk_size = "the size of a new disk image: 140K, 800K (default) or 32M";
+inline constexpr std::string_view help_option_disk_folder = "put them into the disk's folder NAME (made when missing)";
+inline constexpr std::string_view disk_unusable = "%s: %s; the disk image was left as it was\n";
+inline constexpr std::string_view disk_unreadable = "Cannot read the disk image %s\n";
+inline constexpr std::string_view disk_full = "%s has %s KB free; these files need %s KB\n";
+inline constexpr std::string_view disk_top_folder_full = "%s: the disk's top folder holds 51 files; use --disk-folder=NAME\n";
+inline constexpr std::string_view disk_folder_unusable = "%s: %s on the disk is a file, or the top folder has no room for it\n";
+inline constexpr std::string_view disk_write_failed = "Cannot write the disk image %s\n";
+inline constexpr std::string_view disk_file_put = "%s: %s\n";
+inline constexpr std::string_view disk_file_renamed = "%s: %s (%s on the disk is another file)\n";
+inline constexpr std::string_view view_disk_unusable = "%s is not a ProDOS disk image that can be read: %s\n";
+inline constexpr std::string_view view_disk_no_pictures = "%s holds no picture files\n";
+inline constexpr std::string_view disk_needs_output_dir_for_preview =
+    "--preview with --disk needs --output-dir: the disk takes only the pictures (see them with tavelin-view %s)\n";
 
 }  // namespace tavelin::msg
 

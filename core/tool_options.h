@@ -4,6 +4,7 @@
 // line without long options behaves exactly as before.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/fit_settings.h"
@@ -35,6 +36,9 @@ struct ToolOptions {
     bool mode_given = false;
     DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
     OutputFormat format = OutputFormat::raw;       // --format=raw|packed|apf
+    std::string disk;               // --disk=IMAGE (.po, .2mg, .hdv): the files go onto a ProDOS disk image
+    std::size_t disk_blocks = 1600;  // --disk-size=140K|800K|32M of a new image, in blocks of 512 bytes
+    std::string disk_folder;        // --disk-folder=NAME: a folder of the volume, upper case
 
     bool operator==(const ToolOptions&) const = default;
 };

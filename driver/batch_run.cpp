@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "core/conversion_run.h"
 #include "core/messages.h"
 #include "driver/convert_input.h"
+#include "driver/disk_sink.h"
 #include "driver/input_route.h"
 #include "driver/options.h"
 #include "image/pending_outputs.h"
@@ -42,12 +44,14 @@ std::vector<Picture> plan_pictures(const std::vector<std::string>& names, const 
 // Converts one picture as if it were alone on the command line; its messages
 // go to text. Returns the exit status.
 int convert_one(const Picture& picture, const std::vector<std::string>& letters, const ToolOptions& options,
-                std::ostream& text) {
+                std::ostream& text, DiskSink* disk) {
     if (picture.skipped) {
         text << format_message(msg::batch_same_outputs, picture.name);
         return 1;
     }
     ConversionRun run(text);
+    std::vector<CapturedFile> captured;
+    if (disk) disk->prepare(run, captured);
     // Pictures already run side by side: their lines stay on their own thread.
     if (options.jobs > 1) run.line_threads = 1;
     try {
@@ -57,7 +61,12 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         parse_options(run, arguments);
         // Each picture is a run of its own: its files are put in place, or
         // removed, when it ends.
-        return settle_run_outputs(run, convert_input(run, picture.name, options));
+        const int status = settle_run_outputs(run, convert_input(run, picture.name, options));
+        if (status == 0 && disk && !disk->keep(run)) {
+            text << format_message(msg::output_error, run.names.saved_input_path);
+            return 1;
+        }
+        return status;
     } catch (const std::bad_alloc&) {
         discard_pending_outputs(run.output_owner);
         text << msg::not_enough_memory;
@@ -94,11 +103,13 @@ int run_batch(const std::vector<std::string>& letters, const std::vector<std::st
               const ToolOptions& options, std::ostream& out) {
     const std::vector<Picture> pictures = plan_pictures(names, options);
     BatchReport report(out, pictures.size());
+    std::optional<DiskSink> disk;
+    if (!options.disk.empty()) disk.emplace(options);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < pictures.size(); i = next++) {
             std::ostringstream text;
-            const int status = convert_one(pictures[i], letters, options, text);
+            const int status = convert_one(pictures[i], letters, options, text, disk ? &*disk : nullptr);
             report.finished(pictures[i].name, text.str(), status);
         }
     };
@@ -110,7 +121,9 @@ int run_batch(const std::vector<std::string>& letters, const std::vector<std::st
         for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
         for (std::thread& w : workers) w.join();
     }
-    return report.any_failed() ? 1 : 0;
+    // Every picture that was converted goes onto the disk, the failed ones aside.
+    const int disk_status = disk ? disk->write(out) : 0;
+    return report.any_failed() || disk_status != 0 ? 1 : 0;
 }
 
 }  // namespace tavelin

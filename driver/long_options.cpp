@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "image/picture_libraries.h"
+#include "image/prodos_volume.h"
 
 namespace tavelin {
 
@@ -121,6 +122,34 @@ bool apply_format(ToolOptions& o, std::string_view value) {
     return true;
 }
 
+// A disk image's name ends in .po, .2mg or .hdv (any case): the kinds of image written.
+bool apply_disk(ToolOptions& o, std::string_view value) {
+    std::string lower;
+    for (const char c : value) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const auto ends_with = [&lower](std::string_view ext) { return lower.size() > ext.size() && lower.ends_with(ext); };
+    if (!ends_with(".po") && !ends_with(".2mg") && !ends_with(".hdv")) return false;
+    o.disk = std::string(value);
+    return true;
+}
+
+bool apply_disk_size(ToolOptions& o, std::string_view value) {
+    constexpr std::pair<std::string_view, std::size_t> sizes[] = {
+        {"140K", 280}, {"140k", 280}, {"800K", 1600}, {"800k", 1600}, {"32M", 65535}, {"32m", 65535}};
+    for (const auto& [text, blocks] : sizes)
+        if (value == text) {
+            o.disk_blocks = blocks;
+            return true;
+        }
+    return false;
+}
+
+bool apply_disk_folder(ToolOptions& o, std::string_view value) {
+    std::string name;
+    for (const char c : value) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    o.disk_folder = name;
+    return is_prodos_name(name);
+}
+
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
     LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; },
@@ -137,6 +166,9 @@ constexpr std::array long_option_table{
     LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
     LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
     LongOption{"format", Value::required, apply_format, msg::help_option_format, "FORMAT"},
+    LongOption{"disk", Value::required, apply_disk, msg::help_option_disk, "IMAGE"},
+    LongOption{"disk-size", Value::required, apply_disk_size, msg::help_option_disk_size, "SIZE"},
+    LongOption{"disk-folder", Value::required, apply_disk_folder, msg::help_option_disk_folder, "NAME"},
 };
 
 const LongOption* find_option(std::string_view name) {

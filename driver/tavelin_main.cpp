@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "driver/batch_run.h"
 #include "driver/convert_input.h"
+#include "driver/disk_sink.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "image/pending_outputs.h"
@@ -51,6 +52,24 @@ std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments)
     return BatchSplit{{arguments.begin(), separator}, {separator + 1, arguments.end()}};
 }
 
+// The run, and with --disk its files put on the disk image once they are in
+// place (in the output folder, or kept in memory when there is none).
+int convert_input_or_to_disk(ConversionRun& run, const std::string& name, const ToolOptions& options) {
+    if (options.disk.empty()) return convert_input(run, name, options);
+    DiskSink disk(options);
+    std::vector<CapturedFile> captured;
+    disk.prepare(run, captured);
+    const int status = settle_run_outputs(run, convert_input(run, name, options));
+    if (status != 0) return status;
+    const bool kept = disk.keep(run);
+    run.captured_outputs = nullptr;
+    if (!kept) {
+        run.out << format_message(msg::output_error, run.names.saved_input_path);
+        return 1;
+    }
+    return disk.write(run.out);
+}
+
 // Everything up to the point where the run's files are complete; returns the
 // exit status.
 int convert(ConversionRun& run, const std::vector<std::string>& command_line, std::istream& in) {
@@ -64,6 +83,10 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
     if (split.options.dither != DitherChoice::standard && split.options.mode_given &&
         split.options.mode == PictureMode::cascade) {
         out << format_message(msg::dither_needs_mode, "--dither");
+        return 1;
+    }
+    if (const std::string problem = disk_preview_problem(split.options); !problem.empty()) {
+        out << problem;
         return 1;
     }
     if (split.options.version) return 0;
@@ -84,7 +107,7 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
     }
-    return convert_input(run, name, split.options);
+    return convert_input_or_to_disk(run, name, split.options);
 }
 
 // Standard output is part of what a run delivers: when it cannot be written

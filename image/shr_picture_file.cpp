@@ -167,8 +167,15 @@ std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& pa
 
 PictureFile decode_picture_group(const PictureGroup& group) {
     std::vector<RgbPicture> pictures;
-    for (const std::string& path : group.paths) {
-        PictureFile file = decode_picture_file(path);
+    for (std::size_t i = 0; i < group.paths.size(); ++i) {
+        const std::string& path = group.paths[i];
+        PictureFile file;
+        if (i < group.contents.size()) {
+            PictureDecode decoded = decode_picture_bytes(group.contents[i], path);
+            file = {std::move(decoded.picture), decoded.picture ? std::string{} : format_message(decoded.problem, path)};
+        } else {
+            file = decode_picture_file(path);
+        }
         if (!file.picture) return file;
         pictures.push_back(std::move(*file.picture));
     }

@@ -39,6 +39,9 @@ struct PictureGroup {
     Join join = Join::single;
     std::vector<std::string> paths;  // one, or two in the order of the join
     std::string caption;             // the file names, "#" type suffixes left out
+    // The files' bytes, when they come from elsewhere than the paths (a disk
+    // image): paths are then only their names.
+    std::vector<std::vector<std::uint8_t>> contents;
 };
 
 // Groups the files as the converter names its pairs: name.VOX with name.VOC when

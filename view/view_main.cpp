@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "image/binary_file.h"
+#include "image/disk_pictures.h"
 #include "view/view_options.h"
 
 namespace tavelin {
@@ -11,11 +12,39 @@ namespace {
 // Each group's PNG name: the --output name for a single picture or a sheet,
 // else one name from each group's first file.
 std::vector<std::string> png_names(const ViewOptions& options, const std::vector<PictureGroup>& groups) {
-    if (options.layout.sheet || groups.size() == 1)
-        return {options.output.empty() ? default_png_name(groups.front().paths.front()) : options.output};
+    if (!options.output.empty() && (options.layout.sheet || groups.size() == 1)) return {options.output};
+    // A sheet of one disk image is named after the image.
+    if (options.layout.sheet && options.files.size() == 1 && is_disk_image_name(options.files[0])) {
+        const std::string& image = options.files[0];
+        return {image.substr(0, image.rfind('.')) + ".png"};
+    }
+    if (options.layout.sheet || groups.size() == 1) return {default_png_name(groups.front().paths.front())};
     std::vector<std::string> names;
     for (const PictureGroup& group : groups) names.push_back(default_png_name(group.paths.front()));
     return names;
+}
+
+// The groups of the files named, a disk image's pictures in its place; the
+// message of an image that cannot be read.
+std::vector<PictureGroup> groups_of(const std::vector<std::string>& files, std::string& problem) {
+    std::vector<PictureGroup> groups;
+    std::vector<std::string> plain;
+    const auto flush = [&] {
+        for (PictureGroup& g : group_picture_files(plain)) groups.push_back(std::move(g));
+        plain.clear();
+    };
+    for (const std::string& file : files) {
+        if (!is_disk_image_name(file)) {
+            plain.push_back(file);
+            continue;
+        }
+        flush();
+        DiskPictures disk = disk_pictures(file);
+        if (!disk.message.empty() && problem.empty()) problem = disk.message;
+        for (PictureGroup& g : disk.groups) groups.push_back(std::move(g));
+    }
+    flush();
+    return groups;
 }
 
 // The first decoding failure among the groups, so that nothing is written
@@ -44,7 +73,12 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out) {
         out << msg::view_usage;
         return options.help ? 0 : 1;
     }
-    const std::vector<PictureGroup> groups = group_picture_files(options.files);
+    std::string unreadable_disk;
+    const std::vector<PictureGroup> groups = groups_of(options.files, unreadable_disk);
+    if (!unreadable_disk.empty()) {
+        out << unreadable_disk;
+        return 1;
+    }
     if (groups.size() > 1 && !options.layout.sheet && !options.output.empty()) {
         out << format_message(msg::view_needs_sheet, "--output");
         return 1;

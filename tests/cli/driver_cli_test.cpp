@@ -103,7 +103,7 @@ TEST(DriverCli, HelpListsEveryOptionLetterAndLongOption) {
         "S", "E", "G", "G8", "G4", "G0", "3200", "256", "A n", "A0", "TR n", "TG n", "TB n", "TA n", "T0",
         "Q", "Q0", "QT", "QC", "QB", "QO", "QA", "B", "W", "BW", "B0", "W0", "BW0", "M2", "M3", "M4", "MA",
         "MA3", "MA4", "O", "O0", "--help", "--version", "--size=WxH", "--fit=MODE", "--background=RRGGBB",
-        "--output-dir=DIR", "--jobs=N", "--preview", "--mode=MODE", "--dither=NAME", "--format=FORMAT"};
+        "--output-dir=DIR", "--jobs=N", "--preview", "--mode=MODE", "--dither=NAME", "--format=FORMAT", "--disk=IMAGE", "--disk-size=SIZE", "--disk-folder=NAME"};
     for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"pic.bmp", "--help"}, {"-h", "E"}}) {
         SCOPED_TRACE(arguments.front() + " " + (arguments.size() > 1 ? arguments[1] : ""));
         TempDir dir;

@@ -219,17 +219,17 @@ TEST(PictureFile, GroupsDecodeToOnePicture) {
     EXPECT_EQ(shown(*joined.picture, 0, 199), 0u);
     EXPECT_EQ(shown(*joined.picture, 0, 200), 0xFFFFFFu);
 
-    PictureGroup mixed{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("a.VO3")}, "x"};
+    PictureGroup mixed{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("a.VO3")}, "x", {}};
     EXPECT_TRUE(decode_picture_group(mixed).picture);  // a screen field beside a 3200-colour one
     dir.write("three", block_picture(0, 320, {white_table()}, {{0, Bytes(160, 0)}, {0, Bytes(160, 0)}}));
-    PictureGroup uneven{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("three")}, "x"};
+    PictureGroup uneven{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("three")}, "x", {}};
     EXPECT_EQ(decode_picture_group(uneven).message, format_message(msg::pair_size_mismatch, dir.file("a.4HT")));
     dir.write("wide.SHR", [] {
         Bytes s = blank_screen();
         s[scb_offset] = scb_640_mode;
         return s;
     }());
-    PictureGroup wide{PictureGroup::Join::fields, {dir.file("wide.SHR"), dir.file("a.VO3")}, "x"};
+    PictureGroup wide{PictureGroup::Join::fields, {dir.file("wide.SHR"), dir.file("a.VO3")}, "x", {}};
     EXPECT_TRUE(decode_picture_group(wide).picture);  // 640 beside 320: the 320 field doubles
 }
 

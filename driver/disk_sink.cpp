@@ -1,0 +1,211 @@
+#include "driver/disk_sink.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+#include "core/file_path.h"
+#include "core/messages.h"
+#include "image/binary_file.h"
+#include "image/disk_image_file.h"
+#include "image/pending_outputs.h"
+#include "image/stage_files.h"
+
+namespace tavelin {
+
+namespace {
+
+struct KindOnDisk {
+    FileKind kind;
+    const char* letters;
+    bool brooks;
+};
+constexpr KindOnDisk picture_kinds[] = {
+    {FileKind::shr, "SHR", false}, {FileKind::vox, "VOX", false},        {FileKind::voc, "VOC", false},
+    {FileKind::sh2, "SH2", false}, {FileKind::top_half, "4HT", false},   {FileKind::bottom_half, "4HB", false},
+    {FileKind::sh3, "SH3", true},  {FileKind::vo3, "VO3", true},
+};
+
+// ProDOS type and aux type of a file of the kind in the format.
+std::pair<std::uint8_t, std::uint16_t> prodos_type(bool brooks, OutputFormat format) {
+    if (format == OutputFormat::apf) return {0xC0, 0x0002};
+    if (brooks) return {0xC1, 0x0002};
+    return format == OutputFormat::packed ? std::pair<std::uint8_t, std::uint16_t>{0xC0, 0x0001}
+                                          : std::pair<std::uint8_t, std::uint16_t>{0xC1, 0x0000};
+}
+
+std::string leaf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ProdosTime now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+std::optional<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
+    BinaryFile file = BinaryFile::open_read(path);
+    if (!file.is_open()) return std::nullopt;
+    const std::int64_t size = file.size();
+    if (size < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!file.read_exact(bytes.data(), bytes.size())) return std::nullopt;
+    return bytes;
+}
+
+std::string kilobytes(std::size_t blocks) { return std::to_string((blocks + 1) / 2); }
+
+// Names the files of one directory: who may be replaced, what is new.
+class DiskNames {
+public:
+    DiskNames(const ProdosVolume& volume, std::uint16_t directory) {
+        for (const ProdosEntry& e : volume.entries(directory)) on_disk_.push_back(e);
+    }
+    // The name for a file and whether it is not the one its picture asked for.
+    std::pair<std::string, bool> name_for(const DiskSink::File& f) {
+        const std::string base = prodos_name_of(f.base, 11, "PICTURE");
+        const std::string wanted = base + "." + f.kind;
+        if (usable(wanted, f)) return {take(wanted), false};
+        for (int n = 2;; ++n) {
+            const std::string digits = std::to_string(n);
+            const std::string name = base.substr(0, 11 - digits.size()) + digits + "." + f.kind;
+            if (usable(name, f)) return {take(name), true};
+        }
+    }
+
+private:
+    bool usable(const std::string& name, const DiskSink::File& f) const {
+        if (written_.count(name)) return false;
+        const auto e = std::find_if(on_disk_.begin(), on_disk_.end(), [&](const ProdosEntry& x) { return x.name == name; });
+        return e == on_disk_.end() || (!e->is_folder() && e->file_type == f.type && e->aux_type == f.aux);
+    }
+    std::string take(const std::string& name) {
+        written_.insert(name);
+        return name;
+    }
+    std::vector<ProdosEntry> on_disk_;
+    std::set<std::string> written_;
+};
+
+// Reads the image, or makes a new one; empty with the message printed when
+// it cannot be changed.
+std::optional<DiskImage> image_to_change(const ToolOptions& options, const ProdosTime& when, std::ostream& out) {
+    std::error_code error;
+    if (!std::filesystem::exists(file_path(options.disk), error) && !error)
+        return new_disk_image(options.disk, options.disk_blocks, when);
+    const auto bytes = read_bytes(options.disk);
+    if (!bytes) {
+        out << format_message(msg::disk_unreadable, options.disk);
+        return std::nullopt;
+    }
+    ReadImage read = disk_image_of(*bytes);
+    if (!read.image) out << format_message(msg::disk_unusable, options.disk, read.problem);
+    return std::move(read.image);
+}
+
+bool replace_image(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::uint64_t owner = next_output_owner();
+    PendingFile pending = create_pending_output(path, owner);
+    if (!pending.file.is_open()) {
+        discard_pending_outputs(owner);
+        return false;
+    }
+    const bool written = pending.file.write_all(bytes.data(), bytes.size()) && pending.file.close();
+    if (!written) {
+        discard_pending_outputs(owner);
+        return false;
+    }
+    return commit_pending_outputs(owner);
+}
+
+}  // namespace
+
+void DiskSink::prepare(ConversionRun& run, std::vector<CapturedFile>& captured) const {
+    if (options_.output_dir.empty()) run.captured_outputs = &captured;
+}
+
+bool DiskSink::keep(const ConversionRun& run) {
+    std::vector<File> kept;
+    for (const KindOnDisk& k : picture_kinds) {
+        const std::string& path = path_of(run.names, k.kind);
+        if (std::find(run.created_outputs.begin(), run.created_outputs.end(), path) == run.created_outputs.end()) continue;
+        const auto [type, aux] = prodos_type(k.brooks, run.format);
+        File file{leaf(run.names.base_name), k.letters, type, aux, {}};
+        if (run.captured_outputs) {
+            for (const CapturedFile& c : *run.captured_outputs)
+                if (c.path == path) file.bytes = c.bytes;
+        } else if (auto bytes = read_bytes(path)) {
+            file.bytes = std::move(*bytes);
+        } else {
+            return false;
+        }
+        kept.push_back(std::move(file));
+    }
+    const std::lock_guard hold(mutex_);
+    files_.insert(files_.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    return true;
+}
+
+int DiskSink::write(std::ostream& out) {
+    // The files in the order of their pictures' names, whichever run ended first.
+    std::stable_sort(files_.begin(), files_.end(), [](const File& a, const File& b) { return a.base < b.base; });
+    const std::string& path = options_.disk;
+    const DiskImageLock lock(path);
+    const ProdosTime when = now();
+    std::optional<DiskImage> image = image_to_change(options_, when, out);
+    if (!image) return 1;
+    ProdosVolume& volume = image->volume;
+    const std::size_t free_before = volume.free_blocks();
+    std::size_t needed = 0;
+    for (const File& f : files_) needed += ProdosVolume::blocks_for(f.bytes.size());
+    const auto full = [&] {
+        out << format_message(msg::disk_full, {path, kilobytes(free_before), kilobytes(needed)});
+        return 1;
+    };
+    std::uint16_t directory = ProdosVolume::volume_key_block;
+    std::string shown_folder = "/" + volume.name() + "/";
+    if (!options_.disk_folder.empty()) {
+        const auto folder = volume.folder(options_.disk_folder, when);
+        if (!folder) {
+            if (volume.free_blocks() == 0) return full();
+            out << format_message(msg::disk_folder_unusable, path, options_.disk_folder);
+            return 1;
+        }
+        directory = *folder;
+        shown_folder += options_.disk_folder + "/";
+    }
+    DiskNames names(volume, directory);
+    std::vector<std::string> lines;
+    for (const File& f : files_) {
+        const auto [name, renamed] = names.name_for(f);
+        const ProdosVolume::Added added = volume.add_file(directory, name, f.type, f.aux, f.bytes, when);
+        if (added == ProdosVolume::Added::no_room) return full();
+        if (added == ProdosVolume::Added::directory_full) {
+            out << format_message(msg::disk_top_folder_full, path);
+            return 1;
+        }
+        const std::string wanted = prodos_name_of(f.base, 11, "PICTURE") + "." + f.kind;
+        lines.push_back(renamed ? format_message(msg::disk_file_renamed, {path, shown_folder + name, wanted})
+                                : format_message(msg::disk_file_put, path, shown_folder + name));
+    }
+    if (!replace_image(path, disk_image_bytes(*image))) {
+        out << format_message(msg::disk_write_failed, path);
+        return 1;
+    }
+    for (const std::string& line : lines) out << line;
+    return 0;
+}
+
+std::string disk_preview_problem(const ToolOptions& options) {
+    if (options.disk.empty() || !options.preview || !options.output_dir.empty()) return {};
+    return format_message(msg::disk_needs_output_dir_for_preview, options.disk);
+}
+
+}  // namespace tavelin

@@ -1,0 +1,169 @@
+// --disk: the pictures of a run or a batch on a ProDOS disk image, checked by
+// the tests' own reader of the file system; the image changed as a whole or
+// not at all.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <thread>
+
+#include "core/file_names.h"
+#include "image/prodos_volume.h"
+#include "image/stage_files.h"
+#include "tests/support/prodos_check.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+BmpImage gradient(int width, int height, int shift) {
+    BmpImage img(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.at(x, y) = static_cast<std::uint32_t>(((x + shift) * 255 / (width + shift)) << 16 | (y * 255 / (height - 1)) << 8 |
+                                                      ((x * 7 + y * 3) & 0xFF));
+    return img;
+}
+
+std::string problems(const DiskCheck& c) {
+    std::string text;
+    for (const auto& p : c.problems) text += p + "\n";
+    return text;
+}
+
+TEST(DiskCli, ABatchPutsEveryPictureOnANew800KImageAsCompressed3200ColourFiles) {
+    TempDir dir, plain;
+    for (const char* name : {"one.bmp", "two.bmp"}) {
+        dir.write(name, gradient(320, 200, name[0]).encode());
+        plain.write(name, gradient(320, 200, name[0]).encode());
+    }
+    const ProgramRun r = run_in(dir, {"--jobs=2", "--mode=3200", "--format=apf", "--disk=photos.po", "--", "one.bmp", "two.bmp"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"one.bmp", "two.bmp", "photos.po"}));
+    const Bytes image = dir.read("photos.po");
+    EXPECT_EQ(image.size(), 819200u);
+    const DiskCheck check = check_prodos_image(image);
+    EXPECT_EQ(problems(check), "");
+    ASSERT_EQ(run_in(plain, {"--mode=3200", "--format=apf", "--", "one.bmp", "two.bmp"}).status, 0);
+    for (const std::string name : {"ONE", "TWO"}) {
+        const CheckedFile& f = check.files.at("/PHOTOS/" + name + ".SH3");
+        EXPECT_EQ(f.type, 0xC0);
+        EXPECT_EQ(f.aux, 2);
+        FileNames names = build_file_names(name == "ONE" ? "one" : "two");
+        use_output_format(names, OutputFormat::apf);
+        EXPECT_EQ(f.bytes, plain.read(names.sh3_path));
+        EXPECT_LT(f.bytes.size(), 38400u);
+    }
+    EXPECT_NE(r.output.find("photos.po: /PHOTOS/ONE.SH3\n"), std::string::npos);
+}
+
+TEST(DiskCli, EveryKindOfFileRoundTripsThroughA2mgImageByteForByte) {
+    TempDir dir, plain;
+    dir.write("pic.bmp", gradient(640, 400, 0).encode());
+    plain.write("pic.bmp", gradient(640, 400, 0).encode());
+    ASSERT_EQ(run_in(dir, {"pic.bmp", "--disk=pic.2mg", "--disk-size=32M"}).status, 0);
+    ASSERT_EQ(run_in(plain, {"pic.bmp"}).status, 0);
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"pic.bmp", "pic.2mg"}));
+    const Bytes image = dir.read("pic.2mg");
+    EXPECT_EQ(image.size(), 64u + 65535u * 512);
+    const DiskCheck check = check_prodos_image(image);
+    EXPECT_EQ(problems(check), "");
+    const FileNames names = build_file_names("pic");
+    const struct {
+        FileKind kind;
+        const char* on_disk;
+        int aux;
+    } kinds[] = {{FileKind::shr, "SHR", 0}, {FileKind::vox, "VOX", 0}, {FileKind::voc, "VOC", 0},
+                 {FileKind::sh3, "SH3", 2}, {FileKind::vo3, "VO3", 2}};
+    for (const auto& k : kinds) {
+        const std::string on_disk = std::string("/PIC/PIC.") + k.on_disk;
+        ASSERT_TRUE(check.files.count(on_disk)) << on_disk;
+        const CheckedFile& f = check.files.at(on_disk);
+        EXPECT_EQ(f.bytes, plain.read(path_of(names, k.kind))) << on_disk;
+        EXPECT_EQ(f.type, 0xC1);
+        EXPECT_EQ(f.aux, k.aux);
+    }
+    // The preview stays off the disk.
+    EXPECT_TRUE(plain.exists(names.dib_path));
+    EXPECT_EQ(check.files.size(), std::size(kinds));
+}
+
+TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
+    const ProdosTime when{2027, 1, 1, 0, 0};
+    ProdosVolume nearly_full = ProdosVolume::create(280, "FULL", when);
+    ASSERT_EQ(nearly_full.add_file(2, "BIG", 6, 0, Bytes(250 * 512, 1), when), ProdosVolume::Added::ok);
+    ProdosVolume top_full = ProdosVolume::create(1600, "TOP", when);
+    for (int i = 0; i < 51; ++i) ASSERT_EQ(top_full.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
+    Bytes damaged = ProdosVolume::create(280, "BAD", when).blocks();
+    damaged[6 * 512] |= 0x20;  // the bitmap calls block 2, the directory, free
+    const struct {
+        const char* what;
+        Bytes image;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {"full", nearly_full.blocks(), {}, "p.po has 11 KB free; these files need 33 KB\n"},
+        {"top folder full", top_full.blocks(), {}, "p.po: the disk's top folder holds 51 files; use --disk-folder=NAME\n"},
+        {"damaged", damaged, {}, "p.po: damaged: its bitmap calls a block in use free; the disk image was left as it was\n"},
+        {"not an image", Bytes(5000, 'x'), {}, "p.po: not a ProDOS disk image; the disk image was left as it was\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("pic.bmp", gradient(320, 200, 0).encode());
+        dir.write("p.po", c.image);
+        const ProgramRun r = run_in(dir, {"pic.bmp", "--mode=shr", "--disk=p.po"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.output.ends_with(c.message)) << r.output;
+        EXPECT_EQ(dir.read("p.po"), c.image);
+        EXPECT_EQ(dir.files(), (std::set<std::string>{"pic.bmp", "p.po"}));
+    }
+    // The top folder full: a folder takes the files.
+    TempDir dir;
+    dir.write("pic.bmp", gradient(320, 200, 0).encode());
+    ProdosVolume fifty = ProdosVolume::create(1600, "TOP", when);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(fifty.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
+    dir.write("p.po", fifty.blocks());
+    const ProgramRun r = run_in(dir, {"pic.bmp", "--mode=shr", "--disk=p.po", "--disk-folder=pics"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const DiskCheck check = check_prodos_image(dir.read("p.po"));
+    EXPECT_EQ(problems(check), "");
+    EXPECT_TRUE(check.files.count("/TOP/PICS/PIC.SHR"));
+}
+
+TEST(DiskCli, ANameTakenByAnotherFileGetsANewNameAndTheRunsOwnKindIsReplaced) {
+    const ProdosTime when{2027, 1, 1, 0, 0};
+    ProdosVolume v = ProdosVolume::create(1600, "P", when);
+    ASSERT_EQ(v.add_file(2, "PIC.SHR", 0x04, 0, Bytes(10, 'a'), when), ProdosVolume::Added::ok);
+    TempDir dir;
+    dir.write("pic.bmp", gradient(320, 200, 0).encode());
+    dir.write("p.hdv", v.blocks());
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun r = run_in(dir, {"pic.bmp", "--mode=shr", "--disk=p.hdv"});
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(r.output.ends_with("p.hdv: /P/PIC2.SHR (PIC.SHR on the disk is another file)\n")) << r.output;
+    }
+    const DiskCheck check = check_prodos_image(dir.read("p.hdv"));
+    EXPECT_EQ(problems(check), "");
+    EXPECT_EQ(check.files.size(), 2u);
+    EXPECT_EQ(check.files.at("/P/PIC.SHR").bytes, Bytes(10, 'a'));
+    EXPECT_EQ(check.files.at("/P/PIC2.SHR").type, 0xC1);
+}
+
+TEST(DiskCli, TwoRunsAtOnceKeepBothFiles) {
+    TempDir dir;
+    for (int i = 0; i < 4; ++i) dir.write("p" + std::to_string(i) + ".bmp", gradient(320, 200, i).encode());
+    std::vector<std::thread> runs;
+    std::vector<int> status(4, -1);
+    for (int i = 0; i < 4; ++i)
+        runs.emplace_back([&, i] { status[static_cast<std::size_t>(i)] = run_binary(dir, {"p" + std::to_string(i) + ".bmp", "--mode=shr", "--disk=d.po"}).status; });
+    for (auto& t : runs) t.join();
+    EXPECT_EQ(status, std::vector<int>(4, 0));
+    const DiskCheck check = check_prodos_image(dir.read("d.po"));
+    EXPECT_EQ(problems(check), "");
+    EXPECT_EQ(check.files.size(), 4u);
+}
+
+}  // namespace
+
+}  // namespace tavelin::test
