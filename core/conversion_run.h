@@ -39,7 +39,11 @@ struct CapturedFile {
 [[nodiscard]] std::uint64_t next_output_owner();
 
 struct ConversionRun {
-    explicit ConversionRun(std::ostream& output) : output_owner(next_output_owner()), out(output) {}
+    // Errors and warnings of the readers and the long options go to errors;
+    // a run given one stream sends them there too.
+    explicit ConversionRun(std::ostream& output) : ConversionRun(output, output) {}
+    ConversionRun(std::ostream& output, std::ostream& errors)
+        : output_owner(next_output_owner()), out(output), err(errors) {}
 
     // Tells the files of this run apart from those of other runs in the same
     // process (the pictures of a batch) until they are put in place.
@@ -83,7 +87,8 @@ struct ConversionRun {
     // When set, the writer keeps the files here in place of writing them.
     std::vector<CapturedFile>* captured_outputs = nullptr;
 
-    std::ostream& out;  // every message of the run goes here
+    std::ostream& out;  // the cascade's messages and the results of the run
+    std::ostream& err;  // errors and warnings of everything beyond the cascade
 
     // false when memory for the three planes cannot be had.
     [[nodiscard]] bool allocate_planes();

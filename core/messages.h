@@ -12,6 +12,7 @@ namespace tavelin::msg {
 
 // Options and usage.
 inline constexpr std::string_view unknown_long_option = "Unknown option %s (try --help)\n";
+inline constexpr std::string_view unknown_long_option_meant = "Unknown option %s; did you mean %s?\n";
 inline constexpr std::string_view long_option_needs_value = "Option %s needs a value (try --help)\n";
 inline constexpr std::string_view long_option_bad_value = "Option %s has a value it cannot take (try --help)\n";
 
@@ -147,6 +148,7 @@ inline constexpr std::string_view view_picture_too_large = "The picture for %s w
 inline constexpr std::string_view input_unreadable = "%s cannot be read: ";
 inline constexpr std::string_view reason_no_file = "the file does not exist or cannot be opened";
 inline constexpr std::string_view reason_unknown_format = "it is not a PNG, JPEG, GIF or BMP picture";
+inline constexpr std::string_view reason_format_not_read = "it is a %s picture, a format this build does not read";
 inline constexpr std::string_view reason_damaged_png = "damaged or truncated PNG (%s)";
 inline constexpr std::string_view reason_damaged_jpeg = "damaged or truncated JPEG (%s)";
 inline constexpr std::string_view reason_damaged_gif = "damaged or truncated GIF (%s)";
@@ -162,6 +164,35 @@ inline constexpr std::string_view output_folder_error =
     "%s Output folder error! (it must exist and be writable)\n";
 inline constexpr std::string_view batch_progress_done = "%s converted.\n";
 inline constexpr std::string_view batch_progress_failed = "%s failed.\n";
+// The batch's last line: how many pictures were converted and failed, then
+// the names of those that failed.
+inline constexpr std::string_view batch_summary = "%s converted, %s failed";
+// Warnings about arguments, on standard error; the grammar still does with
+// them what it always did.
+inline constexpr std::string_view warn_not_an_option = "Warning: %s is not an option and is ignored\n";
+inline constexpr std::string_view warn_not_an_option_meant =
+    "Warning: %s is not an option and is ignored; did you mean %s?\n";
+inline constexpr std::string_view warn_file_not_an_option =
+    "Warning: %s is not an option and is ignored; to convert several pictures, put their names after --\n";
+inline constexpr std::string_view warn_option_meant = "Warning: %s is taken as option %s; did you mean %s?\n";
+inline constexpr std::string_view warn_file_taken_as_option =
+    "Warning: %s is taken as option %s, not converted; to convert several pictures, put their names after --\n";
+inline constexpr std::string_view warn_long_option_after_separator =
+    "Warning: %s after -- is taken as a picture's name; long options go before the --\n";
+
+// A named input that is no picture at all, told before any stage reads it.
+inline constexpr std::string_view input_not_a_picture = "%s is not a picture: no known picture format starts this way\n";
+inline constexpr std::string_view input_is_folder = "%s is a folder, not a picture\n";
+inline constexpr std::string_view input_missing = "%s does not exist\n";
+
+// After the run's own failure line: which output, and the system's reason.
+inline constexpr std::string_view output_cannot_be_written = "%s cannot be written: %s\n";
+
+// No output replaces an input: refused before anything is written.
+inline constexpr std::string_view output_replaces_input =
+    "%s is the input and an output of this run would replace it: nothing was written\n";
+inline constexpr std::string_view batch_output_replaces_input =
+    "%s, a picture of this batch, would be replaced by an output of %s: nothing was written\n";
 inline constexpr std::string_view batch_same_outputs =
     "%s would write the same files as an earlier picture of the batch; skipped.\n";
 inline constexpr std::string_view help_option_size =
@@ -171,8 +202,10 @@ inline constexpr std::string_view help_option_fit =
 inline constexpr std::string_view help_option_background = "colour of the bars and under transparent pixels (000000)";
 inline constexpr std::string_view help_option_output_dir = "write the outputs into DIR (it must exist)";
 inline constexpr std::string_view help_option_jobs = "in a batch, convert N pictures at once (1 to 64; default 1)";
+inline constexpr std::string_view help_option_quiet =
+    "print nothing on standard output; errors and warnings still go to standard error";
 inline constexpr std::string_view help_option_preview =
-    "after a successful run, write name.png showing what it made (name.preview.png when name.png is the input)";
+    "after a successful run, write name.preview.png showing what it made";
 inline constexpr std::string_view help_any_picture =
     "\n"
     "Any picture:  tavelin photo.jpg [options]... [--long options]...\n"

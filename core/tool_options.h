@@ -23,6 +23,7 @@ struct ToolOptions {
     bool help = false;     // --help, -h
     bool version = false;  // --version
     bool preview = false;  // --preview: a PNG of the outputs after a successful conversion
+    bool quiet = false;    // --quiet: nothing on standard output
 
     // Any picture in: other formats, fitting, output folder, batch runs.
     FitSettings fit;            // --size=WxH, --fit=MODE, --background=RRGGBB

@@ -20,6 +20,7 @@
 #include "driver/disk_sink.h"
 #include "driver/input_route.h"
 #include "driver/options.h"
+#include "driver/protected_inputs.h"
 #include "image/pending_outputs.h"
 
 namespace tavelin {
@@ -31,25 +32,54 @@ struct Picture {
     bool skipped = false;  // its outputs would be those of an earlier picture
 };
 
-std::vector<Picture> plan_pictures(const std::vector<std::string>& names, const ToolOptions& options) {
+struct BatchPlan {
     std::vector<Picture> pictures;
+    std::vector<FileNames> names;  // of each picture's route
+};
+
+BatchPlan plan_pictures(const std::vector<std::string>& names, const ToolOptions& options) {
+    BatchPlan plan;
     std::set<std::string> bases;
     for (const std::string& name : names) {
-        const bool fresh = bases.insert(choose_input_route(name, options).base_name).second;
-        pictures.push_back({name, !fresh});
+        const InputRoute route = choose_input_route(name, options);
+        const bool fresh = bases.insert(route.base_name).second;
+        plan.pictures.push_back({name, !fresh});
+        plan.names.push_back(names_for_route(route));
     }
-    return pictures;
+    return plan;
 }
 
-// Converts one picture as if it were alone on the command line; its messages
-// go to text. Returns the exit status.
+// A picture whose outputs would replace another picture of the batch (its
+// own input each run checks itself): the whole batch is refused before any
+// of it is written. Returns false after saying so.
+bool outputs_spare_inputs(const BatchPlan& plan, const ToolOptions& options, std::ostream& err) {
+    std::vector<std::string> inputs;
+    for (const FileNames& names : plan.names) inputs.push_back(names.input_path);
+    for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
+        if (plan.pictures[i].skipped) continue;
+        if (const auto clash = input_replaced_by(possible_outputs(plan.names[i], options), inputs)) {
+            err << format_message(msg::batch_output_replaces_input, *clash, plan.pictures[i].name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The messages of one picture, held until it is done so that those of
+// pictures running side by side do not mix.
+struct PictureMessages {
+    std::ostringstream text, errors;
+};
+
+// Converts one picture as if it were alone on the command line. Returns the
+// exit status.
 int convert_one(const Picture& picture, const std::vector<std::string>& letters, const ToolOptions& options,
-                std::ostream& text, DiskSink* disk) {
+                PictureMessages& messages, DiskSink* disk) {
     if (picture.skipped) {
-        text << format_message(msg::batch_same_outputs, picture.name);
+        messages.errors << format_message(msg::batch_same_outputs, picture.name);
         return 1;
     }
-    ConversionRun run(text);
+    ConversionRun run(messages.text, messages.errors);
     std::vector<CapturedFile> captured;
     if (disk) disk->prepare(run, captured);
     // Pictures already run side by side: their lines stay on their own thread.
@@ -63,54 +93,72 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         // removed, when it ends.
         const int status = settle_run_outputs(run, convert_input(run, picture.name, options));
         if (status == 0 && disk && !disk->keep(run)) {
-            text << format_message(msg::output_error, run.names.saved_input_path);
+            messages.text << format_message(msg::output_error, run.names.saved_input_path);
             return 1;
         }
         return status;
     } catch (const std::bad_alloc&) {
         discard_pending_outputs(run.output_owner);
-        text << msg::not_enough_memory;
+        messages.text << msg::not_enough_memory;
         return 1;
     }
 }
 
 class BatchReport {
 public:
-    BatchReport(std::ostream& out, std::size_t total) : out_(out), total_(total) {}
+    BatchReport(std::ostream& out, std::ostream& err, const std::vector<Picture>& pictures)
+        : out_(out), err_(err), pictures_(pictures), failed_(pictures.size(), false) {}
 
-    void finished(const std::string& name, const std::string& messages, int status) {
+    void finished(std::size_t index, const PictureMessages& messages, int status) {
         const std::lock_guard lock(mutex_);
         ++done_;
-        if (status != 0) failed_ = true;
-        const std::string where = "[" + std::to_string(done_) + "/" + std::to_string(total_) + "] " + name;
-        out_ << messages
+        if (status != 0) failed_[index] = true;
+        const std::string where =
+            "[" + std::to_string(done_) + "/" + std::to_string(pictures_.size()) + "] " + pictures_[index].name;
+        err_ << messages.errors.str() << std::flush;
+        out_ << messages.text.str()
              << format_message(status == 0 ? msg::batch_progress_done : msg::batch_progress_failed, where)
              << std::flush;
     }
-    [[nodiscard]] bool any_failed() const { return failed_; }
+
+    // "12 converted, 2 failed: scan.gif, bad.jpg", the failed in the batch's order.
+    void summarise() const {
+        std::string failed_names;
+        std::size_t failed = 0;
+        for (std::size_t i = 0; i < pictures_.size(); ++i) {
+            if (!failed_[i]) continue;
+            failed_names += (failed++ == 0 ? ": " : ", ") + pictures_[i].name;
+        }
+        out_ << format_message(msg::batch_summary, {std::to_string(pictures_.size() - failed), std::to_string(failed)})
+             << failed_names << '\n';
+    }
+    [[nodiscard]] bool any_failed() const { return std::find(failed_.begin(), failed_.end(), true) != failed_.end(); }
 
 private:
     std::ostream& out_;
-    std::size_t total_;
+    std::ostream& err_;
+    const std::vector<Picture>& pictures_;
+    std::vector<bool> failed_;
     std::size_t done_ = 0;
-    bool failed_ = false;
     std::mutex mutex_;
 };
 
 }  // namespace
 
 int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names,
-              const ToolOptions& options, std::ostream& out) {
-    const std::vector<Picture> pictures = plan_pictures(names, options);
-    BatchReport report(out, pictures.size());
+              const ToolOptions& options, std::ostream& out, std::ostream& err) {
+    const BatchPlan plan = plan_pictures(names, options);
+    if (!outputs_spare_inputs(plan, options, err)) return 1;
+    const std::vector<Picture>& pictures = plan.pictures;
+    BatchReport report(out, err, pictures);
     std::optional<DiskSink> disk;
     if (!options.disk.empty()) disk.emplace(options);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < pictures.size(); i = next++) {
-            std::ostringstream text;
-            const int status = convert_one(pictures[i], letters, options, text, disk ? &*disk : nullptr);
-            report.finished(pictures[i].name, text.str(), status);
+            PictureMessages messages;
+            const int status = convert_one(pictures[i], letters, options, messages, disk ? &*disk : nullptr);
+            report.finished(i, messages, status);
         }
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), pictures.size());
@@ -123,6 +171,7 @@ int run_batch(const std::vector<std::string>& letters, const std::vector<std::st
     }
     // Every picture that was converted goes onto the disk, the failed ones aside.
     const int disk_status = disk ? disk->write(out) : 0;
+    report.summarise();
     return report.any_failed() || disk_status != 0 ? 1 : 0;
 }
 

@@ -16,6 +16,6 @@ namespace tavelin {
 
 // Returns the exit status: 1 when any picture failed, 0 otherwise.
 [[nodiscard]] int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names,
-                            const ToolOptions& options, std::ostream& out);
+                            const ToolOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tavelin

@@ -9,6 +9,7 @@
 #include "convert/palette320/sixteen_color_stage.h"
 #include "convert/truecolor/true_color_reduction.h"
 #include "core/messages.h"
+#include "image/output_failure.h"
 
 namespace tavelin {
 
@@ -98,7 +99,8 @@ bool report(ConversionRun& run, int stage, R result) {
         out << format_message(msg::input_error, run.names.saved_input_path);
         return true;
     case R::result_output_error:
-        out << format_message(msg::output_error, run.names.saved_input_path);
+        out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
+        run.err << take_output_failure(run.output_owner);
         return true;
     }
     return false;

@@ -2,10 +2,13 @@
 
 #include "core/messages.h"
 #include "driver/cascade.h"
+#include "driver/input_problem.h"
 #include "driver/input_route.h"
 #include "driver/optimised_run.h"
 #include "driver/picture_handover.h"
+#include "driver/protected_inputs.h"
 #include "driver/run_preview.h"
+#include "image/output_failure.h"
 #include "image/output_writer.h"
 #include "image/pending_outputs.h"
 #include "image/picture_file.h"
@@ -35,7 +38,7 @@ ConversionResult convert_bmp(ConversionRun& run, InputRoute& route) {
 ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
     const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit);
     if (!fitted.ok()) {
-        run.out << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
+        run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
         return ConversionResult::result_input_error;
     }
     return run_cascade_on_picture(run, fitted.picture, route.input_path);
@@ -54,7 +57,7 @@ PictureMode mode_for_route(const InputRoute& route, const ToolOptions& options) 
 ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
     const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit, !options.size_given);
     if (!fitted.ok()) {
-        run.out << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
+        run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
         return ConversionResult::result_input_error;
     }
     return run_optimised(run, fitted.picture, options, route.input_path) == 0 ? ConversionResult::result_ok
@@ -70,7 +73,8 @@ ConversionResult convert_route(ConversionRun& run, InputRoute& route, const Tool
 
 int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& given) {
     if (!given.output_dir.empty() && !output_folder_usable(given.output_dir)) {
-        run.out << format_message(msg::output_folder_error, given.output_dir);
+        run.err << format_message(msg::output_folder_error, given.output_dir);
+ (No output replaces an input, and nothing typed is dropped without a word: the preview is always name.preview.png, a run or batch whose outputs would replace one of its inputs is refused before writing; several existing pictures after the name are a batch; warnings for ignored and misread words; errors of the long options and readers on standard error; inputs that are no picture told for what they are; an output that cannot be written named with the system's reason; --quiet; the batch's summary line)
         return 1;
     }
     // Only the cascade reads the input as the route does; --mode reads it with the picture readers.
@@ -79,17 +83,26 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     ToolOptions options = given;
     options.mode = mode_for_route(route, given);
     if (options.dither != DitherChoice::standard && options.mode == PictureMode::cascade) {
-        run.out << format_message(msg::dither_needs_mode, "--dither");
+        run.err << format_message(msg::dither_needs_mode, "--dither");
         return 1;
     }
     run.names = names_for_route(route);
     run.format = options.format;
     use_output_format(run.names, options.format);
+    const bool bmp_route = options.mode == PictureMode::cascade && !route.fitted;
+    if (const InputProblem problem = input_problem(name, route.input_path, bmp_route); !problem.message.empty()) {
+        run.err << problem.message;
+        if (!problem.cascade_reports_it) return 1;
+    }
+    if (const auto clash = input_replaced_by(possible_outputs(run.names, options), {route.input_path})) {
+        run.err << format_message(msg::output_replaces_input, *clash);
+        return 1;
+    }
     const ConversionResult result = convert_route(run, route, options);
     remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
     if (options.preview && !write_run_preview(run, in_display_order(run.names, run.created_outputs),
-                                               preview_name(run.names.base_name, route.input_path)))
+                                               preview_name(run.names.base_name)))
         return 1;
     return 0;
 }
@@ -101,6 +114,7 @@ int settle_run_outputs(const ConversionRun& run, int status) {
     }
     if (commit_pending_outputs(run.output_owner)) return 0;
     run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
+    run.err << take_output_failure(run.output_owner);
     return 1;
 }
 

@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool is_other_picture(PictureFormat format) {
-    return format == PictureFormat::png || format == PictureFormat::jpeg || format == PictureFormat::gif;
+    // Every format but BMP has its own reader, and is fitted to a screen.
+    return format != PictureFormat::unknown && format != PictureFormat::bmp;
 }
 
 // A BMP whose header the screen-size reader reads and refuses: not plain

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/messages.h"
 #include "image/picture_libraries.h"
@@ -163,6 +164,8 @@ constexpr std::array long_option_table{
     LongOption{"jobs", Value::required, apply_jobs, msg::help_option_jobs, "N"},
     LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; },
                msg::help_option_preview, {}, true},
+    LongOption{"quiet", Value::none, [](ToolOptions& o, std::string_view) { return o.quiet = true; },
+               msg::help_option_quiet, {}},
     LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
     LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
     LongOption{"format", Value::required, apply_format, msg::help_option_format, "FORMAT"},
@@ -184,7 +187,11 @@ std::optional<std::string> apply_long_option(ToolOptions& options, std::string_v
     const std::string_view name = body.substr(0, equals);
     const LongOption* option = find_option(name);
     const std::string shown = "--" + std::string(name);
-    if (!option) return format_message(msg::unknown_long_option, shown);
+    if (!option) {
+        const std::string meant = long_option_meant(argument);
+        return meant.empty() ? format_message(msg::unknown_long_option, shown)
+                             : format_message(msg::unknown_long_option_meant, shown, meant);
+    }
     if (option->needs_picture_libraries && !picture_libraries_built())
         return format_message(msg::option_needs_picture_libraries, shown);
     if (option->value == Value::required && equals == std::string_view::npos)
@@ -196,7 +203,57 @@ std::optional<std::string> apply_long_option(ToolOptions& options, std::string_v
     return std::nullopt;
 }
 
+// Edits (insert, delete, replace) that turn a into b.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string lower_case(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 }  // namespace
+
+std::string long_option_meant(std::string_view word) {
+    const bool typed_long = word.starts_with("--");
+    while (!word.empty() && word.front() == '-') word.remove_prefix(1);
+    const auto equals = word.find('=');
+    const std::string name = lower_case(word.substr(0, equals));
+    const bool has_value = equals != std::string_view::npos;
+    // A name of a letter or two is an option letter far more likely than a
+    // mistyped long option.
+    if (name.size() < 3) return {};
+    const LongOption* best = nullptr;
+    // A word meant as a long option may be mistyped; one without "--" and "="
+    // must name an option whole before it is taken for one.
+    std::size_t best_distance = typed_long || has_value ? 3 : 1;
+    for (const auto& option : long_option_table) {
+        const std::size_t distance = edit_distance(name, option.name);
+        if (distance < best_distance) {
+            best = &option;
+            best_distance = distance;
+        }
+    }
+    if (!best) return {};
+    std::string meant = "--" + std::string(best->name);
+    if (has_value && best->value == Value::required) meant += std::string(word.substr(equals));
+    else if (best->value == Value::required) meant += "=" + std::string(best->value_name);
+    return meant;
+}
 
 std::string long_options_help() {
     constexpr std::size_t column = 25;

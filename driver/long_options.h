@@ -24,6 +24,12 @@ inline constexpr std::string_view batch_separator = "--";
 // "-h" as the first argument is taken as --help.
 LongOptionSplit split_long_options(const std::vector<std::string>& arguments);
 
+// The long option a mistyped word most likely meant ("-mode=shr", "mode=shr",
+// "--mod=shr" give "--mode=shr", "preview" "--preview"); empty when none is
+// close. A word with neither "--" nor "=" must name an option whole, dashes
+// and case aside: "qto" is an option letter, not a mistyped long option.
+[[nodiscard]] std::string long_option_meant(std::string_view word);
+
 // One line per long option, "  --name[=VALUE]  what it does", in table order.
 std::string long_options_help();
 

@@ -1,5 +1,7 @@
 #include "driver/optimised_run.h"
 
+#include "image/output_failure.h"
+
 #include <algorithm>
 #include <string>
 
@@ -94,7 +96,8 @@ int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptio
     }
     work.line(format_message(msg::processed, shown_input));
     if (write_stage_files(run, work).ok()) return 0;
-    run.out << format_message(msg::output_error, shown_input);
+    run.out << format_message(msg::output_error, shown_input) << std::flush;
+    run.err << take_output_failure(run.output_owner);
     return 1;
 }
 

@@ -268,6 +268,17 @@ void apply_option(ConversionRun& run, const OptionText& opt, bool only_option) {
 
 }  // namespace
 
+std::string option_form(std::string_view argument) {
+    const OptionText opt(argument);
+    const char letter = opt.upper(0);
+    if (letter == '2' || letter == '3') {
+        const std::int16_t n = opt.number_from(0);
+        return n == 256 || n == 3200 ? std::to_string(n) : std::string{};
+    }
+    constexpr std::string_view letters = "ABEGMOQSTW";  // those apply_option dispatches on
+    return letter != '\0' && letters.find(letter) != std::string_view::npos ? std::string(1, letter) : std::string{};
+}
+
 void parse_options(ConversionRun& run, const std::vector<std::string>& arguments) {
     const bool only_option = arguments.size() == 2;
     for (std::size_t i = 1; i < arguments.size(); ++i) apply_option(run, OptionText(arguments[i]), only_option);

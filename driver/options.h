@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/conversion_run.h"
@@ -12,5 +13,10 @@ namespace tavelin {
 // Reads the options from the second on into run.settings, run.first_stage and
 // run.remove_temp_file, printing their messages to run.out.
 void parse_options(ConversionRun& run, const std::vector<std::string>& arguments);
+
+// The form the grammar reads an argument after the input name as ("S", "3200"),
+// or empty when it matches none and is ignored. The grammar dispatches on the
+// first letter alone, so "sunset.jpg" is the option S and "beach.png" B.
+[[nodiscard]] std::string option_form(std::string_view argument);
 
 }  // namespace tavelin

@@ -1,11 +1,8 @@
 #include "driver/run_preview.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#include "core/file_path.h"
 #include "core/messages.h"
+#include "image/output_failure.h"
 #include "image/output_guard.h"
 #include "image/pending_outputs.h"
 #include "image/picture_view.h"
@@ -23,12 +20,7 @@ std::vector<std::string> in_display_order(const FileNames& names, const std::vec
     return shown;
 }
 
-std::string preview_name(const std::string& base_name, const std::string& input_path) {
-    const std::string plain = base_name + ".png";
-    std::error_code error;
-    const bool is_input = plain == input_path || std::filesystem::equivalent(file_path(plain), file_path(input_path), error);
-    return is_input ? base_name + ".preview.png" : plain;
-}
+std::string preview_name(const std::string& base_name) { return base_name + ".preview.png"; }
 
 bool write_run_preview(ConversionRun& run, const std::vector<std::string>& created, const std::string& png_path) {
     std::vector<PictureGroup> groups = group_picture_files(created);
@@ -37,14 +29,14 @@ bool write_run_preview(ConversionRun& run, const std::vector<std::string>& creat
             if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty()) path = std::move(pending);
     const LaidOutView view = lay_out_view(groups, ViewLayout{}, png_path);
     if (!view.picture) {
-        run.out << view.message;
+        run.err << view.message;
         return false;
     }
     OutputGuard guard(run.output_owner);
     BinaryFile* file = guard.create(png_path);
     const bool written = file != nullptr && encode_png_into(*file, *view.picture);
     if (!guard.finish(file) || !written) {
-        run.out << format_message(msg::png_write_failed, png_path);
+        run.err << format_message(msg::png_write_failed, png_path) << take_output_failure(run.output_owner);
         return false;
     }
     guard.keep();

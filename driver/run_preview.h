@@ -16,9 +16,9 @@ namespace tavelin {
 // picture, whatever order the stages wrote them in.
 [[nodiscard]] std::vector<std::string> in_display_order(const FileNames& names,
                                                         const std::vector<std::string>& created);
-// The preview's name: name.png, or name.preview.png when name.png is the run's
-// own input picture, which a preview must never replace.
-[[nodiscard]] std::string preview_name(const std::string& base_name, const std::string& input_path);
+// The preview's name, always name.preview.png: one rule, whatever the input,
+// so that a preview never takes the name of the user's own name.png.
+[[nodiscard]] std::string preview_name(const std::string& base_name);
 
 // Draws the files the run created (read under the temporary names they still
 // have) and writes the PNG at png_path as one more output of the run, so it

@@ -4,9 +4,11 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "core/conversion_run.h"
 #include "core/messages.h"
+#include "driver/argument_warnings.h"
 #include "driver/batch_run.h"
 #include "driver/convert_input.h"
 #include "driver/disk_sink.h"
@@ -77,16 +79,16 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
     print_banner(out);
     const LongOptionSplit split = split_long_options(command_line);
     if (!split.error.empty()) {
-        out << split.error;
+        run.err << split.error;
         return 1;
     }
     if (split.options.dither != DitherChoice::standard && split.options.mode_given &&
         split.options.mode == PictureMode::cascade) {
-        out << format_message(msg::dither_needs_mode, "--dither");
+        run.err << format_message(msg::dither_needs_mode, "--dither");
         return 1;
     }
     if (const std::string problem = disk_preview_problem(split.options); !problem.empty()) {
-        out << problem;
+        run.err << problem;
         return 1;
     }
     if (split.options.version) return 0;
@@ -96,7 +98,11 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
     }
     const std::vector<std::string>& arguments = split.grammar_arguments;
     // Each picture of a batch is a run of its own, which puts its files in place itself.
-    if (const auto batch = split_batch(arguments)) return run_batch(batch->letters, batch->names, split.options, out);
+    if (const auto batch = split_batch(arguments)) {
+        warn_about_batch_names(batch->names, run.err);
+        return run_batch(batch->letters, batch->names, split.options, out, run.err);
+    }
+    if (names_make_batch(arguments)) return run_batch({}, arguments, split.options, out, run.err);
 
     std::string name;
     if (arguments.empty()) {
@@ -104,6 +110,7 @@ int convert(ConversionRun& run, const std::vector<std::string>& command_line, st
         if (name.empty()) return 1;
     } else {
         name = arguments[0];
+        warn_about_option_letters(arguments, run.err);
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
     }
@@ -118,12 +125,9 @@ bool output_delivered(std::ostream& out, std::ostream& err) {
     return false;
 }
 
-}  // namespace
-
-int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
-    const InterruptCleanup cleanup;
-    ConversionRun run(out);
+int run_and_settle(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    ConversionRun run(out, err);
     int status = 1;
     try {
         status = convert(run, command_line, in);
@@ -141,6 +145,47 @@ int tavelin_main(const std::vector<std::string>& command_line, std::istream& in,
         out << msg::not_enough_memory << std::flush;
         return 1;
     }
+}
+
+// Whether --quiet is among the long options, told before anything is printed
+// (the banner included) and without allocating.
+bool asks_quiet(const std::vector<std::string>& command_line) {
+    for (const std::string& argument : command_line) {
+        if (argument == batch_separator) return false;
+        if (argument == "--quiet") return true;
+    }
+    return false;
+}
+
+// --quiet: what would go to standard output is held back; a run that fails
+// sends it to standard error after all, where its reason is then seen.
+class QuietOutput {
+public:
+    QuietOutput(bool quiet, std::ostream& out, std::ostream& err) : quiet_(quiet), out_(out), err_(err) {}
+    [[nodiscard]] std::ostream& stream() { return quiet_ ? held_ : out_; }
+    void failed() {
+        if (!quiet_) return;
+        std::string text = held_.str();
+        if (text.starts_with(msg::banner)) text.erase(0, msg::banner.size());
+        err_ << text << std::flush;
+    }
+
+private:
+    bool quiet_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::ostringstream held_;
+};
+
+}  // namespace
+
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    const InterruptCleanup cleanup;
+    QuietOutput quiet(asks_quiet(command_line), out, err);
+    const int status = run_and_settle(command_line, in, quiet.stream(), err);
+    if (status != 0) quiet.failed();
+    return status;
 }
 
 int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out) {

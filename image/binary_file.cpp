@@ -121,7 +121,8 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       buffer_given_(other.buffer_given_),
       path_(std::move(other.path_)),
       size_when_opened_(other.size_when_opened_),
-      failed_(other.failed_) {}
+      failed_(other.failed_),
+      error_(other.error_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
@@ -132,6 +133,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         path_ = std::move(other.path_);
         size_when_opened_ = other.size_when_opened_;
         failed_ = other.failed_;
+        error_ = other.error_;
     }
     return *this;
 }
@@ -188,8 +190,10 @@ bool BinaryFile::write_all(const void* data, std::size_t size) {
     if (!stream_ || failed_) return failed_ = true, false;
     if (size == 0) return true;
     give_buffer();
+    errno = 0;
     if (fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
         failed_ = true;
+        error_ = errno != 0 ? errno : EIO;
         return false;
     }
     return true;
@@ -221,11 +225,13 @@ void BinaryFile::abandon() {
 bool BinaryFile::close() {
     if (!stream_) return false;
     bool ok = !failed_;
+    errno = 0;
     if (std::fflush(stream_) != 0) ok = false;
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
     buffer_.reset();
     if (fault_fires(FileFault::close, path_)) ok = false;
+    if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
     failed_ = !ok;
     return ok;
 }

@@ -40,6 +40,8 @@ public:
 
     [[nodiscard]] bool is_open() const { return stream_ != nullptr; }
     [[nodiscard]] bool failed() const { return failed_; }
+    // The system's error number of the write or close that failed; 0 when none did.
+    [[nodiscard]] int error() const { return error_; }
 
     [[nodiscard]] bool read_exact(void* data, std::size_t size);
     bool write_all(const void* data, std::size_t size);
@@ -70,6 +72,7 @@ private:
     std::string path_;                // the name faults know it by
     std::int64_t size_when_opened_ = -1;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // Test seam: makes every open, create, write, close or rename (as armed) of the

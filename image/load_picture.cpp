@@ -29,13 +29,19 @@ std::string refusal(const BytesOfFile& file) {
 }  // namespace
 
 std::string read_picture_rows(ByteSource& bytes, PictureRows& rows) {
-    std::uint8_t first[8] = {};
+    std::uint8_t first[format_signature_bytes] = {};
     const std::size_t got = bytes.read_at(0, first, sizeof first);
-    switch (detect_picture_format(std::span(first, got))) {
+    const PictureFormat format = detect_picture_format(std::span(first, got));
+    switch (format) {
     case PictureFormat::png: return read_png(bytes, rows);
     case PictureFormat::jpeg: return read_jpeg(bytes, rows);
     case PictureFormat::gif: return read_gif(bytes, rows);
     case PictureFormat::bmp: return read_any_bmp(bytes, rows);
+    case PictureFormat::webp:
+    case PictureFormat::heif:
+    case PictureFormat::avif:
+    case PictureFormat::tiff:
+    case PictureFormat::jpeg_xl: return format_message(msg::reason_format_not_read, picture_format_name(format));
     case PictureFormat::unknown: break;
     }
     return std::string(msg::reason_unknown_format);

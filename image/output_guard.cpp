@@ -1,5 +1,8 @@
 #include "image/output_guard.h"
 
+#include <cerrno>
+
+#include "image/output_failure.h"
 #include "image/pending_outputs.h"
 
 namespace tavelin {
@@ -20,13 +23,24 @@ BinaryFile* OutputGuard::create(const std::string& path) {
     // Everything that can throw comes before the file exists.
     outputs_.reserve(outputs_.size() + 1);
     auto file = std::make_unique<BinaryFile>();
+    std::string final_path = path;
+    errno = 0;
     PendingFile pending = create_pending_output(path, owner_);
-    if (!pending.file.is_open()) return nullptr;
+    if (!pending.file.is_open()) {
+        note_output_failure(owner_, path, errno);
+        return nullptr;
+    }
     *file = std::move(pending.file);
-    outputs_.push_back(Output{pending.slot, std::move(file)});
+    outputs_.push_back(Output{pending.slot, std::move(file), std::move(final_path)});
     return outputs_.back().file.get();
 }
 
-bool OutputGuard::finish(BinaryFile* file) { return file != nullptr && file->close(); }
+bool OutputGuard::finish(BinaryFile* file) {
+    if (file == nullptr) return false;
+    if (file->close()) return true;
+    for (const Output& output : outputs_)
+        if (output.file.get() == file) note_output_failure(owner_, output.final_path, file->error());
+    return false;
+}
 
 }  // namespace tavelin

@@ -36,6 +36,7 @@ private:
     struct Output {
         int slot;
         std::unique_ptr<BinaryFile> file;
+        std::string final_path;  // named in the reason when it cannot be written
     };
     std::vector<Output> outputs_;
     std::uint64_t owner_;

@@ -55,7 +55,8 @@ private:
 };
 
 bool other_picture_format(PictureFormat f) {
-    return f == PictureFormat::png || f == PictureFormat::jpeg || f == PictureFormat::gif;
+    // Every format but BMP has its own reader, and is fitted to a screen.
+    return f != PictureFormat::unknown && f != PictureFormat::bmp;
 }
 
 InputFile read_file(const std::string& path, InputReading reading, bool whole_picture_of_any_format) {

@@ -274,7 +274,8 @@ TEST(AnyPictureCli, OutputFolderTakesTheOutputsAndMustExist) {
 
     const ProgramRun missing = run_in(dir, {"art.png", "--output-dir=nowhere"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.output, "nowhere Output folder error! (it must exist and be writable)\n");
+    EXPECT_EQ(missing.output, "");
+    EXPECT_EQ(missing.errors, "nowhere Output folder error! (it must exist and be writable)\n");
     EXPECT_EQ(dir.files(), (std::set<std::string>{"art.png", "out"}));
 }
 
@@ -288,7 +289,7 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
     const std::vector<Case> cases = {
         {"truncated", Bytes(good.begin(), good.end() - 40), "bad.png cannot be read: damaged or truncated PNG ("},
         {"no picture at all", Bytes{0x89, 'P', 'N', 'G'},
-         build_file_names("bad.png").input_path + " Input File error! (or BMP does not exist)\n"},
+         "bad.png is not a picture: no known picture format starts this way\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,8 +297,9 @@ TEST(AnyPictureCli, BadPicturesAreOneMessageAndLeaveNothing) {
         dir.write("bad.png", c.file);
         const ProgramRun r = run_in(dir, {"bad.png"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output.rfind(c.message_start, 0), 0u) << r.output;
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(r.errors.rfind(c.message_start, 0), 0u) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
         EXPECT_EQ(dir.files(), std::set<std::string>{"bad.png"});
     }
 }
@@ -312,7 +314,7 @@ TEST(AnyPictureCli, BombIsRefusedBeforeAnyLargeAllocation) {
     dir.write("bomb.png", bomb);
     const ProgramRun r = run_in(dir, {"bomb.png"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "bomb.png cannot be read: it declares 100000 x 100000 pixels, more than the limit of "
+    EXPECT_EQ(r.errors, "bomb.png cannot be read: it declares 100000 x 100000 pixels, more than the limit of "
                         "16384 on a side and 64 Mi pixels in all\n");
     EXPECT_EQ(dir.files(), std::set<std::string>{"bomb.png"});
 }
@@ -339,8 +341,9 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
         EXPECT_TRUE(between.empty() || between == "Removing temporary file " + name.substr(0, 1) + ".256\n") << r.output;
     }
     EXPECT_NE(r.output.find("] bad.png failed.\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("a.jpg would write the same files as an earlier picture of the batch; skipped.\n"),
-              std::string::npos) << r.output;
+    EXPECT_NE(r.errors.find("a.jpg would write the same files as an earlier picture of the batch; skipped.\n"),
+              std::string::npos) << r.errors;
+    EXPECT_TRUE(r.output.ends_with("\n3 converted, 2 failed: bad.png, a.jpg\n")) << r.output;
     EXPECT_NE(r.output.find("] a.jpg failed.\n"), std::string::npos) << r.output;
     for (const char* tag : {"[1/5] ", "[2/5] ", "[3/5] ", "[4/5] ", "[5/5] "})
         EXPECT_NE(r.output.find(tag), std::string::npos) << tag;
@@ -356,7 +359,10 @@ TEST(AnyPictureCli, NamesThatAreNotOtherPicturesKeepTheCommandLineRule) {
     const auto missing = [](const std::string& base) {
         return build_file_names(base).input_path + " Input File error! (or BMP does not exist)\n";
     };
-    EXPECT_EQ(run_in(dir, {"notes.txt"}).output, missing("notes.txt"));
+    // A name that exists under the name typed is told for what it is instead.
+    const ProgramRun notes = run_in(dir, {"notes.txt"});
+    EXPECT_EQ(notes.output, "");
+    EXPECT_EQ(notes.errors, "notes.txt is not a picture: no known picture format starts this way\n");
     EXPECT_EQ(run_in(dir, {"photo.png"}).output, missing("photo.png"));
     // A bare -- with nothing after it is not a batch.
     EXPECT_EQ(run_in(dir, {"nothere", "--"}).output, missing("nothere"));

@@ -2,6 +2,9 @@
 // and refusals that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "core/file_names.h"
 #include "image/binary_file.h"
 #include "image/screen_decoder.h"
@@ -71,24 +74,27 @@ TEST(OptimisedCli, RefusedOptionsAndInputsGiveAMessageExitOneAndNoFile) {
         dir.write(names.input_path, c.picture.encode());
         const ProgramRun r = run_in(dir, c.arguments);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(r.errors, c.output);
         EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
     }
     TempDir empty;
     const ProgramRun missing = run_in(empty, {"pic", "--mode=shr"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.output, names.input_path + " cannot be read: the file does not exist or cannot be opened\n");
+    EXPECT_EQ(missing.errors, "pic does not exist\n");
     EXPECT_TRUE(empty.files().empty());
 }
 
 TEST(OptimisedCli, AFailedWriteLeavesNoFileBehind) {
     TempDir dir;
     dir.write(names.input_path, gradient(320, 400).encode());
-    arm_file_fault(FileFault::write, names.vo3_path);
+    arm_file_fault(FileFault::write, names.vo3_path, ENOSPC);
     const ProgramRun r = run_in(dir, {"pic", "--mode=3200"});
     disarm_file_faults();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, names.input_path + " Output File error!\n");
+    // Which file, and the system's reason.
+    EXPECT_EQ(r.errors, names.vo3_path + " cannot be written: " + std::generic_category().message(ENOSPC) + "\n");
     EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
 }
 

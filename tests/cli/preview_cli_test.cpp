@@ -74,7 +74,7 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
         arguments.insert(arguments.end(), route.options.begin(), route.options.end());
         const ProgramRun run = run_in(dir, arguments);
         ASSERT_EQ(run.status, 0) << run.output;
-        const std::string created_line = format_message(msg::preview_created, "pic.png");
+        const std::string created_line = format_message(msg::preview_created, "pic.preview.png");
         ASSERT_GE(run.output.size(), created_line.size());
         EXPECT_EQ(run.output.substr(run.output.size() - created_line.size()), created_line);
 
@@ -82,7 +82,7 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
         for (const std::string& name : output_order())
             if (dir.exists(name)) outputs.push_back(dir.file(name));
         ASSERT_FALSE(outputs.empty());
-        const auto preview = read_png(dir.file("pic.png"));
+        const auto preview = read_png(dir.file("pic.preview.png"));
         ASSERT_TRUE(preview);
 
         // The viewer on the same files gives the same picture.
@@ -112,7 +112,7 @@ TEST(PreviewCli, OnlyTheFilesOfThisRunAreShown) {
     dir.write(names.vox_path, Bytes(32768, 0x11));  // left over from an older run
     const ProgramRun run = run_in(dir, {"pic.bmp", "--preview"});
     ASSERT_EQ(run.status, 0);
-    const auto preview = read_png(dir.file("pic.png"));
+    const auto preview = read_png(dir.file("pic.preview.png"));
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 320);  // the SHR file alone, no sheet with the old VOX
     EXPECT_EQ(preview->height, 200);
@@ -120,7 +120,7 @@ TEST(PreviewCli, OnlyTheFilesOfThisRunAreShown) {
     // A second run over the same names writes them again, and they are shown again.
     const ProgramRun again = run_in(dir, {"pic.bmp", "--preview"});
     EXPECT_EQ(again.status, 0);
-    EXPECT_NE(again.output.find(format_message(msg::preview_created, "pic.png")), std::string::npos);
+    EXPECT_NE(again.output.find(format_message(msg::preview_created, "pic.preview.png")), std::string::npos);
 }
 
 TEST(PreviewCli, NoPreviewAfterAFailedRunOrWithoutTheOption) {
@@ -128,32 +128,25 @@ TEST(PreviewCli, NoPreviewAfterAFailedRunOrWithoutTheOption) {
     dir.write(names.input_path, picture(300, 200, 8, 16).encode());  // no stage takes this size
     const ProgramRun failed = run_in(dir, {"pic.bmp", "--preview"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_FALSE(dir.exists("pic.png"));
+    EXPECT_FALSE(dir.exists("pic.preview.png"));
     EXPECT_EQ(failed.output.find("PNG"), std::string::npos);
 
     dir.write(names.input_path, picture(320, 200, 1, 2).encode());
     const ProgramRun plain = run_in(dir, {"pic.bmp"});
     EXPECT_EQ(plain.status, 0);
-    EXPECT_FALSE(dir.exists("pic.png"));
-}
-
-TEST(PreviewCli, ThePreviewNeverReplacesTheInput) {
-    TempDir dir;
-    dir.write("pic.png", Bytes{1, 2, 3});
-    EXPECT_EQ(preview_name(dir.file("pic"), dir.file("pic.png")), dir.file("pic.preview.png"));
-    EXPECT_EQ(preview_name(dir.file("pic"), dir.file("pic.bmp")), dir.file("pic.png"));
+    EXPECT_FALSE(dir.exists("pic.preview.png"));
 }
 
 TEST(PreviewCli, APreviewThatCannotBeWrittenIsAnError) {
     TempDir dir;
     dir.write(names.input_path, picture(320, 200, 1, 2).encode());
-    std::filesystem::create_directory(dir.path() / "pic.png");  // the name is taken by a folder
+    std::filesystem::create_directory(dir.path() / "pic.preview.png");  // the name is taken by a folder
     const ProgramRun run = run_in(dir, {"pic.bmp", "--preview"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find(format_message(msg::png_write_failed, "pic.png")), std::string::npos);
+    EXPECT_NE(run.errors.find(format_message(msg::png_write_failed, "pic.preview.png")), std::string::npos);
     // The preview is one of the run's outputs: when it fails, the screen the
     // run made does not reach its name either.
-    EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, "pic.png"}));
+    EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, "pic.preview.png"}));
 }
 
 }  // namespace tavelin::test

@@ -60,14 +60,15 @@ int run_child(const ChildRun& child) {
 
     HANDLE in = inheritable_file(child.stdin_file, false);
     HANDLE out = inheritable_file(child.stdout_file, true);
+    HANDLE err = child.stderr_file.empty() ? GetStdHandle(STD_ERROR_HANDLE) : inheritable_file(child.stderr_file, true);
     int status = -1;
-    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE) {
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = in;
         startup.hStdOutput = out;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = err;
         PROCESS_INFORMATION process{};
         if (CreateProcessW(child.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            child.folder.c_str(), &startup, &process)) {
@@ -81,6 +82,7 @@ int run_child(const ChildRun& child) {
     }
     if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (!child.stderr_file.empty() && err != INVALID_HANDLE_VALUE) CloseHandle(err);
     return status;
 }
 
@@ -100,6 +102,10 @@ int run_child(const ChildRun& child) {
         const int in = open(child.stdin_file.c_str(), O_RDONLY);
         const int out = open(child.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(child.folder.c_str()) != 0) _exit(127);
+        if (!child.stderr_file.empty()) {
+            const int err = open(child.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, 2) < 0) _exit(127);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -15,6 +15,7 @@ struct ChildRun {
     std::filesystem::path folder;        // its working directory
     std::filesystem::path stdin_file;    // read as its standard input
     std::filesystem::path stdout_file;   // created for its standard output
+    std::filesystem::path stderr_file;   // created for its standard error; empty: the caller's
 };
 
 // The child's exit status; -1 when it could not be started or did not exit

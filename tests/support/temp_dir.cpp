@@ -67,11 +67,12 @@ ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path());
     std::istringstream in(input);
-    std::ostringstream out;
+    std::ostringstream out, err;
     ProgramRun result;
-    result.status = tavelin_main(arguments, in, out);
+    result.status = tavelin_main(arguments, in, out, err);
     fs::current_path(previous);
     result.output = after_banner(out.str());
+    result.errors = err.str();
     return result;
 }
 
@@ -99,7 +100,8 @@ std::string with_lf_line_ends(const std::string& text) {
 }
 
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
-    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / ".stdin", dir.path() / ".stdout"};
+    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / ".stdin", dir.path() / ".stdout",
+                         dir.path() / ".stderr"};
     {
         std::ofstream f(child.stdin_file, std::ios::binary);
         f << input;
@@ -107,9 +109,12 @@ ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& argume
     ProgramRun result;
     result.status = run_child(child);
     result.raw_output = file_text(child.stdout_file);
+    result.errors = file_text(child.stderr_file);
+    if (program_text_line_ends == "\r\n") result.errors = with_lf_line_ends(result.errors);
     result.output = after_banner(program_text_line_ends == "\r\n" ? with_lf_line_ends(result.raw_output) : result.raw_output);
     fs::remove(child.stdin_file);
     fs::remove(child.stdout_file);
+    fs::remove(child.stderr_file);
     return result;
 }
 

@@ -39,6 +39,7 @@ struct ProgramRun {
     int status = 0;
     std::string output;      // everything printed after the two banner lines, with LF line ends
     std::string raw_output;  // every byte the built program wrote (run_binary only)
+    std::string errors;      // everything written to standard error, with LF line ends
 };
 
 // The line end of the built program's text output: the platform's, so CRLF in
