@@ -34,7 +34,8 @@ struct Picture {
 
 struct BatchPlan {
     std::vector<Picture> pictures;
-    std::vector<FileNames> names;  // of each picture's route
+    std::vector<FileNames> names;     // of each picture's route
+    std::vector<ToolOptions> routed;  // the options with each picture's mode
 };
 
 BatchPlan plan_pictures(const std::vector<std::string>& names, const ToolOptions& options) {
@@ -45,6 +46,9 @@ BatchPlan plan_pictures(const std::vector<std::string>& names, const ToolOptions
         const bool fresh = bases.insert(route.base_name).second;
         plan.pictures.push_back({name, !fresh});
         plan.names.push_back(names_for_route(route));
+        use_output_format(plan.names.back(), options.format);
+        plan.routed.push_back(options);
+        plan.routed.back().mode = mode_for_route(route, options);
     }
     return plan;
 }
@@ -52,12 +56,12 @@ BatchPlan plan_pictures(const std::vector<std::string>& names, const ToolOptions
 // A picture whose outputs would replace another picture of the batch (its
 // own input each run checks itself): the whole batch is refused before any
 // of it is written. Returns false after saying so.
-bool outputs_spare_inputs(const BatchPlan& plan, const ToolOptions& options, std::ostream& err) {
+bool outputs_spare_inputs(const BatchPlan& plan, std::ostream& err) {
     std::vector<std::string> inputs;
     for (const FileNames& names : plan.names) inputs.push_back(names.input_path);
     for (std::size_t i = 0; i < plan.pictures.size(); ++i) {
         if (plan.pictures[i].skipped) continue;
-        if (const auto clash = input_replaced_by(possible_outputs(plan.names[i], options), inputs)) {
+        if (const auto clash = input_replaced_by(possible_outputs(plan.names[i], plan.routed[i]), inputs)) {
             err << format_message(msg::batch_output_replaces_input, *clash, plan.pictures[i].name);
             return false;
         }
@@ -148,7 +152,7 @@ private:
 int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names,
               const ToolOptions& options, std::ostream& out, std::ostream& err) {
     const BatchPlan plan = plan_pictures(names, options);
-    if (!outputs_spare_inputs(plan, options, err)) return 1;
+    if (!outputs_spare_inputs(plan, err)) return 1;
     const std::vector<Picture>& pictures = plan.pictures;
     BatchReport report(out, err, pictures);
     std::optional<DiskSink> disk;

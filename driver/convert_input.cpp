@@ -44,14 +44,6 @@ ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, con
     return run_cascade_on_picture(run, fitted.picture, route.input_path);
 }
 
-// The conversion a picture gets: the one --mode names; without it the cascade
-// for a BMP the command line's own rule reads as it is (no --size or --fit),
-// the automatic choice for every other picture.
-PictureMode mode_for_route(const InputRoute& route, const ToolOptions& options) {
-    if (options.mode_given) return options.mode;
-    return route.fitted || options.size_given || options.fit_given ? PictureMode::automatic : PictureMode::cascade;
-}
-
 // --mode: the picture, whatever its format, read and fitted (a picture of a
 // screen size keeps its size unless --size says otherwise), then converted.
 ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
@@ -74,7 +66,6 @@ ConversionResult convert_route(ConversionRun& run, InputRoute& route, const Tool
 int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& given) {
     if (!given.output_dir.empty() && !output_folder_usable(given.output_dir)) {
         run.err << format_message(msg::output_folder_error, given.output_dir);
- (No output replaces an input, and nothing typed is dropped without a word: the preview is always name.preview.png, a run or batch whose outputs would replace one of its inputs is refused before writing; several existing pictures after the name are a batch; warnings for ignored and misread words; errors of the long options and readers on standard error; inputs that are no picture told for what they are; an output that cannot be written named with the system's reason; --quiet; the batch's summary line)
         return 1;
     }
     // Only the cascade reads the input as the route does; --mode reads it with the picture readers.

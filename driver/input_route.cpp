@@ -72,6 +72,14 @@ InputRoute choose_input_route(const std::string& name, const ToolOptions& option
     return route;
 }
 
+// The conversion a picture gets: the one --mode names; without it the cascade
+// for a BMP the command line's own rule reads as it is (no --size or --fit),
+// the automatic choice for every other picture.
+PictureMode mode_for_route(const InputRoute& route, const ToolOptions& options) {
+    if (options.mode_given) return options.mode;
+    return route.fitted || options.size_given || options.fit_given ? PictureMode::automatic : PictureMode::cascade;
+}
+
 FileNames names_for_route(const InputRoute& route) {
     FileNames names = build_file_names(route.base_name);
     names.input_path = route.input_path;

@@ -37,6 +37,11 @@ enum class RouteReading { names_only, keep_picture };
 [[nodiscard]] InputRoute choose_input_route(const std::string& name, const ToolOptions& options,
                                             RouteReading reading = RouteReading::names_only);
 
+// The conversion a picture gets: the one --mode names; without it the cascade
+// for a BMP the command line's own rule reads as it is (no --size or --fit),
+// the automatic choice for every other picture.
+[[nodiscard]] PictureMode mode_for_route(const InputRoute& route, const ToolOptions& options);
+
 // The names of every file of the run: outputs from the route's base name, the
 // input as the route reads it.
 [[nodiscard]] FileNames names_for_route(const InputRoute& route);

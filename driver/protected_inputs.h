@@ -12,7 +12,8 @@
 
 namespace tavelin {
 
-// Every name a run with these names and options may write, the preview included.
+// Every name a run with these names and options (its mode as mode_for_route
+// chose it) may write, the preview included.
 [[nodiscard]] std::vector<std::string> possible_outputs(const FileNames& names, const ToolOptions& options);
 
 // The first input that one of the outputs would replace: the same name, or

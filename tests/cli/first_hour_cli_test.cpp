@@ -133,15 +133,16 @@ TEST(FirstHourCli, EveryErrorAndWarningSaysWhatItMeansOnItsStream) {
 }
 
 // The run's own input is never an output: a PNG named like one (pic.dib, the
-// 3200-colour route's preview; pic.256, the cascade's temporary picture) is
-// refused before anything is written, and is still there byte for byte.
+// 3200-colour route's preview; pic.256, the cascade's temporary picture; a
+// screen's own name) is refused before anything is written, and is still
+// there byte for byte.
 TEST(FirstHourCli, NoOutputReplacesTheRunsInput) {
-    for (const std::string name : {"pic.dib", "pic.256"}) {
+    for (const std::string& name : {std::string("pic.dib"), std::string("pic.256"), pic.shr_path}) {
         SCOPED_TRACE(name);
         TempDir dir;
         const Bytes photo = small_png();
         dir.write(name, photo);
-        const ProgramRun r = run_in(dir, {name});
+        const ProgramRun r = run_in(dir, {name, "--mode=cascade"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, "");
         EXPECT_EQ(r.errors, name + " is the input and an output of this run would replace it: nothing was written\n");
@@ -199,7 +200,10 @@ TEST(FirstHourCli, SeveralPicturesAreABatchAndLettersStayLetters) {
     EXPECT_EQ(shell_glob.output, after_dashes.output);
     EXPECT_TRUE(shell_glob.output.ends_with("[3/3] photo.jpg converted.\n3 converted, 0 failed\n")) << shell_glob.output;
     EXPECT_EQ(shell_glob.errors, "");
-    for (const char* base : {"IMG_1", "IMG_2", "photo"}) EXPECT_TRUE(dir.exists(build_file_names(base).shr_path)) << base;
+    for (const char* base : {"IMG_1", "IMG_2", "photo"}) {
+        const FileNames n = build_file_names(base);
+        EXPECT_TRUE(dir.exists(n.shr_path) || dir.exists(n.sh3_path)) << base;
+    }
 
     // S is a letter even when a file of that name exists: one picture, with S.
     TempDir seed;
