@@ -4,6 +4,7 @@
 // handed out belongs to a handle that JavaScript destroys.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -73,18 +74,14 @@ struct PageResult {
 
 namespace {
 
-void convert_into(PageResult& result, const std::uint8_t* rgba, int width, int height, const PageOptions& page,
+void convert_into(PageResult& result, std::unique_ptr<RgbaPicture> picture, const PageOptions& page,
                   const std::string& name) {
     std::ostringstream out;
-    if (!picture_size_allowed(width, height)) {
-        result.messages = format_message(msg::input_unreadable, name) + too_large_reason(width, height) + '\n';
-        return;
-    }
     const ToolOptions options = tool_options(page);
-    RgbaPicture picture(width, height);
-    std::copy(rgba, rgba + picture.rgba.size(), picture.rgba.begin());
-    const RgbPicture fitted = fit_picture(lay_over_background(picture, options.fit.background), options.fit);
-    picture = RgbaPicture();
+    RgbPicture flat = lay_over_background(*picture, options.fit.background);
+    picture.reset();
+    const RgbPicture fitted = fit_picture(flat, options.fit);
+    flat = RgbPicture();
 
     ConversionRun run(out);
     run.line_threads = 1;
@@ -107,13 +104,28 @@ void convert_into(PageResult& result, const std::uint8_t* rgba, int width, int h
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE PageResult* page_convert(const std::uint8_t* rgba, int width, int height, int mode, int dither,
-                                              int screen_width, int screen_height, int fit, std::uint32_t background,
-                                              int format, const char* name) {
+// A picture of width x height pixels for JavaScript to fill with RGBA
+// (page_picture_pixels); nullptr when it is over the limits or memory runs out.
+EMSCRIPTEN_KEEPALIVE RgbaPicture* page_picture_create(int width, int height) {
+    if (!picture_size_allowed(width, height)) return nullptr;
+    try {
+        return new RgbaPicture(width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+EMSCRIPTEN_KEEPALIVE std::uint8_t* page_picture_pixels(RgbaPicture* picture) { return picture->rgba.data(); }
+
+// Converts the picture, which it takes over (its memory is given back as soon
+// as the picture has been laid over the background).
+EMSCRIPTEN_KEEPALIVE PageResult* page_convert(RgbaPicture* picture, int mode, int dither, int screen_width,
+                                              int screen_height, int fit, std::uint32_t background, int format,
+                                              const char* name) {
+    std::unique_ptr<RgbaPicture> owned(picture);
     auto* result = new (std::nothrow) PageResult;
     if (!result) return nullptr;
     try {
-        convert_into(*result, rgba, width, height, {mode, dither, screen_width, screen_height, fit, background, format}, name);
+        convert_into(*result, std::move(owned), {mode, dither, screen_width, screen_height, fit, background, format}, name);
     } catch (const std::bad_alloc&) {
         result->ok = false;
         result->files.clear();

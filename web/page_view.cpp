@@ -2,6 +2,7 @@
 // them, by the viewer's own decoders and layout (pairs of fields or halves
 // joined into one picture, lines stretched to the display's 4:3 shape, each
 // pixel enlarged whole). Exported to JavaScript with C linkage.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -77,6 +78,11 @@ EMSCRIPTEN_KEEPALIVE int page_view_add_file(PageView* view, const char* name, co
         std::vector<std::string> names;
         for (const NamedBytes& file : view->files) names.push_back(file.name);
         view->groups = group_picture_files(names);
+        // The machine's pictures first, in the order they were made; the
+        // converter's 24-bit previews after them.
+        std::stable_partition(view->groups.begin(), view->groups.end(), [](const PictureGroup& group) {
+            return kind_by_name(group.paths.front()) != PictureKind::bmp;
+        });
         return 1;
     } catch (const std::bad_alloc&) {
         return 0;

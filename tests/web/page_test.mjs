@@ -10,10 +10,9 @@
 import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import url from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, serveFolder } from './browser.mjs';
 
 const [siteArg, programArg, workArg] = process.argv.slice(2);
 if (!workArg) {
@@ -31,22 +30,9 @@ execFileSync('python3', [path.join(here, 'make_pictures.py'), pictures]);
 const inputs = ['garden.png', 'portrait.jpg', 'drawing.gif', 'notes.txt'].map((n) => path.join(pictures, n));
 const converted = ['garden.png', 'portrait.jpg', 'drawing.gif'];
 
-// --- a static server of the site, which records what is asked of it ---
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const asked = [];
-const server = http.createServer((request, response) => {
-    asked.push(request.url);
-    const file = path.join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = `http://127.0.0.1:${server.address().port}/index.html`;
+const server = await serveFolder(site);
+const address = `${server.url}index.html`;
+const asked = server.asked;
 
 // --- the program's files for the same pictures and options ---
 
@@ -64,14 +50,9 @@ function programFiles(folder, options) {
 
 // --- the browser ---
 
-const userData = fs.mkdtempSync(path.join(work, 'profile-'));
 const downloads = path.join(work, 'downloads');
 fs.mkdirSync(downloads);
-const flags = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${userData}`];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: flags,
-    headless: true, defaultViewport: { width: 1280, height: 1100 } });
+const browser = await launchChromium(work);
 let failures = 0;
 
 async function check(what, body) {
@@ -140,7 +121,7 @@ try {
         return expected;
     }
 
-    const previewOf = (name) => page.$eval(`${card(name)} canvas`, (c) => c.toDataURL());
+    const previewOf = (name) => page.$eval(`${card(name)} canvas.result`, (c) => c.toDataURL());
 
     await check('the pictures convert with the default options; the non-picture fails in words', async () => {
         const input = await page.$('#files');
@@ -188,6 +169,29 @@ try {
         expected = await compareWithProgram('shr', ['--mode=shr', '--dither=atkinson', '--fit=cover', '--background=336699', '--size=320x200']);
     });
 
+    await check('the result is drawn as the viewer draws it: tavelin-view --aspect --scale=3', async () => {
+        await page.select('#zoom', '3');
+        await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@3', {}, card('garden.png'));
+        const viewed = path.join(work, 'garden-viewed.png');
+        execFileSync(path.join(path.dirname(program), 'tavelin-view'),
+            [path.join(work, 'program-shr', 'garden.SHR#C10000'), '--aspect', '--scale=3', `--output=${viewed}`], { stdio: 'pipe' });
+        const same = await page.evaluate(async (selector, base64) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const bitmap = await createImageBitmap(new Blob([bytes]), { colorSpaceConversion: 'none' });
+            const shown = document.querySelector(selector);
+            if (shown.width !== bitmap.width || shown.height !== bitmap.height)
+                return `${shown.width}x${shown.height} against the viewer's ${bitmap.width}x${bitmap.height}`;
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext('2d');
+            context.drawImage(bitmap, 0, 0);
+            const expected = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+            const actual = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+            const at = actual.findIndex((v, i) => v !== expected[i]);
+            return at === -1 ? 'same' : `pixel ${at / 4} differs`;
+        }, `${card('garden.png')} canvas.result`, fs.readFileSync(viewed).toString('base64'));
+        assert.equal(same, 'same');
+    });
+
     await check('the ZIP of the batch holds every file, as the program wrote them', async () => {
         const target = path.join(downloads, 'tavelin-pictures.zip');
         await page.click('#zip');
@@ -214,13 +218,6 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
             await compareWithProgram(round.options.join(''), [...round.options, '--fit=cover', '--background=336699', '--size=320x200']);
         });
     }
-
-    await check('zoom draws the result larger, in the display\'s shape', async () => {
-        await page.select('#zoom', '3');
-        await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@3', {}, card('garden.png'));
-        const size = await page.$eval(`${card('garden.png')} canvas`, (c) => `${c.width}x${c.height}`);
-        assert.equal(size, '960x720');
-    });
 
     await check('keyboard alone reaches every control, and every control has a label', async () => {
         const unlabelled = await page.$$eval('input, select, button', (controls) =>

@@ -135,10 +135,8 @@
 
     function makeCard(entry) {
         const heading = element('h3', { text: entry.name });
-        const source = element('img', { alt: `The picture ${entry.name} as this browser shows it`, src: URL.createObjectURL(entry.file) });
-        // A file the browser cannot show has no source to show.
-        source.addEventListener('error', () => { source.parentElement.hidden = true; });
-        const canvas = element('canvas', { width: 320, height: 240, role: 'img', 'aria-label': `${entry.name} as the machine shows it` });
+        const source = element('canvas', { class: 'source', width: 0, height: 0, role: 'img', 'aria-label': `The picture ${entry.name} as this browser shows it` });
+        const canvas = element('canvas', { class: 'result', width: 320, height: 240, role: 'img', 'aria-label': `${entry.name} as the machine shows it` });
         const chooser = element('select', { id: `shown-${entry.id}` });
         const chooserLabel = element('label', { for: chooser.id, text: 'Shows' });
         const chooserBox = element('div', { class: 'chooser', hidden: '' }, chooserLabel, chooser);
@@ -162,7 +160,7 @@
         entry.card.status.textContent = why;
         entry.card.status.setAttribute('role', 'alert');
         entry.card.status.classList.add('error');
-        entry.card.root.querySelector('.pictures figure:last-child').hidden = true;
+        entry.card.root.querySelector('.pictures').hidden = true;
     }
 
     function clearFiles(entry) {
@@ -178,7 +176,8 @@
         entry.card.root.classList.remove('failed');
         entry.card.status.classList.remove('error');
         entry.card.status.removeAttribute('role');
-        entry.card.root.querySelector('.pictures figure:last-child').hidden = false;
+        entry.card.root.querySelector('.pictures').hidden = false;
+        if (reply.thumbnail) showSource(entry, reply.thumbnail);
         for (const line of reply.messages || []) entry.card.messages.append(element('li', { text: line }));
         if (reply.error || !reply.ok) {
             entry.state = 'failed';
@@ -206,6 +205,13 @@
         entry.card.chooserBox.hidden = reply.captions.length < 2;
         if (reply.drawn && chooser.selectedIndex === reply.drawn.picture) drawResult(entry, reply.drawn);
         else requestDraw(entry);
+    }
+
+    function showSource(entry, thumbnail) {
+        const canvas = entry.card.source;
+        canvas.width = thumbnail.width;
+        canvas.height = thumbnail.height;
+        canvas.getContext('bitmaprenderer').transferFromImageBitmap(thumbnail);
     }
 
     function drawResult(entry, drawn) {

@@ -21,9 +21,13 @@ async function loadModule() {
     return tavelin;
 }
 
+// The source as the page shows it beside the result: at most this many
+// pixels a side, so that a batch of large photos keeps only small copies.
+const thumbnailSide = 480;
+
 // The pixels as the browser shows the picture: EXIF orientation applied,
-// colours in sRGB, alpha not premultiplied.
-async function decodePicture(file) {
+// colours in sRGB, alpha not premultiplied; with a thumbnail when asked.
+async function decodePicture(file, withThumbnail = false) {
     let bitmap;
     try {
         bitmap = await createImageBitmap(file, {
@@ -42,9 +46,14 @@ async function decodePicture(file) {
     const canvas = new OffscreenCanvas(width, height);
     const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
     context.drawImage(bitmap, 0, 0);
+    const scale = Math.min(1, thumbnailSide / Math.max(width, height));
+    const thumbnail = withThumbnail ? await createImageBitmap(bitmap, {
+        resizeWidth: Math.max(1, Math.round(width * scale)), resizeHeight: Math.max(1, Math.round(height * scale)),
+        resizeQuality: 'high',
+    }) : null;
     bitmap.close();
     const pixels = context.getImageData(0, 0, width, height, { colorSpace: 'srgb' }).data;
-    return { width, height, pixels };
+    return { width, height, pixels, thumbnail };
 }
 
 function cString(m, text) {
@@ -54,21 +63,23 @@ function cString(m, text) {
     return pointer;
 }
 
+const outOfMemory = { ok: false, messages: ['There is not enough memory to convert this picture.'], files: [] };
+
 // One conversion by the module: { ok, messages, files: [{ name, bytes }] }.
 function convertPixels(m, picture, name, options) {
-    const pixels = m._malloc(picture.pixels.length);
+    const pixels = m._page_picture_create(picture.width, picture.height);
     const namePointer = cString(m, name);
     if (!pixels || !namePointer) {
         m._free(pixels);
         m._free(namePointer);
-        return { ok: false, messages: ['Not enough memory for this picture.'], files: [] };
+        return outOfMemory;
     }
-    m.HEAPU8.set(picture.pixels, pixels);
-    const result = m._page_convert(pixels, picture.width, picture.height, options.mode, options.dither,
-        options.width, options.height, options.fit, options.background, options.format, namePointer);
-    m._free(pixels);
+    m.HEAPU8.set(picture.pixels, m._page_picture_pixels(pixels));
+    picture.pixels = null;
+    const result = m._page_convert(pixels, options.mode, options.dither, options.width, options.height, options.fit,
+        options.background, options.format, namePointer);
     m._free(namePointer);
-    if (!result) return { ok: false, messages: ['Not enough memory for this picture.'], files: [] };
+    if (!result) return outOfMemory;
     const files = [];
     for (let i = 0; i < m._page_result_file_count(result); ++i) {
         const start = m._page_result_file_bytes(result, i);
@@ -126,15 +137,16 @@ function forget(id) {
 async function convertRequest(request) {
     const m = await loadModule();
     const started = performance.now();
-    const picture = await decodePicture(request.file);
+    const picture = await decodePicture(request.file, true);
     const decoded = performance.now();
     if (picture.error) return { type: 'converted', id: request.id, generation: request.generation, error: picture.error };
+    const { thumbnail } = picture;
     const result = convertPixels(m, picture, request.name, request.options);
     const converted = performance.now();
     const captions = result.ok ? makeView(m, request.id, result.files) : [];
     const drawn = captions.length ? draw(m, request.id, 0, request.scale) : null;
     return {
-        type: 'converted', id: request.id, generation: request.generation, ...result, captions, drawn,
+        type: 'converted', id: request.id, generation: request.generation, ...result, captions, drawn, thumbnail,
         sourceWidth: picture.width, sourceHeight: picture.height,
         decodeMs: decoded - started, convertMs: converted - decoded,
     };
@@ -173,6 +185,7 @@ self.onmessage = (event) => {
             if (reply.files) for (const f of reply.files) transfer.push(f.bytes.buffer);
             if (reply.drawn) transfer.push(reply.drawn.rgba.buffer);
             if (reply.pixels) transfer.push(reply.pixels.buffer);
+            if (reply.thumbnail) transfer.push(reply.thumbnail);
             self.postMessage(reply, transfer);
         }
     });
