@@ -4,6 +4,7 @@
   garden.png     400 x 300 RGB PNG, drawn here (garden.rgba: its pixels as RGBA)
   portrait.jpg   the real photo of tests/fixtures/real with an EXIF orientation
                  of 6 (turn a quarter clockwise to show it): shown 600 x 512
+  upright.jpg    the same photo without it
   drawing.gif    160 x 120, 256 colours
   notes.txt      not a picture
 
@@ -85,6 +86,7 @@ def main():
         bytes(row[i:i + 3]) + b'\xff' for row in rows for i in range(0, len(row), 3)))
     photo = (here.parent / 'fixtures' / 'real' / 'portrait.jpg').read_bytes()
     (out / 'portrait.jpg').write_bytes(with_orientation(photo, 6))
+    (out / 'upright.jpg').write_bytes(photo)
     (out / 'drawing.gif').write_bytes(gif(160, 120))
     (out / 'notes.txt').write_bytes(b'Shopping: eggs, flour, a floppy disk.\n')
 

@@ -12,6 +12,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import url from 'node:url';
+import zlib from 'node:zlib';
 import { launchChromium, serveFolder } from './browser.mjs';
 
 const [siteArg, programArg, workArg] = process.argv.slice(2);
@@ -36,16 +37,54 @@ const asked = server.asked;
 
 // --- the program's files for the same pictures and options ---
 
+// The program reads a JPEG at the smallest scale that keeps two picture pixels
+// for every screen pixel, where the browser decodes it whole: the program is
+// given a PNG of the pixels the page converts instead (made once the page is up).
+const programInput = new Map(converted.map((name) => [name, path.join(pictures, name)]));
+
 function programFiles(folder, options) {
     fs.mkdirSync(folder, { recursive: true });
     const files = new Map();
-    for (const name of converted) {
-        fs.copyFileSync(path.join(pictures, name), path.join(folder, name));
-        execFileSync(program, [name, ...options], { cwd: folder, stdio: 'pipe' });
+    const given = [];
+    for (const [name, source] of programInput) {
+        const input = path.join(folder, path.basename(source));
+        fs.copyFileSync(source, input);
+        given.push(path.basename(source));
+        execFileSync(program, [path.basename(source), ...options], { cwd: folder, stdio: 'pipe' });
     }
     for (const name of fs.readdirSync(folder))
-        if (!converted.includes(name)) files.set(name, fs.readFileSync(path.join(folder, name)));
+        if (!given.includes(name)) files.set(name, fs.readFileSync(path.join(folder, name)));
     return files;
+}
+
+// A PNG of RGBA pixels (colour type 6, 8 bits, no filter).
+function encodePng(width, height, rgba) {
+    const table = Array.from({ length: 256 }, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+    });
+    const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (const b of bytes) c = table[(c ^ b) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+    };
+    const chunk = (kind, data) => {
+        const body = Buffer.concat([Buffer.from(kind, 'latin1'), data]);
+        const out = Buffer.alloc(body.length + 8);
+        out.writeUInt32BE(data.length, 0);
+        body.copy(out, 4);
+        out.writeUInt32BE(crc(body), body.length + 4);
+        return out;
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, 6, 0, 0, 0], 8);
+    const rows = Buffer.alloc((width * 4 + 1) * height);
+    for (let y = 0; y < height; ++y) rgba.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+    return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+        chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }
 
 // --- the browser ---
@@ -134,23 +173,44 @@ try {
         assert.equal(await page.$eval('#status', (e) => e.textContent), '3 of 4 converted, 1 failed.');
     });
 
-    await check('the files are the program\'s for the same pictures (default options)', async () => {
-        await compareWithProgram('cascade', ['--size=320x200']);
-    });
-
-    await check('the pixels the page hands over for a PNG are the PNG\'s', async () => {
-        const png = fs.readFileSync(path.join(pictures, 'garden.png')).toString('base64');
-        const pixels = await page.evaluate(async (base64) => {
+    // The pixels the page hands to the module for a picture file.
+    async function pagePixels(name) {
+        const bytes = fs.readFileSync(path.join(pictures, name)).toString('base64');
+        const result = await page.evaluate(async (base64, name) => {
             const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            const result = await self.tavelinPage.pixelsOf(new File([bytes], 'garden.png', { type: 'image/png' }));
+            const result = await self.tavelinPage.pixelsOf(new File([bytes], name));
             let text = '';
             for (let i = 0; i < result.pixels.length; i += 0x8000)
                 text += String.fromCharCode(...result.pixels.subarray(i, i + 0x8000));
             return { width: result.width, height: result.height, data: btoa(text) };
-        }, png);
+        }, bytes, name);
+        return { width: result.width, height: result.height, data: Buffer.from(result.data, 'base64') };
+    }
+
+    await check('the pixels the page hands over for a PNG are the PNG\'s', async () => {
+        const pixels = await pagePixels('garden.png');
         assert.equal(`${pixels.width}x${pixels.height}`, '400x300');
-        assert.ok(Buffer.from(pixels.data, 'base64').equals(fs.readFileSync(path.join(pictures, 'garden.rgba'))),
-            'the RGBA pixels equal the PNG\'s');
+        assert.ok(pixels.data.equals(fs.readFileSync(path.join(pictures, 'garden.rgba'))), 'the RGBA pixels equal the PNG\'s');
+    });
+
+    await check('a JPEG is turned as its EXIF orientation says', async () => {
+        const turned = await pagePixels('portrait.jpg');
+        const upright = await pagePixels('upright.jpg');
+        assert.equal(`${turned.width}x${turned.height}`, `${upright.height}x${upright.width}`);
+        // Orientation 6: the stored picture turned a quarter clockwise.
+        const at = (p, x, y) => p.data.readUInt32BE((y * p.width + x) * 4);
+        for (let y = 0; y < turned.height; ++y)
+            for (let x = 0; x < turned.width; ++x)
+                if (at(turned, x, y) !== at(upright, y, upright.height - 1 - x))
+                    assert.fail(`pixel ${x},${y} is not the upright picture's ${y},${upright.height - 1 - x}`);
+        const png = path.join(work, 'portrait-as-the-page-decodes-it', 'portrait.png');
+        fs.mkdirSync(path.dirname(png));
+        fs.writeFileSync(png, encodePng(turned.width, turned.height, turned.data));
+        programInput.set('portrait.jpg', png);
+    });
+
+    await check('the files are the program\'s for the same pictures (default options)', async () => {
+        await compareWithProgram('cascade', ['--size=320x200']);
     });
 
     let before;
