@@ -153,54 +153,78 @@ bool DiskSink::keep(const ConversionRun& run) {
     return true;
 }
 
-int DiskSink::write(std::ostream& out) {
+namespace {
+
+// Puts the files onto the image, into the folder of that name (none: the
+// top), in the order of their pictures' names; the lines that say where each
+// went, or nothing with the message printed when they cannot all go on.
+std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<DiskSink::File> files,
+                                                  const std::string& path, const std::string& folder_name,
+                                                  const ProdosTime& when, std::ostream& out) {
+    using File = DiskSink::File;
     // The files in the order of their pictures' names, whichever run ended first.
-    std::stable_sort(files_.begin(), files_.end(), [](const File& a, const File& b) { return a.base < b.base; });
-    const std::string& path = options_.disk;
-    const DiskImageLock lock(path);
-    const ProdosTime when = now();
-    std::optional<DiskImage> image = image_to_change(options_, when, out);
-    if (!image) return 1;
-    ProdosVolume& volume = image->volume;
+    std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.base < b.base; });
+    ProdosVolume& volume = image.volume;
     const std::size_t free_before = volume.free_blocks();
     std::size_t needed = 0;
-    for (const File& f : files_) needed += ProdosVolume::blocks_for(f.bytes.size());
+    for (const File& f : files) needed += ProdosVolume::blocks_for(f.bytes.size());
     const auto full = [&] {
         out << format_message(msg::disk_full, {path, kilobytes(free_before), kilobytes(needed)});
-        return 1;
+        return std::nullopt;
     };
     std::uint16_t directory = ProdosVolume::volume_key_block;
     std::string shown_folder = "/" + volume.name() + "/";
-    if (!options_.disk_folder.empty()) {
-        const auto folder = volume.folder(options_.disk_folder, when);
+    if (!folder_name.empty()) {
+        const auto folder = volume.folder(folder_name, when);
         if (!folder) {
             if (volume.free_blocks() == 0) return full();
-            out << format_message(msg::disk_folder_unusable, path, options_.disk_folder);
-            return 1;
+            out << format_message(msg::disk_folder_unusable, path, folder_name);
+            return std::nullopt;
         }
         directory = *folder;
-        shown_folder += options_.disk_folder + "/";
+        shown_folder += folder_name + "/";
     }
     DiskNames names(volume, directory);
     std::vector<std::string> lines;
-    for (const File& f : files_) {
+    for (const File& f : files) {
         const auto [name, renamed] = names.name_for(f);
         const ProdosVolume::Added added = volume.add_file(directory, name, f.type, f.aux, f.bytes, when);
         if (added == ProdosVolume::Added::no_room) return full();
         if (added == ProdosVolume::Added::directory_full) {
             out << format_message(msg::disk_top_folder_full, path);
-            return 1;
+            return std::nullopt;
         }
         const std::string wanted = prodos_name_of(f.base, 11, "PICTURE") + "." + f.kind;
         lines.push_back(renamed ? format_message(msg::disk_file_renamed, {path, shown_folder + name, wanted})
                                 : format_message(msg::disk_file_put, path, shown_folder + name));
     }
+    return lines;
+}
+
+}  // namespace
+
+int DiskSink::write(std::ostream& out) {
+    const std::string& path = options_.disk;
+    const DiskImageLock lock(path);
+    const ProdosTime when = now();
+    std::optional<DiskImage> image = image_to_change(options_, when, out);
+    if (!image) return 1;
+    const auto lines = put_files(*image, std::move(files_), path, options_.disk_folder, when, out);
+    if (!lines) return 1;
     if (!replace_image(path, disk_image_bytes(*image))) {
         out << format_message(msg::disk_write_failed, path);
         return 1;
     }
-    for (const std::string& line : lines) out << line;
+    for (const std::string& line : *lines) out << line;
     return 0;
+}
+
+std::optional<std::vector<std::uint8_t>> disk_image_holding(std::vector<DiskSink::File> files, const std::string& name,
+                                                            std::size_t total_blocks, const ProdosTime& when,
+                                                            std::ostream& out) {
+    DiskImage image = new_disk_image(name, total_blocks, when);
+    if (!put_files(image, std::move(files), name, {}, when, out)) return std::nullopt;
+    return disk_image_bytes(image);
 }
 
 std::string disk_preview_problem(const ToolOptions& options) {

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/conversion_run.h"
 #include "core/tool_options.h"
+#include "image/prodos_volume.h"
 
 namespace tavelin {
 
@@ -49,6 +51,15 @@ private:
     std::mutex mutex_;
     std::vector<File> files_;
 };
+
+// A new disk image named name (its volume's name; a .2mg name gives the image
+// its header) of total_blocks blocks, holding the files as a run's --disk would
+// put them there; nothing, with the message printed, when they do not fit.
+// Touches no file: the browser page makes its images with it.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> disk_image_holding(std::vector<DiskSink::File> files,
+                                                                          const std::string& name,
+                                                                          std::size_t total_blocks,
+                                                                          const ProdosTime& when, std::ostream& out);
 
 // Why --preview cannot go with these options (empty when it can).
 [[nodiscard]] std::string disk_preview_problem(const ToolOptions& options);

@@ -225,8 +225,9 @@ try {
     });
 
     let expected;
+    const shrOptions = ['--mode=shr', '--dither=atkinson', '--fit=cover', '--background=336699', '--size=320x200'];
     await check('the files are the program\'s for the same pictures (shr, atkinson, cover, background)', async () => {
-        expected = await compareWithProgram('shr', ['--mode=shr', '--dither=atkinson', '--fit=cover', '--background=336699', '--size=320x200']);
+        expected = await compareWithProgram('shr', shrOptions);
     });
 
     await check('the result is drawn as the viewer draws it: tavelin-view --aspect --scale=3', async () => {
@@ -265,6 +266,27 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
         sameFiles(members, expected, 'the ZIP');
     });
 
+    await check('the disk image of the batch holds the files as the program\'s --disk puts them there', async () => {
+        const target = path.join(downloads, 'tavelin-pictures.po');
+        await page.click('#disk');
+        const image = await waitForFile(target);
+        assert.equal(image.length, 280 * 512, 'the smallest disk that holds them, 140K');
+        const folder = path.join(work, 'program-disk');
+        fs.mkdirSync(folder);
+        const names = [];
+        for (const source of programInput.values()) {
+            fs.copyFileSync(source, path.join(folder, path.basename(source)));
+            names.push(path.basename(source));
+        }
+        execFileSync(program, ['--disk=tavelin-pictures.po', ...shrOptions, '--', ...names], { cwd: folder, stdio: 'pipe' });
+        const view = (image, png) => {
+            execFileSync(path.join(path.dirname(program), 'tavelin-view'), [image, '--sheet', `--output=${png}`], { stdio: 'pipe' });
+            return fs.readFileSync(png);
+        };
+        assert.ok(view(target, path.join(work, 'page-disk.png')).equals(view(path.join(folder, 'tavelin-pictures.po'), path.join(work, 'program-disk.png'))),
+            'tavelin-view shows the same pictures under the same names on both images');
+    });
+
     // The other conversions and file formats, each against the program.
     const rounds = [
         { mode: '1', format: '2', options: ['--mode=3200', '--dither=atkinson', '--format=apf'] },
@@ -289,7 +311,7 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
             await page.keyboard.press('Tab');
             reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
         }
-        for (const id of ['files', 'mode', 'dither', 'size', 'fit', 'background', 'format', 'zoom', 'zip']) {
+        for (const id of ['files', 'mode', 'dither', 'size', 'fit', 'background', 'format', 'zoom', 'zip', 'disk-kind', 'disk']) {
             const disabled = await page.$eval(`#${id}`, (e) => e.disabled);
             assert.ok(disabled || reached.has(id), `Tab reaches #${id}`);
         }

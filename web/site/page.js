@@ -14,6 +14,7 @@
     const progress = $('progress');
     const status = $('status');
     const zipButton = $('zip');
+    const diskButton = $('disk');
 
     const worker = new Worker(URL.createObjectURL(new Blob([self.tavelinWorkerSource], { type: 'text/javascript' })));
 
@@ -238,7 +239,7 @@
         else if (!finished) status.textContent = `Converting: ${done + failed} of ${total} done.`;
         else status.textContent = `${done} of ${total} converted` + (failed ? `, ${failed} failed.` : '.');
         document.body.dataset.batch = finished ? 'done' : 'busy';
-        zipButton.disabled = !(finished && done);
+        zipButton.disabled = diskButton.disabled = !(finished && done);
     }
 
     // --- options ---
@@ -258,14 +259,47 @@
 
     // --- the ZIP of the batch ---
 
-    zipButton.addEventListener('click', () => {
-        const files = entries.filter((e) => e.state === 'done').flatMap((e) => e.files);
-        const url = URL.createObjectURL(new Blob([tavelinZip.make(files)], { type: 'application/zip' }));
-        const link = element('a', { href: url, download: 'tavelin-pictures.zip' });
+    function download(bytes, name, type) {
+        const url = URL.createObjectURL(new Blob([bytes], { type }));
+        const link = element('a', { href: url, download: name });
         document.body.append(link);
         link.click();
         link.remove();
         setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }
+
+    const doneEntries = () => entries.filter((e) => e.state === 'done');
+
+    zipButton.addEventListener('click', () => {
+        download(tavelinZip.make(doneEntries().flatMap((e) => e.files)), 'tavelin-pictures.zip', 'application/zip');
+    });
+
+    // --- a disk image of the batch ---
+
+    // The machine's files of a picture as the disk takes them: kind letters and
+    // ProDOS type from the name (photo.SHR#C10000); previews are left out.
+    function diskFiles(entry) {
+        const files = [];
+        for (const file of entry.files) {
+            const typed = /^\.([^.#]+)#([0-9A-F]{2})([0-9A-F]{4})$/i.exec(file.name.slice(entry.base.length));
+            if (typed) files.push({ base: entry.base, kind: typed[1], type: parseInt(typed[2], 16), aux: parseInt(typed[3], 16), bytes: file.bytes });
+        }
+        return files;
+    }
+
+    diskButton.addEventListener('click', () => {
+        const kind = $('disk-kind').value;
+        const now = new Date();
+        const id = nextId++;
+        const listener = (event) => {
+            if (event.data.type !== 'disk' || event.data.id !== id) return;
+            worker.removeEventListener('message', listener);
+            $('batch-error').textContent = event.data.error ? `No disk image: ${event.data.error}` : '';
+            if (event.data.bytes) download(event.data.bytes, `tavelin-pictures.${kind}`, 'application/octet-stream');
+        };
+        worker.addEventListener('message', listener);
+        worker.postMessage({ type: 'disk', id, name: `tavelin-pictures.${kind}`, files: doneEntries().flatMap(diskFiles),
+            when: { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate(), hour: now.getHours(), minute: now.getMinutes() } });
     });
 
     // For a test: the pixels the page hands to the module for a file.

@@ -162,6 +162,36 @@ const handlers = {
         if (tavelin) forget(request.id);
         return null;
     },
+    // The machine's files of a batch on a new disk image.
+    async disk(request) {
+        const m = await loadModule();
+        const disk = m._page_disk_create();
+        if (!disk) return { type: 'disk', id: request.id, error: 'There is not enough memory for the disk image.' };
+        let added = true;
+        for (const file of request.files) {
+            const base = cString(m, file.base);
+            const kind = cString(m, file.kind);
+            const bytes = m._malloc(file.bytes.length);
+            if (base && kind && bytes) {
+                m.HEAPU8.set(file.bytes, bytes);
+                added = m._page_disk_add(disk, base, kind, file.type, file.aux, bytes, file.bytes.length) === 1 && added;
+            } else {
+                added = false;
+            }
+            m._free(base);
+            m._free(kind);
+            m._free(bytes);
+        }
+        const name = cString(m, request.name);
+        const w = request.when;
+        const made = added && m._page_disk_make(disk, name, w.year, w.month, w.day, w.hour, w.minute) === 1;
+        m._free(name);
+        const reply = { type: 'disk', id: request.id };
+        if (made) reply.bytes = m.HEAPU8.slice(m._page_disk_bytes(disk), m._page_disk_bytes(disk) + m._page_disk_size(disk));
+        else reply.error = added ? m.UTF8ToString(m._page_disk_message(disk)).trim() : 'There is not enough memory for the disk image.';
+        m._page_disk_destroy(disk);
+        return reply;
+    },
     async pixels(request) {
         // The pixels the page hands to the module, for a test to compare.
         const picture = await decodePicture(request.file);
@@ -186,6 +216,7 @@ self.onmessage = (event) => {
             if (reply.drawn) transfer.push(reply.drawn.rgba.buffer);
             if (reply.pixels) transfer.push(reply.pixels.buffer);
             if (reply.thumbnail) transfer.push(reply.thumbnail);
+            if (reply.bytes) transfer.push(reply.bytes.buffer);
             self.postMessage(reply, transfer);
         }
     });
