@@ -6,6 +6,7 @@
                  of 6 (turn a quarter clockwise to show it): shown 600 x 512
   upright.jpg    the same photo without it
   drawing.gif    160 x 120, 256 colours
+  wide.png       16385 x 2, one pixel wider than any picture the program takes
   notes.txt      not a picture
 
 Written with the standard library only, so the test needs no picture tool."""
@@ -88,6 +89,7 @@ def main():
     (out / 'portrait.jpg').write_bytes(with_orientation(photo, 6))
     (out / 'upright.jpg').write_bytes(photo)
     (out / 'drawing.gif').write_bytes(gif(160, 120))
+    (out / 'wide.png').write_bytes(png(16385, 2, [bytes(16385 * 3)] * 2))
     (out / 'notes.txt').write_bytes(b'Shopping: eggs, flour, a floppy disk.\n')
 
 

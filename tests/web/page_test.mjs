@@ -28,7 +28,7 @@ const here = path.dirname(url.fileURLToPath(import.meta.url));
 fs.rmSync(work, { recursive: true, force: true });
 const pictures = path.join(work, 'pictures');
 execFileSync('python3', [path.join(here, 'make_pictures.py'), pictures]);
-const inputs = ['garden.png', 'portrait.jpg', 'drawing.gif', 'notes.txt'].map((n) => path.join(pictures, n));
+const inputs = ['garden.png', 'portrait.jpg', 'drawing.gif', 'notes.txt', 'wide.png'].map((n) => path.join(pictures, n));
 const converted = ['garden.png', 'portrait.jpg', 'drawing.gif'];
 
 const server = await serveFolder(site);
@@ -162,7 +162,7 @@ try {
 
     const previewOf = (name) => page.$eval(`${card(name)} canvas.result`, (c) => c.toDataURL());
 
-    await check('the pictures convert with the default options; the non-picture fails in words', async () => {
+    await check('the pictures convert with the default options; a non-picture and a picture too wide fail in words', async () => {
         const input = await page.$('#files');
         await input.uploadFile(...inputs);
         await batchDone();
@@ -170,7 +170,9 @@ try {
             assert.equal(await page.$eval(card(name), (e) => e.dataset.state), 'done', `${name} converted`);
         const error = await page.$eval(`${card('notes.txt')} .entry-status`, (e) => e.textContent);
         assert.match(error, /^notes\.txt cannot be converted: it is not a picture/);
-        assert.equal(await page.$eval('#status', (e) => e.textContent), '3 of 4 converted, 1 failed.');
+        const tooWide = await page.$eval(`${card('wide.png')} .entry-status`, (e) => e.textContent);
+        assert.match(tooWide, /^wide\.png cannot be converted: it has 16385 x 2 pixels; at most 16384 a side/);
+        assert.equal(await page.$eval('#status', (e) => e.textContent), '3 of 5 converted, 2 failed.');
     });
 
     // The pixels the page hands to the module for a picture file.
