@@ -137,7 +137,33 @@ inline constexpr std::string_view png_created = "PNG picture %s created.\n";
 inline constexpr std::string_view preview_created = "PNG Preview %s created.\n";
 inline constexpr std::string_view preview_nothing_to_show = "No picture of this run can be shown in %s\n";
 inline constexpr std::string_view view_usage =
-    "Usage is: tavelin-view FILE... [--output=out.png] [--scale=N] [--aspect] [--sheet]\n";
+    "Usage is: tavelin-view FILE... [--output=out.png] [--scale=N] [--aspect] [--sheet] (try --help)\n";
+inline constexpr std::string_view view_version = "tavelin-view 2.0\n";
+inline constexpr std::string_view view_help =
+    "Usage: tavelin-view FILE... [--output=out.png] [--scale=N] [--aspect] [--sheet]\n"
+    "Writes a PNG of Super Hi-Res pictures exactly as the machine displays them.\n"
+    "\n"
+    "FILE: a 32768-byte screen (.SHR, .VOX, .VOC, .SH2, .4HT, .4HB, #C10000), a\n"
+    "38400-byte 3200-colour file (.SH3, .VO3, #C10002), a packed screen (#C00001,\n"
+    ".PNT), a picture file with a MAIN block (#C00002), the converter's .dib and\n"
+    ".256 pictures, or a ProDOS disk image (.po, .2mg, .hdv): all its pictures.\n"
+    "The files of one run that belong together (SHR+VOX, SH3+VO3, 4HT+4HB) are\n"
+    "shown as one picture.\n"
+    "\n"
+    "  --output=out.png  the PNG's name; without it each picture goes to its file's\n"
+    "                    name plus .png (pic.SHR#C10000 gives pic.SHR.png)\n"
+    "  --scale=N         enlarge N times (1 to 16), nearest neighbour\n"
+    "  --aspect          the display's 4:3 shape: 320 x 200 gives 320 x 240,\n"
+    "                    640 x 400 gives 640 x 480; every line is kept (320 x 400\n"
+    "                    gives 533 x 400)\n"
+    "  --sheet           all pictures side by side on one PNG, each captioned with\n"
+    "                    its file names (and as much of their folders as tells\n"
+    "                    them apart)\n"
+    "  --help, -h        print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Exit status: 0 when every PNG was written, 1 otherwise (then none is left).\n"
+    "Manual: man tavelin-view; the converter: man tavelin\n";
 inline constexpr std::string_view view_needs_sheet =
     "Several pictures and one %s: add --sheet, or leave out --output to get a PNG for each\n";
 inline constexpr std::string_view view_picture_too_large = "The picture for %s would be too large to write\n";

@@ -23,11 +23,12 @@ std::vector<std::string> in_display_order(const FileNames& names, const std::vec
 std::string preview_name(const std::string& base_name) { return base_name + ".preview.png"; }
 
 bool write_run_preview(ConversionRun& run, const std::vector<std::string>& created, const std::string& png_path) {
+    // Drawn in the display's 4:3 shape, as a person will see the pictures.
     std::vector<PictureGroup> groups = group_picture_files(created);
     for (PictureGroup& group : groups)
         for (std::string& path : group.paths)
             if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty()) path = std::move(pending);
-    const LaidOutView view = lay_out_view(groups, ViewLayout{}, png_path);
+    const LaidOutView view = lay_out_view(groups, ViewLayout{1, true, false}, png_path);
     if (!view.picture) {
         run.err << view.message;
         return false;

@@ -31,12 +31,19 @@ struct SheetMetrics {
 }  // namespace
 
 ViewSize view_size(int w, int h, const ViewLayout& layout) {
-    const long width = static_cast<long>(w) * layout.scale;
+    long width = static_cast<long>(w) * layout.scale;
     long height = static_cast<long>(h) * layout.scale;
     if (layout.aspect) {
-        // height = h / display_lines * (3/4 * w), rounded to the nearest pixel.
+        // The display's shape, w by h / display_lines of 3/4 w, reached by
+        // stretching the lines; where that would leave fewer rows than the
+        // picture has lines (320 x 400), by widening instead, so no line is lost.
         const long lines = display_lines(h);
-        height = std::max(1L, (static_cast<long>(h) * 3 * width * 2 + 4 * lines) / (4 * lines * 2));
+        const long stretched = std::max(1L, (static_cast<long>(h) * 3 * width * 2 + 4 * lines) / (4 * lines * 2));
+        if (stretched >= height) {
+            height = stretched;
+        } else {
+            width = std::max(1L, (height * 4 * lines * 2 + 3 * h) / (3 * static_cast<long>(h) * 2));
+        }
     }
     return {width, height};
 }
@@ -46,7 +53,10 @@ RgbPicture enlarge_picture(const RgbPicture& picture, const ViewLayout& layout) 
     RgbPicture out(static_cast<int>(size.width), static_cast<int>(size.height));
     for (int y = 0; y < out.height; ++y) {
         const int source_y = static_cast<int>(static_cast<long>(y) * picture.height / out.height);
-        for (int x = 0; x < out.width; ++x) std::memcpy(out.at(x, y), picture.at(x / layout.scale, source_y), 3);
+        for (int x = 0; x < out.width; ++x) {
+            const int source_x = static_cast<int>(static_cast<long>(x) * picture.width / out.width);
+            std::memcpy(out.at(x, y), picture.at(source_x, source_y), 3);
+        }
     }
     return out;
 }

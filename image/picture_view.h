@@ -18,14 +18,15 @@ inline constexpr int largest_view_side = 16384;
 
 struct ViewLayout {
     int scale = 1;        // 1 to largest_scale
-    bool aspect = false;  // stretch lines so the picture has the display's 4:3 shape
+    bool aspect = false;  // the display's 4:3 shape, every line kept
     bool sheet = false;   // all pictures on one sheet with captions
 };
 
 // Width and height of a picture of w x h after the layout. With aspect, a
 // picture w pixels wide becomes 3w/4 high for a screen's 200 lines (or the 400
 // lines of an interlaced one): 320 x 200 gives 320 x 240, 640 x 200 and
-// 640 x 400 give 640 x 480.
+// 640 x 400 give 640 x 480. One whose lines would not all fit (320 x 400) is
+// widened to the shape instead: 533 x 400.
 struct ViewSize {
     long width;
     long height;

@@ -122,6 +122,47 @@ PictureFile decode_picture_file(const std::string& path) {
     return {std::move(decoded.picture), {}};
 }
 
+namespace {
+
+// The last `parts` components of the path, "/" between them, with the type
+// suffix of the file name cut.
+std::string tail_of(std::string_view path, std::size_t parts) {
+    std::string tail(without_type_suffix(leaf_name(path)));
+    path = path.substr(0, path.size() - leaf_name(path).size());
+    for (std::size_t i = 1; i < parts; ++i) {
+        while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+        if (path.empty()) break;
+        const std::string_view folder = leaf_name(path);
+        tail = std::string(folder) + "/" + tail;
+        path.remove_suffix(folder.size());
+    }
+    return tail;
+}
+
+// Captions of files of the same name in different folders get as many of
+// their folders as it takes to tell them apart (a/pic.SHR, b/pic.SHR).
+void tell_captions_apart(std::vector<PictureGroup>& groups) {
+    for (std::size_t parts = 2;; ++parts) {
+        std::vector<bool> shared(groups.size(), false);
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            for (std::size_t j = i + 1; j < groups.size(); ++j)
+                if (groups[i].caption == groups[j].caption) shared[i] = shared[j] = true;
+        bool changed = false;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (!shared[i]) continue;
+            PictureGroup& group = groups[i];
+            const std::size_t plus = group.caption.rfind('+');
+            const std::string partner = group.paths.size() > 1 && plus != std::string::npos ? group.caption.substr(plus) : "";
+            std::string longer = tail_of(group.paths.front(), parts) + partner;
+            changed = changed || longer != group.caption;
+            group.caption = std::move(longer);
+        }
+        if (!changed) return;
+    }
+}
+
+}  // namespace
+
 std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths) {
     const auto find = [&paths](const std::string& stem, std::string_view ext) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < paths.size(); ++i)
@@ -162,6 +203,7 @@ std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& pa
         }
         groups.push_back(std::move(group));
     }
+    tell_captions_apart(groups);
     return groups;
 }
 

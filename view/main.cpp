@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tavelin::view_main(arguments, std::cout);
+    return tavelin::view_main(arguments, std::cout, std::cerr);
 }

@@ -63,28 +63,36 @@ std::string default_png_name(const std::string& file) {
     return (typed ? file.substr(0, hash) : file) + ".png";
 }
 
-int view_main(const std::vector<std::string>& arguments, std::ostream& out) {
+int view_main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const ViewOptions options = parse_view_options(arguments);
     if (!options.error.empty()) {
-        out << options.error;
+        err << options.error;
         return 1;
     }
-    if (options.help || options.files.empty()) {
-        out << msg::view_usage;
-        return options.help ? 0 : 1;
+    if (options.help) {
+        out << msg::view_help;
+        return 0;
+    }
+    if (options.version) {
+        out << msg::view_version;
+        return 0;
+    }
+    if (options.files.empty()) {
+        err << msg::view_usage;
+        return 1;
     }
     std::string unreadable_disk;
     const std::vector<PictureGroup> groups = groups_of(options.files, unreadable_disk);
     if (!unreadable_disk.empty()) {
-        out << unreadable_disk;
+        err << unreadable_disk;
         return 1;
     }
     if (groups.size() > 1 && !options.layout.sheet && !options.output.empty()) {
-        out << format_message(msg::view_needs_sheet, "--output");
+        err << format_message(msg::view_needs_sheet, "--output");
         return 1;
     }
     if (std::string problem = first_unreadable(groups); !problem.empty()) {
-        out << problem;
+        err << problem;
         return 1;
     }
     const std::vector<std::string> names = png_names(options, groups);
@@ -92,7 +100,7 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::vector<PictureGroup> shown = one_png ? groups : std::vector<PictureGroup>{groups[i]};
         if (std::string problem = render_png(shown, options.layout, names[i]); !problem.empty()) {
-            out << problem;
+            err << problem;
             for (std::size_t done = 0; done < i; ++done) remove_file(names[done]);
             return 1;
         }
@@ -100,5 +108,7 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out) {
     for (const std::string& name : names) out << format_message(msg::png_created, name);
     return 0;
 }
+
+int view_main(const std::vector<std::string>& arguments, std::ostream& out) { return view_main(arguments, out, out); }
 
 }  // namespace tavelin

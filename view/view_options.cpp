@@ -32,6 +32,7 @@ constexpr std::array view_option_table{
     ViewOption{"aspect", false, [](ViewOptions& o, std::string_view) { return o.layout.aspect = true; }},
     ViewOption{"sheet", false, [](ViewOptions& o, std::string_view) { return o.layout.sheet = true; }},
     ViewOption{"help", false, [](ViewOptions& o, std::string_view) { return o.help = true; }},
+    ViewOption{"version", false, [](ViewOptions& o, std::string_view) { return o.version = true; }},
 };
 
 std::string apply_option(ViewOptions& options, std::string_view argument) {
@@ -56,7 +57,13 @@ std::string apply_option(ViewOptions& options, std::string_view argument) {
 
 ViewOptions parse_view_options(const std::vector<std::string>& arguments) {
     ViewOptions options;
-    for (const std::string& argument : arguments) {
+    auto argument_at = arguments.begin();
+    if (argument_at != arguments.end() && *argument_at == "-h") {
+        options.help = true;
+        ++argument_at;
+    }
+    for (; argument_at != arguments.end(); ++argument_at) {
+        const std::string& argument = *argument_at;
         if (argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
             std::string error = apply_option(options, argument);
             if (!error.empty() && options.error.empty()) options.error = std::move(error);

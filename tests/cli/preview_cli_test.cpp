@@ -7,6 +7,7 @@
 #include "core/file_names.h"
 #include "core/messages.h"
 #include "driver/run_preview.h"
+#include "image/picture_view.h"
 #include "image/shr_picture_file.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
@@ -88,6 +89,7 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
         // The viewer on the same files gives the same picture.
         std::vector<std::string> view_arguments = outputs;
         view_arguments.push_back("--output=" + dir.file("viewed.png"));
+        view_arguments.push_back("--aspect");  // a preview is drawn in the display's shape
         if (group_picture_files(outputs).size() > 1) view_arguments.push_back("--sheet");
         std::ostringstream view_out;
         ASSERT_EQ(view_main(view_arguments, view_out), 0) << view_out.str();
@@ -97,11 +99,12 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
         EXPECT_EQ(preview->height, viewed->height);
         EXPECT_TRUE(preview->rgb == viewed->rgb);
 
-        // A lone output is shown as it stands, pixel for pixel.
+        // A lone output is shown as it stands, in the display's 4:3 shape.
         if (outputs.size() == 1) {
             const PictureFile only = decode_picture_file(outputs[0]);
             ASSERT_TRUE(only.picture);
-            EXPECT_TRUE(preview->rgb == only.picture->rgb);
+            EXPECT_TRUE(preview->rgb == enlarge_picture(*only.picture, ViewLayout{1, true, false}).rgb);
+            EXPECT_EQ(preview->width * 3, preview->height * 4);
         }
     }
 }
@@ -115,7 +118,7 @@ TEST(PreviewCli, OnlyTheFilesOfThisRunAreShown) {
     const auto preview = read_png(dir.file("pic.preview.png"));
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->width, 320);  // the SHR file alone, no sheet with the old VOX
-    EXPECT_EQ(preview->height, 200);
+    EXPECT_EQ(preview->height, 240);
 
     // A second run over the same names writes them again, and they are shown again.
     const ProgramRun again = run_in(dir, {"pic.bmp", "--preview"});

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/screen_layout.h"
 #include "image/screen_decoder.h"
+#include "image/shr_picture_file.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
@@ -20,12 +21,13 @@ namespace {
 struct ViewRun {
     int status;
     std::string output;
+    std::string errors;
 };
 
 ViewRun view(const std::vector<std::string>& arguments) {
-    std::ostringstream out;
-    const int status = view_main(arguments, out);
-    return {status, out.str()};
+    std::ostringstream out, err;
+    const int status = view_main(arguments, out, err);
+    return {status, out.str(), err.str()};
 }
 
 Bytes colourful_screen(bool mode_640) {
@@ -55,21 +57,29 @@ TEST(ViewMain, ScaleAndAspectGiveTheDisplaysShape) {
     TempDir dir;
     dir.write("low.SHR", colourful_screen(false));
     dir.write("high.SHR", colourful_screen(true));
+    dir.write("low.VOX", colourful_screen(false));
+    dir.write("high.VOX", colourful_screen(true));
     const struct {
         std::vector<std::string> options;
         const char* file;
         int width, height;
+        std::string partner = {};  // the other field of an interlaced picture
     } cases[] = {
         {{"--scale=3"}, "low.SHR", 960, 600},
         {{"--aspect"}, "low.SHR", 320, 240},
         {{"--aspect", "--scale=2"}, "low.SHR", 640, 480},
         {{"--aspect"}, "high.SHR", 640, 480},
         {{}, "high.SHR", 640, 200},
+        // Interlaced: 400 lines. A 640-wide one stretches to 480; a 320-wide
+        // one would lose lines at 240, so it is widened and keeps all 400.
+        {{"--aspect"}, "high.SHR", 640, 480, "high.VOX"},
+        {{"--aspect"}, "low.SHR", 533, 400, "low.VOX"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         std::vector<std::string> arguments = c.options;
         arguments.push_back(dir.file(c.file));
+        if (!c.partner.empty()) arguments.push_back(dir.file(c.partner));
         arguments.push_back("--output=" + dir.file("out.png"));
         ASSERT_EQ(view(arguments).status, 0);
         const auto png = read_png(dir.file("out.png"));
@@ -85,6 +95,48 @@ TEST(ViewMain, ScaleAndAspectGiveTheDisplaysShape) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 30; ++x)
             ASSERT_EQ(rgb_at(big->rgb, big->width, x, y), rgb_at(source->rgb, 320, x / 3, y / 3)) << x << "," << y;
+}
+
+// Widened rather than squeezed: row y of the 533 x 400 picture is line y of the
+// interlaced picture (the SHR field's lines even, the VOX field's odd).
+TEST(ViewMain, AspectKeepsEveryLineOfA320By400Picture) {
+    TempDir dir;
+    Bytes odd = colourful_screen(false);
+    for (std::size_t i = 0; i < screen_pixel_bytes; ++i) odd[i] = static_cast<std::uint8_t>(~odd[i]);
+    dir.write("low.SHR", colourful_screen(false));
+    dir.write("low.VOX", odd);
+    ASSERT_EQ(view({dir.file("low.SHR"), dir.file("low.VOX"), "--aspect", "--output=" + dir.file("out.png")}).status, 0);
+    const auto png = read_png(dir.file("out.png"));
+    const auto even_lines = decode_screen(colourful_screen(false));
+    const auto odd_lines = decode_screen(odd);
+    ASSERT_TRUE(png && even_lines && odd_lines);
+    ASSERT_EQ(png->height, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < png->width; x += 7) {
+            const auto& field = y % 2 == 0 ? even_lines : odd_lines;
+            ASSERT_EQ(rgb_at(png->rgb, png->width, x, y), rgb_at(field->rgb, 320, x * 320 / png->width, y / 2))
+                << x << "," << y;
+        }
+}
+
+// Files of one name in different folders are captioned with enough of their
+// folders to tell them apart; a name alone where it is the only one.
+TEST(ViewMain, SheetCaptionsTellFilesOfOneNameApart) {
+    const struct {
+        std::vector<std::string> paths;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {{"a/pic.SHR#C10000", "b/pic.SHR#C10000"}, {"a/pic.SHR", "b/pic.SHR"}},
+        {{"one/x/pic.SHR", "two/x/pic.SHR", "pic.SH3"}, {"one/x/pic.SHR", "two/x/pic.SHR", "pic.SH3"}},
+        {{"a/pic.SHR", "a/pic.VOX", "b/pic.SHR", "b/pic.VOX"}, {"a/pic.SHR+VOX", "b/pic.SHR+VOX"}},
+        {{"a/pic.SHR", "b/other.SHR"}, {"pic.SHR", "other.SHR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paths.front());
+        std::vector<std::string> captions;
+        for (const PictureGroup& group : group_picture_files(c.paths)) captions.push_back(group.caption);
+        EXPECT_EQ(captions, c.captions);
+    }
 }
 
 TEST(ViewMain, SheetPutsThePicturesSideBySideWithCaptions) {
@@ -119,7 +171,7 @@ TEST(ViewMain, SeveralPicturesWithoutASheetGetAPngEach) {
 
     const ViewRun refused = view({dir.file("a.SHR"), dir.file("b.SHR"), "--output=" + dir.file("one.png")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.output, format_message(msg::view_needs_sheet, "--output"));
+    EXPECT_EQ(refused.errors, format_message(msg::view_needs_sheet, "--output"));
     EXPECT_FALSE(dir.exists("one.png"));
 }
 
@@ -143,7 +195,8 @@ TEST(ViewMain, BadInputNamesTheFileAndLeavesNoPng) {
             if (sheet) arguments.push_back("--sheet");
             const ViewRun run = view(arguments);
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.output, format_message(c.message, dir.file(c.file)));
+            EXPECT_EQ(run.errors, format_message(c.message, dir.file(c.file)));
+            EXPECT_EQ(run.output, "");
             EXPECT_EQ(dir.files(), (std::set<std::string>{"good.SHR", "short.SHR", "packed#C00001"}));
         }
     }
@@ -157,18 +210,21 @@ TEST(ViewMain, APictureTooLargeToWriteIsRefused) {
     const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR"), "--sheet", "--scale=16",
                               "--output=" + dir.file("huge.png")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, format_message(msg::view_picture_too_large, dir.file("huge.png")));
+    EXPECT_EQ(run.errors, format_message(msg::view_picture_too_large, dir.file("huge.png")));
     EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR", "b.SHR"}));
 }
 
 TEST(ViewMain, OptionsAreCheckedBeforeAnyFile) {
     const struct {
         std::vector<std::string> arguments;
-        std::string output;
+        std::string errors;
         int status;
+        std::string output = {};
     } cases[] = {
         {{}, std::string(msg::view_usage), 1},
-        {{"--help"}, std::string(msg::view_usage), 0},
+        {{"--help"}, "", 0, std::string(msg::view_help)},
+        {{"-h", "x.SHR"}, "", 0, std::string(msg::view_help)},
+        {{"--version"}, "", 0, std::string(msg::view_version)},
         {{"x.SHR", "--scale=0"}, format_message(msg::long_option_bad_value, "--scale=0"), 1},
         {{"x.SHR", "--scale=17"}, format_message(msg::long_option_bad_value, "--scale=17"), 1},
         {{"x.SHR", "--scale=2x"}, format_message(msg::long_option_bad_value, "--scale=2x"), 1},
@@ -177,17 +233,23 @@ TEST(ViewMain, OptionsAreCheckedBeforeAnyFile) {
         {{"x.SHR", "--colour"}, format_message(msg::unknown_long_option, "--colour"), 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
+        SCOPED_TRACE(c.errors + c.output);
         const ViewRun run = view(c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.errors, c.errors);
     }
+    // The help fits 80 columns and names every option.
+    std::istringstream help{std::string(msg::view_help)};
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80u) << line;
+    for (const char* option : {"--output=", "--scale=", "--aspect", "--sheet", "--help", "-h", "--version"})
+        EXPECT_NE(msg::view_help.find(option), std::string_view::npos) << option;
 }
 
 TEST(ViewMain, TheProgramExitsWithTheStatus) {
     TempDir dir;
     dir.write("bad.SH3", Bytes(10, 0));
-    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_VIEW_BINARY + "' bad.SH3 > out.txt";
+    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_VIEW_BINARY + "' bad.SH3 2> out.txt";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     EXPECT_EQ(dir.read("out.txt"), [] {
