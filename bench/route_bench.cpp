@@ -18,7 +18,7 @@
 // start out as large as the benchmark has grown. Most of that size is the process
 // with its shared libraries before any picture, so the benchmark also prints
 // that baseline (the program refusing a missing input) and, for each route,
-// the peak of what one run allocates through operator new in this process.
+// the peak of what one run allocates in this process (tests/support/heap_peak.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/heap_peak.h"
+#include "tests/support/heap_peak.h"
 #include "bench/pictures.h"
 #include "bench/peak_memory.h"
 #include "core/parallel_lines.h"
@@ -184,7 +184,7 @@ Figures measure(const char* self, const Route& route, const fs::path& folder) {
     // adds to a run says nothing about the program.
     f.floor_ms = *std::min_element(floors.begin(), floors.end());
     f.route_ms = *std::min_element(runs.begin(), runs.end());
-    f.heap_peak = heap_peak_bytes([&] { run_route(input, route.options); });
+    f.heap_peak = tavelin::test::heap_peak_bytes([&] { run_route(input, route.options); });
     remove_outputs(folder, input);
     f.peak_kib = peak_memory_kib(self, input.string(), route.options);
     remove_outputs(folder, input);
@@ -241,7 +241,9 @@ int main(int argc, char** argv) {
     if (baseline >= 0)
         std::cout << "of which the process before any picture (a missing input refused) " << baseline << " KiB\n";
     std::cout << "peak heap of one run " << (heap_peak + 1023) / 1024 << " KiB ("
-              << static_cast<double>(heap_peak) / (1024 * 1024) << " MiB), allocations through operator new\n";
+              << static_cast<double>(heap_peak) / (1024 * 1024) << " MiB), allocations "
+              << (tavelin::test::heap_peak_counts_c_allocations() ? "of the C library and operator new\n"
+                                                                  : "through operator new\n");
     fs::remove_all(folder, ignored);
     return 0;
 }

@@ -227,7 +227,7 @@ inline constexpr std::string_view help_option_fit =
     "contain (whole picture with bars; default), cover (fills, cuts the edges) or stretch";
 inline constexpr std::string_view help_option_background = "colour of the bars and under transparent pixels (000000)";
 inline constexpr std::string_view help_option_output_dir = "write the outputs into DIR (it must exist)";
-inline constexpr std::string_view help_option_jobs = "in a batch, convert N pictures at once (1 to 64; default 1)";
+inline constexpr std::string_view help_option_jobs = "in a batch, convert N pictures at once (1 to 64; default: one for each processor the run may use)";
 inline constexpr std::string_view help_option_quiet =
     "print nothing on standard output; errors and warnings still go to standard error";
 inline constexpr std::string_view help_option_preview =

@@ -1,5 +1,7 @@
 #include "core/parallel_lines.h"
 
+#include "core/processor_count.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,7 +23,7 @@ LineRange run_of(std::size_t count, std::size_t runs, std::size_t k) {
 
 unsigned default_line_threads() {
     // Asked once: the answer is the machine's, the same for every run.
-    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    static const unsigned threads = std::clamp(usable_processors(), 1u, 8u);
     return threads;
 }
 

@@ -30,7 +30,7 @@ struct ToolOptions {
     bool size_given = false;    // --size or --fit was given: a BMP that the
     bool fit_given = false;     //   screen-size reader declines is fitted
     std::string output_dir;     // --output-dir=DIR; empty: beside the input
-    int jobs = 1;               // --jobs=N: pictures of a batch converted at once
+    int jobs = 0;               // --jobs=N: pictures of a batch converted at once; 0: one a usable processor
     // --mode=auto|3200|shr|640|cascade. Without it a screen-size BMP takes
     // the cascade and every other picture (or a BMP with --size or --fit) auto.
     PictureMode mode = PictureMode::cascade;

@@ -16,6 +16,7 @@
 
 #include "core/conversion_run.h"
 #include "core/messages.h"
+#include "core/processor_count.h"
 #include "driver/convert_input.h"
 #include "driver/disk_sink.h"
 #include "driver/input_route.h"
@@ -150,7 +151,9 @@ private:
 }  // namespace
 
 int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names,
-              const ToolOptions& options, std::ostream& out, std::ostream& err) {
+              const ToolOptions& given, std::ostream& out, std::ostream& err) {
+    ToolOptions options = given;
+    if (options.jobs <= 0) options.jobs = static_cast<int>(std::min(usable_processors(), 64u));
     const BatchPlan plan = plan_pictures(names, options);
     if (!outputs_spare_inputs(plan, err)) return 1;
     const std::vector<Picture>& pictures = plan.pictures;

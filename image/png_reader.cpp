@@ -70,6 +70,12 @@ bool read_header_stage(PngState& s, ByteCursor& cursor, PngHeader& header) {
     // compressed or not, so a few bytes cannot make libpng allocate gigabytes.
     png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(s.png, png_chunk_bytes);
+    // The cap does not hold for text chunks (libpng takes a text chunk whole,
+    // however long it says it is), so every chunk the reader has no use for
+    // is passed over unread; only those that tell the colours are kept.
+    static constexpr png_byte colour_chunks[] = "gAMA\0sRGB\0iCCP";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_AS_DEFAULT, colour_chunks, 3);
     png_read_info(s.png, s.info);
     header.width = png_get_image_width(s.png, s.info);
     header.height = png_get_image_height(s.png, s.info);

@@ -1,0 +1,233 @@
+// The photo benchmark: how long a run takes on phone-sized photos, and what
+// memory it holds, beside two programs that only shrink: a thumbnailer
+// (vipsthumbnail -s 320x200) and the JPEG library's own decoder at 1/8 scale
+// (djpeg -scale 1/8), the limit of shrinking a JPEG on load. Both come with
+//   apt-get install libvips-tools libjpeg-turbo-progs
+// and are skipped where missing.
+//
+// For each photo: `tavelin PHOTO --mode=3200`, the same on the photo already
+// fitted to 320 x 240 (the difference is the photo's own cost, its
+// "overhead"), and the two programs, each run as a process of its own, taking
+// turns round after round; the medians of the times and the largest peak
+// resident sizes are printed. The photos are drawn first by a child process,
+// so that this one stays small: a child started from it counts this process's
+// size until it starts the program. That child also prints how far the fit
+// of each photo (rows streamed, a JPEG shrunk in decoding) lies from fitting
+// the whole decoded picture, in mean CIEDE2000, and writes both fits as PNG
+// beside the photos to be looked at.
+//
+// Last, a batch of 32 photos on 4 processors (taskset -c 0-3) with the default
+// --jobs against --jobs=1.
+//
+// usage: photo_bench [--rounds=N] [--dir=DIR]   (DIR is kept; else a temporary one is removed)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/photo_files.h"
+#include "color/color_space.h"
+#include "image/alpha_composite.h"
+#include "image/fit_picture.h"
+#include "image/load_picture.h"
+#include "image/png_writer.h"
+
+namespace fs = std::filesystem;
+using namespace tavelin;
+using namespace tavelin::bench;
+
+namespace {
+
+struct Photo {
+    const char* name;
+    const char* file;
+    PhotoFormat format;
+    int width, height;
+};
+
+const Photo photos[] = {
+    {"4000 x 3000 JPEG", "jpeg12.jpg", PhotoFormat::jpeg, 4000, 3000},
+    {"8000 x 6000 JPEG", "jpeg48.jpg", PhotoFormat::jpeg, 8000, 6000},
+    {"4000 x 3000 progressive JPEG", "progressive12.jpg", PhotoFormat::progressive_jpeg, 4000, 3000},
+    {"4000 x 3000 PNG", "png12.png", PhotoFormat::png, 4000, 3000},
+    {"4000 x 3000 interlaced PNG", "interlaced12.png", PhotoFormat::interlaced_png, 4000, 3000},
+    {"4000 x 3000 GIF", "gif12.gif", PhotoFormat::gif, 4000, 3000},
+};
+
+std::string fitted_name(const Photo& p) { return std::string("fitted-") + p.file; }
+
+bool is_jpeg(const Photo& p) { return p.format == PhotoFormat::jpeg || p.format == PhotoFormat::progressive_jpeg; }
+
+double mean_difference(const RgbPicture& a, const RgbPicture& b) {
+    double sum = 0;
+    const std::size_t pixels = a.rgb.size() / 3;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* x = a.rgb.data() + i * 3;
+        const std::uint8_t* y = b.rgb.data() + i * 3;
+        sum += ciede2000(lab_of_srgb(x[0] / 255.0, x[1] / 255.0, x[2] / 255.0),
+                         lab_of_srgb(y[0] / 255.0, y[1] / 255.0, y[2] / 255.0));
+    }
+    return pixels ? sum / static_cast<double>(pixels) : 0;
+}
+
+// The child's work: every photo, its fitted copy, and the fit's difference.
+int draw(const fs::path& dir) {
+    std::printf("%-30s %14s %12s\n", "photo", "file (KiB)", "fit dE2000");
+    const FitSettings screen{};  // what --mode=3200 fits to
+    for (const Photo& p : photos) {
+        const fs::path path = dir / p.file;
+        if (!write_photo(path.string(), p.format, p.width, p.height)) return 1;
+        const FittedPicture streamed = read_and_fit_picture(path.string(), screen);
+        const DecodedPicture whole = read_picture_file(path.string());
+        if (!streamed.ok() || !whole.ok()) return 1;
+        const RgbPicture full = fit_picture(lay_over_background(whole.picture, screen.background), screen);
+        const RgbPicture small = fit_picture(lay_over_background(whole.picture, screen.background),
+                                             {320, 240, FitMode::contain, {0, 0, 0}});
+        if (!write_picture((dir / fitted_name(p)).string(), p.format, small)) return 1;
+        (void)write_png((dir / (std::string(p.file) + ".streamed.png")).string(), streamed.picture);
+        (void)write_png((dir / (std::string(p.file) + ".whole.png")).string(), full);
+        std::printf("%-30s %14ju %12.3f\n", p.name, static_cast<std::uintmax_t>(fs::file_size(path) / 1024),
+                    mean_difference(streamed.picture, full));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+struct Run {
+    double ms = -1;
+    long peak_kib = -1;
+};
+
+// Runs the words as a process with its output on /dev/null.
+Run run(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return {};
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {ms, usage.ru_maxrss};
+}
+
+bool found(const char* program) { return run({"sh", "-c", std::string("command -v ") + program}).ms >= 0; }
+
+struct Figures {
+    std::vector<double> ms;
+    long peak_kib = -1;
+    bool failed = false;
+    void add(const Run& r) {
+        if (r.ms < 0) failed = true;
+        ms.push_back(r.ms);
+        peak_kib = std::max(peak_kib, r.peak_kib);
+    }
+    [[nodiscard]] double median() const {
+        if (failed || ms.empty()) return -1;
+        std::vector<double> v = ms;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    [[nodiscard]] std::string text() const {
+        if (median() < 0) return "-";
+        char s[48];
+        std::snprintf(s, sizeof s, "%.0f ms, %.1f MiB", median(), peak_kib / 1024.0);
+        return s;
+    }
+};
+
+void batch(const std::string& tavelin, const fs::path& dir, int rounds) {
+    const fs::path folder = dir / "batch", out = dir / "batch-out";
+    fs::create_directories(folder);
+    fs::create_directories(out);
+    std::vector<std::string> words = {"taskset", "-c", "0-3", tavelin, "--mode=3200", "--output-dir=" + out.string()};
+    std::vector<std::string> one = words;
+    one.push_back("--jobs=1");
+    for (std::vector<std::string>* w : {&words, &one}) w->push_back("--");
+    for (int i = 0; i < 32; ++i) {
+        const fs::path name = folder / ("photo" + std::to_string(i) + ".jpg");
+        if (!fs::exists(name)) fs::copy_file(dir / photos[0].file, name);
+        words.push_back(name.string());
+        one.push_back(name.string());
+    }
+    Figures all, single;
+    for (int r = 0; r < rounds; ++r) {
+        all.add(run(words));
+        single.add(run(one));
+    }
+    std::printf("\nbatch of 32 x %s on 4 processors: default --jobs %s, --jobs=1 %s: %.2fx\n", photos[0].name,
+                all.text().c_str(), single.text().c_str(), single.median() / all.median());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--draw") return draw(argv[2]);
+    int rounds = 7;
+    std::string kept;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
+        else if (a.rfind("--dir=", 0) == 0) kept = a.substr(6);
+    }
+    fs::path dir = kept;
+    if (kept.empty()) {
+        char name[] = "/tmp/photo_bench.XXXXXX";
+        if (!mkdtemp(name)) return 1;
+        dir = name;
+    }
+    fs::create_directories(dir / "out");
+    const std::string tavelin = TAVELIN_BINARY;
+    std::fflush(stdout);
+    const pid_t drawer = fork();
+    if (drawer == 0) _exit(draw(dir));
+    int status = 0;
+    if (waitpid(drawer, &status, 0) != drawer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "photo_bench: the photos could not be drawn in %s\n", dir.c_str());
+        return 1;
+    }
+    const bool vips = found("vipsthumbnail"), djpeg = found("djpeg");
+    const std::string out = (dir / "out").string();
+    std::printf("\n%d rounds; medians, largest peak resident size\n", rounds);
+    std::printf("%-30s %-20s %-20s %-22s %-20s %-20s\n", "photo", "tavelin --mode=3200", "on the fitted photo",
+                "photo overhead", "vipsthumbnail", "djpeg -scale 1/8");
+    for (const Photo& p : photos) {
+        const std::string photo = (dir / p.file).string(), fitted = (dir / fitted_name(p)).string();
+        Figures whole, small, thumb, eighth;
+        for (int r = 0; r < rounds; ++r) {
+            whole.add(run({tavelin, photo, "--mode=3200", "--output-dir=" + out}));
+            small.add(run({tavelin, fitted, "--mode=3200", "--output-dir=" + out}));
+            if (vips) thumb.add(run({"vipsthumbnail", photo, "-s", "320x200", "-o", out + "/%s.thumb.jpg"}));
+            if (djpeg && is_jpeg(p)) eighth.add(run({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", photo}));
+        }
+        const double overhead = whole.median() - small.median();
+        char text[64];
+        if (thumb.median() > 0) std::snprintf(text, sizeof text, "%.0f ms (%.2fx vips)", overhead, overhead / thumb.median());
+        else std::snprintf(text, sizeof text, "%.0f ms", overhead);
+        std::printf("%-30s %-20s %-20s %-22s %-20s %-20s\n", p.name, whole.text().c_str(), small.text().c_str(), text,
+                    thumb.text().c_str(), eighth.text().c_str());
+        std::fflush(stdout);
+    }
+    batch(tavelin, dir, std::max(1, rounds / 2));
+    if (kept.empty()) fs::remove_all(dir);
+    return 0;
+}
