@@ -2,6 +2,7 @@
 // dropped without a word, every input told for what it is, and each message on
 // its stream (the cascade's lines on standard output exactly as they were,
 // everything new about errors and warnings on standard error).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -99,7 +100,7 @@ TEST(FirstHourCli, EveryErrorAndWarningSaysWhatItMeansOnItsStream) {
          "Option --quiet=yes has a value it cannot take (try --help)\n", 1},
         {"value refused", {pic.input_path, "--version=2"}, "", "Option --version=2 has a value it cannot take (try --help)\n", 1},
         // A batch: a long option after -- is a name, and said to be one.
-        {"long option after --", {"--", pic.input_path, "--output-dir=o"},
+        {"long option after --", {"--jobs=1", "--", pic.input_path, "--output-dir=o"},
          mono_done() + "[1/2] " + pic.input_path + " converted.\n" + missing_bmp("--output-dir=o") +
              "[2/2] --output-dir=o failed.\n1 converted, 1 failed: --output-dir=o\n",
          "Warning: --output-dir=o after -- is taken as a picture's name; long options go before the --\n"
@@ -126,7 +127,7 @@ TEST(FirstHourCli, EveryErrorAndWarningSaysWhatItMeansOnItsStream) {
         EXPECT_EQ(r.output, c.out);
         EXPECT_EQ(r.errors, c.err);
         // A failed run leaves nothing (a batch keeps the pictures that were converted).
-        if (c.status != 0 && c.arguments.front() != "--") {
+        if (c.status != 0 && std::ranges::find(c.arguments, std::string("--")) == c.arguments.end()) {
             EXPECT_EQ(dir.files(), before);
         }
     }
@@ -194,8 +195,9 @@ TEST(FirstHourCli, SeveralPicturesAreABatchAndLettersStayLetters) {
     dir.write("IMG_1.png", small_png());
     dir.write("IMG_2.png", small_png());
     dir.write("photo.jpg", small_jpeg());
-    const ProgramRun shell_glob = run_in(dir, {"IMG_1.png", "IMG_2.png", "photo.jpg"});
-    const ProgramRun after_dashes = run_in(dir, {"--", "IMG_1.png", "IMG_2.png", "photo.jpg"});
+    // One at a time, so that the two runs print their pictures in one order.
+    const ProgramRun shell_glob = run_in(dir, {"--jobs=1", "IMG_1.png", "IMG_2.png", "photo.jpg"});
+    const ProgramRun after_dashes = run_in(dir, {"--jobs=1", "--", "IMG_1.png", "IMG_2.png", "photo.jpg"});
     EXPECT_EQ(shell_glob.status, 0) << shell_glob.output << shell_glob.errors;
     EXPECT_EQ(shell_glob.output, after_dashes.output);
     EXPECT_TRUE(shell_glob.output.ends_with("[3/3] photo.jpg converted.\n3 converted, 0 failed\n")) << shell_glob.output;
