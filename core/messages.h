@@ -287,6 +287,11 @@ inline constexpr std::string_view help_option_version = "print the version and e
 
 // A run that cannot deliver its standard output fails (written to standard error).
 inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
+// Files a run leaves in the folder against its plan (written to standard error):
+// the file, then the reason the system gave.
+inline constexpr std::string_view leftover_not_removed = "tavelin: %s is left in the folder: it could not be removed (%s)\n";
+inline constexpr std::string_view leftover_not_put_back =
+    "tavelin: the earlier %s is kept as %s: it could not be put back (%s)\n";
 // The optimised conversions (--mode, --dither).
 inline constexpr std::string_view optimised_3200_created = "Optimised Mode3200 %s created.\n";
 inline constexpr std::string_view optimised_shr_created = "Optimised SHR Mode320 %s created.\n";

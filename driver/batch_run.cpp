@@ -70,23 +70,24 @@ bool outputs_spare_inputs(const BatchPlan& plan, std::ostream& err) {
     return true;
 }
 
-// The messages of one picture, held until it is done so that those of
+// One picture's run, its messages held until it is done so that those of
 // pictures running side by side do not mix.
-struct PictureMessages {
+struct PictureRun {
     std::ostringstream text, errors;
+    ConversionRun run{text, errors};
+    std::vector<CapturedFile> captured;  // its files, with --disk
 };
 
-// Converts one picture as if it were alone on the command line. Returns the
-// exit status.
+// Converts one picture as if it were alone on the command line; its files
+// stay where they were written until settle_picture. Returns the exit status.
 int convert_one(const Picture& picture, const std::vector<std::string>& letters, const ToolOptions& options,
-                PictureMessages& messages, DiskSink* disk) {
+                PictureRun& picture_run, DiskSink* disk) {
     if (picture.skipped) {
-        messages.errors << format_message(msg::batch_same_outputs, picture.name);
+        picture_run.errors << format_message(msg::batch_same_outputs, picture.name);
         return 1;
     }
-    ConversionRun run(messages.text, messages.errors);
-    std::vector<CapturedFile> captured;
-    if (disk) disk->prepare(run, captured);
+    ConversionRun& run = picture_run.run;
+    if (disk) disk->prepare(run, picture_run.captured);
     // Pictures already run side by side: their lines stay on their own thread.
     if (options.jobs > 1) run.line_threads = 1;
     try {
@@ -94,17 +95,28 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         arguments.insert(arguments.end(), letters.begin(), letters.end());
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
-        // Each picture is a run of its own: its files are put in place, or
-        // removed, when it ends.
-        const int status = settle_run_outputs(run, convert_input(run, picture.name, options));
+        return convert_input(run, picture.name, options);
+    } catch (const std::bad_alloc&) {
+        discard_pending_outputs(run.output_owner);
+        picture_run.text << msg::not_enough_memory;
+        return 1;
+    }
+}
+
+// Each picture is a run of its own: its files are put in place (and with
+// --disk kept for the disk image), or removed. Returns the final status.
+int settle_picture(PictureRun& picture_run, int status, DiskSink* disk) {
+    ConversionRun& run = picture_run.run;
+    try {
+        status = settle_run_outputs(run, status);
         if (status == 0 && disk && !disk->keep(run)) {
-            messages.text << format_message(msg::output_error, run.names.saved_input_path);
+            picture_run.text << format_message(msg::output_error, run.names.saved_input_path);
             return 1;
         }
         return status;
     } catch (const std::bad_alloc&) {
         discard_pending_outputs(run.output_owner);
-        messages.text << msg::not_enough_memory;
+        picture_run.text << msg::not_enough_memory;
         return 1;
     }
 }
@@ -114,14 +126,22 @@ public:
     BatchReport(std::ostream& out, std::ostream& err, const std::vector<Picture>& pictures)
         : out_(out), err_(err), pictures_(pictures), failed_(pictures.size(), false) {}
 
-    void finished(std::size_t index, const PictureMessages& messages, int status) {
+    // Prints the picture's messages, and only once they have reached standard
+    // output (as for a run of one picture) settles its files; then what the
+    // settling said, and how the picture went.
+    void finished(std::size_t index, PictureRun& picture_run, int status, DiskSink* disk) {
         const std::lock_guard lock(mutex_);
         ++done_;
+        const std::string errors = picture_run.errors.str(), text = picture_run.text.str();
+        err_ << errors << std::flush;
+        out_ << text << std::flush;
+        if (!out_) status = 1;
+        status = settle_picture(picture_run, status, disk);
         if (status != 0) failed_[index] = true;
         const std::string where =
             "[" + std::to_string(done_) + "/" + std::to_string(pictures_.size()) + "] " + pictures_[index].name;
-        err_ << messages.errors.str() << std::flush;
-        out_ << messages.text.str()
+        err_ << picture_run.errors.str().substr(errors.size()) << std::flush;
+        out_ << picture_run.text.str().substr(text.size())
              << format_message(status == 0 ? msg::batch_progress_done : msg::batch_progress_failed, where)
              << std::flush;
     }
@@ -163,9 +183,10 @@ int run_batch(const std::vector<std::string>& letters, const std::vector<std::st
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < pictures.size(); i = next++) {
-            PictureMessages messages;
-            const int status = convert_one(pictures[i], letters, options, messages, disk ? &*disk : nullptr);
-            report.finished(i, messages, status);
+            PictureRun picture_run;
+            DiskSink* sink = disk ? &*disk : nullptr;
+            const int status = convert_one(pictures[i], letters, options, picture_run, sink);
+            report.finished(i, picture_run, status, sink);
         }
     };
     const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), pictures.size());

@@ -2,8 +2,10 @@
 //
 // Each name is converted as if it had been given alone, followed by the same
 // option letters, in a ConversionRun of its own; with --jobs=N, N of them at
-// once. A run's messages are collected and printed whole when it ends, then a
-// progress line tells how it went. A failing picture does not stop the others.
+// once. A run's messages are collected and printed whole when it ends; its
+// files are put in place only once those messages have reached standard
+// output, as in a run of one picture; then a progress line tells how it went.
+// A failing picture does not stop the others.
 #pragma once
 
 #include <ostream>

@@ -101,9 +101,12 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
 int settle_run_outputs(const ConversionRun& run, int status) {
     if (status != 0) {
         discard_pending_outputs(run.output_owner);
+        report_leftovers(run.output_owner, run.err);
         return status;
     }
-    if (commit_pending_outputs(run.output_owner)) return 0;
+    const bool committed = commit_pending_outputs(run.output_owner);
+    report_leftovers(run.output_owner, run.err);
+    if (committed) return 0;
     run.out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
     run.err << take_output_failure(run.output_owner);
     return 1;

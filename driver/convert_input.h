@@ -16,8 +16,9 @@ namespace tavelin {
 [[nodiscard]] int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options);
 
 // Ends a run whose exit status is `status`: when it is 0 the run's files are
-// renamed over their final names, otherwise removed. Returns the final status,
-// 1 with the output-error message when a file could not be put in place.
+// renamed over their final names, otherwise removed; every file left in the
+// folder against the plan is named on run.err. Returns the final status, 1
+// with the output-error message when a file could not be put in place.
 [[nodiscard]] int settle_run_outputs(const ConversionRun& run, int status);
 
 }  // namespace tavelin

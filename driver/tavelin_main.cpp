@@ -14,6 +14,7 @@
 #include "driver/disk_sink.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "image/interrupt_watch.h"
 #include "image/pending_outputs.h"
 
 namespace tavelin {

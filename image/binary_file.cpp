@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/file_path.h"
+#include "image/platform_file_calls.h"
 
 namespace tavelin {
 
@@ -17,18 +18,21 @@ struct FaultPlan {
     FileFault kind = FileFault::create;
     std::string name;  // empty: nothing armed
     int error = 0;
+    FaultTiming timing;
+    int calls = 0;     // matching calls so far
     bool fired = false;
 };
 // Per thread, so that the runs of a batch on other threads never see a fault
 // armed by a test.
 thread_local FaultPlan fault_plan;
 
-// The name a temporary file stands in for: "x.png.<tag>.tmp" or "x.png.tmp-<tag>"
-// is written on its way to "x.png", and a fault armed for the one hits the other.
+// The name a temporary or backup file stands in for: "x.png.<tag>.tmp",
+// "x.png.tmp-<tag>" or "x.png.<tag>.old" is "x.png", and a fault armed for the
+// one hits the others.
 std::string final_name_of(const std::string& path) {
     if (const auto at = path.rfind(".tmp-"); at != std::string::npos) return path.substr(0, at);
-    const std::string tail = ".tmp";
-    if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
+    for (const std::string tail : {".tmp", ".old"}) {
+        if (path.size() <= tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) continue;
         const std::string rest = path.substr(0, path.size() - tail.size());
         if (const auto dot = rest.rfind('.'); dot != std::string::npos) return rest.substr(0, dot);
     }
@@ -36,6 +40,7 @@ std::string final_name_of(const std::string& path) {
 }
 
 bool names_file(const std::string& written_path, const std::string& name) {
+    if (name == any_file) return true;
     const std::string path = final_name_of(written_path);
     if (name.empty() || path.size() < name.size()) return false;
     if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
@@ -45,10 +50,21 @@ bool names_file(const std::string& written_path, const std::string& name) {
 }
 
 bool fault_fires(FileFault kind, const std::string& path) {
-    if (fault_plan.name.empty() || fault_plan.kind != kind || !names_file(path, fault_plan.name)) return false;
-    fault_plan.fired = true;
-    if (fault_plan.error != 0) errno = fault_plan.error;
+    FaultPlan& plan = fault_plan;
+    if (plan.name.empty() || plan.kind != kind || !names_file(path, plan.name)) return false;
+    const int call = ++plan.calls;
+    if (call < plan.timing.from_call || (!plan.timing.persistent && call > plan.timing.from_call)) return false;
+    plan.fired = true;
+    if (plan.error != 0) errno = plan.error;
     return true;
+}
+
+// A call of two names (a rename or a link) is one call, whichever name the
+// fault is armed for.
+bool fault_fires(FileFault kind, const std::string& from, const std::string& to) {
+    FaultPlan& plan = fault_plan;
+    if (plan.name.empty() || plan.kind != kind) return false;
+    return fault_fires(kind, names_file(from, plan.name) ? from : to);
 }
 
 // An open that failed for want of memory is the run's memory failure, not a
@@ -66,13 +82,17 @@ std::FILE* open_stream(FileFault kind, const std::string& path, const std::strin
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, const std::string& name, int error) {
-    fault_plan = FaultPlan{kind, name, error, false};
+void arm_file_fault(FileFault kind, const std::string& name, int error, FaultTiming timing) {
+    fault_plan = FaultPlan{kind, name, error, timing, 0, false};
 }
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
 bool file_fault_fired() { return fault_plan.fired; }
 
-void remove_file(const std::string& path) { std::remove(path.c_str()); }
+bool remove_file(const std::string& path) {
+    errno = 0;
+    if (fault_fires(FileFault::remove, path)) return false;
+    return remove_name(path);
+}
 
 NameTaken name_taken(const std::string& path) {
     namespace fs = std::filesystem;
@@ -90,8 +110,14 @@ NameTaken name_taken(const std::string& path) {
 
 bool rename_file(const std::string& from, const std::string& to) {
     errno = 0;
-    if (fault_fires(FileFault::rename, from) || fault_fires(FileFault::rename, to)) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (fault_fires(FileFault::rename, from, to)) return false;
+    return rename_replacing(from, to);
+}
+
+bool link_file(const std::string& from, const std::string& to) {
+    errno = 0;
+    if (fault_fires(FileFault::link, from, to)) return false;
+    return hard_link(from, to);
 }
 
 BinaryFile::~BinaryFile() {

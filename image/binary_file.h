@@ -75,20 +75,27 @@ private:
     int error_ = 0;
 };
 
-// Test seam: makes every open, create, write, close or rename (as armed) of the
-// file named `name` fail, until disarmed, with errno set to `error` when that
-// is not 0. The name is the file's whole path or its last part
-// ("pic.SHR#C10000"), so a test names the file and not how many calls come
-// before the one that fails. An output written under a temporary name goes by
-// its final name.
-enum class FileFault { open, create, write, close, rename };
-void arm_file_fault(FileFault kind, const std::string& name, int error = 0);
+// Test seam: makes the open, create, write, close, link, rename or remove (as
+// armed) of the file named `name` fail, with errno set to `error` when that is
+// not 0. The name is the file's whole path or its last part ("pic.SHR#C10000"),
+// or any_file; an output written under a temporary name, or kept aside under a
+// backup name, goes by its final name. By default every such call fails until
+// disarmed; `timing` makes only the calls from the n-th on fail, or only that
+// one, as a dying disk or a network folder going away would.
+enum class FileFault { open, create, write, close, link, rename, remove };
+inline constexpr const char* any_file = "*";
+struct FaultTiming {
+    int from_call = 1;        // the first matching call (counting from 1) that fails
+    bool persistent = true;   // false: that call alone
+};
+void arm_file_fault(FileFault kind, const std::string& name, int error = 0, FaultTiming timing = {});
 void disarm_file_faults();
 // Whether the armed fault has made a call fail since it was armed.
 [[nodiscard]] bool file_fault_fired();
 
-// Removes a file by name; a missing file is not an error.
-void remove_file(const std::string& path);
+// Removes a file by name; true when it is gone (a missing file counts), false
+// with errno telling why it is not.
+bool remove_file(const std::string& path);
 
 // What has the name a new file is to take.
 enum class NameTaken {
@@ -98,8 +105,14 @@ enum class NameTaken {
 };
 [[nodiscard]] NameTaken name_taken(const std::string& path);
 
-// Moves a file (or a symbolic link itself) to the name `to`, which must be
-// free; false when it cannot, with errno telling why. Allocates nothing.
+// Moves a file (or a symbolic link itself) to the name `to`, replacing in one
+// step whatever had that name; false when it cannot, with errno telling why.
+// Allocates nothing on POSIX systems.
 [[nodiscard]] bool rename_file(const std::string& from, const std::string& to);
+
+// Gives the file (or symbolic link) `from` a second name `to`, which must be
+// free, so that it survives a rename over `from`; false with errno telling why
+// (a file system without such links among the reasons).
+[[nodiscard]] bool link_file(const std::string& from, const std::string& to);
 
 }  // namespace tavelin

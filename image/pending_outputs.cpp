@@ -2,21 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <new>
+#include <system_error>
+#include <filesystem>
 #include <mutex>
+#include <new>
 #include <random>
 #include <vector>
 
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#define TAVELIN_HAVE_UNLINK 1
-#endif
+#include "core/file_path.h"
+#include "core/messages.h"
+#include "image/interrupt_watch.h"
+#include "image/output_failure.h"
 
 namespace tavelin {
 
@@ -27,52 +26,35 @@ namespace {
 // failed and were removed.
 constexpr std::size_t max_outputs = 64 * 24;
 
+// A slot holds a pending output, or a file left in the folder against the
+// plan, to be reported by report_leftovers and then forgotten.
+enum class Leftover : std::uint8_t {
+    none,
+    not_removed,     // leftover_path could not be removed
+    not_put_back,    // leftover_path keeps the earlier file of final_path
+};
+
 struct Output {
     std::string temp_path;
     std::string final_path;
-    std::uint64_t order = 0;  // 0: the slot is free
+    std::string backup_path;  // named by a commit before it starts
+    std::uint64_t order = 0;  // the order the outputs were created in
     std::uint64_t owner = 0;  // the run it belongs to
+    bool pending = false;
+    Leftover leftover = Leftover::none;
+    std::string leftover_path;
+    int leftover_error = 0;
 };
 
 // The runs of a batch on several threads take turns; a commit that fails
 // discards under the lock it holds.
+// The cleanup after a signal takes the lock for good.
 std::recursive_mutex outputs_lock;
 std::array<Output, max_outputs> outputs;
 std::uint64_t next_order = 1;
 // Slots are taken lowest first, so every slot in use lies below this bound
 // and the scans stop there rather than walking the whole table.
 std::size_t slots_bound = 0;
-
-// What the signal handler reads: the temporary name of each slot in use, or
-// null. A name is published before its file is created and withdrawn before
-// its string changes, so the handler never reads freed memory.
-std::array<std::atomic<const char*>, max_outputs> signal_names{};
-static_assert(std::atomic<const char*>::is_always_lock_free);
-
-// Removal that is safe inside a signal handler where the system offers one.
-void remove_in_handler(const char* path) {
-#ifdef TAVELIN_HAVE_UNLINK
-    ::unlink(path);
-#else
-    std::remove(path);
-#endif
-}
-
-// While the outputs are being renamed into place a signal waits: the renaming
-// either completes and is undone, or is undone at once, outside the handler.
-volatile std::sig_atomic_t committing = 0;
-volatile std::sig_atomic_t deferred_signal = 0;
-
-extern "C" void remove_outputs_on_signal(int signal_number) {
-    if (committing) {
-        deferred_signal = signal_number;
-        return;
-    }
-    for (auto& name : signal_names)
-        if (const char* path = name.load()) remove_in_handler(path);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
 
 // A tag that no other run picks: random bits, the clock and a count.
 std::string unique_tag() {
@@ -97,19 +79,52 @@ std::string unique_tag() {
     return tag;
 }
 
-void release(std::size_t slot) {
-    signal_names[slot].store(nullptr);
-    outputs[slot].order = 0;
-    while (slots_bound > 0 && outputs[slots_bound - 1].order == 0) --slots_bound;
+bool in_use(const Output& o) { return o.pending || o.leftover != Leftover::none; }
+
+std::size_t free_slot() {
+    const auto free = std::find_if(outputs.begin(), outputs.end(), [](const Output& o) { return !in_use(o); });
+    return static_cast<std::size_t>(free - outputs.begin());
 }
+
+void shrink_bound() {
+    while (slots_bound > 0 && !in_use(outputs[slots_bound - 1])) --slots_bound;
+}
+
+void release(std::size_t slot) {
+    outputs[slot].pending = false;
+    shrink_bound();
+}
+
+// Records the file `path` of the run `owner` as left in the folder, in a slot
+// of its own. The names are swapped in, so that nothing is allocated; with
+// every slot taken the record is lost, not the file.
+void record_leftover(std::uint64_t owner, Leftover kind, std::string& path, std::string& final_path, int error) {
+    const std::size_t slot = free_slot();
+    if (slot == max_outputs) return;
+    Output& record = outputs[slot];
+    record.owner = owner;
+    record.leftover = kind;
+    record.leftover_path.swap(path);
+    record.final_path.swap(final_path);
+    record.leftover_error = error;
+    slots_bound = std::max(slots_bound, slot + 1);
+}
+
+// Removes the file `path` of slot's run, or records it as left behind.
+void remove_or_record(std::size_t slot, std::string& path) {
+    if (remove_file(path)) return;
+    const int error = errno;
+    std::string unused;
+    record_leftover(outputs[slot].owner, Leftover::not_removed, path, unused, error);
+}
+
+bool owned_by(const Output& o, std::uint64_t owner) { return o.pending && (owner == 0 || o.owner == owner); }
 
 void remove_slot(std::size_t slot) {
-    if (outputs[slot].order == 0) return;
-    remove_file(outputs[slot].temp_path);
+    if (!outputs[slot].pending) return;
+    remove_or_record(slot, outputs[slot].temp_path);
     release(slot);
 }
-
-bool owned_by(const Output& o, std::uint64_t owner) { return o.order != 0 && (owner == 0 || o.owner == owner); }
 
 // Slots of the owner in use, oldest first.
 std::vector<std::size_t> slots_in_order(std::uint64_t owner) {
@@ -132,6 +147,18 @@ int latest_slot_of(const std::string& final_path, std::uint64_t owner) {
     return found;
 }
 
+// Takes the lock, unless a signal has been recorded: then the thread touches
+// no file again and waits for the process to end (the lock is the cleanup's).
+std::unique_lock<std::recursive_mutex> lock_unless_interrupted() {
+    if (interrupt_recorded()) wait_for_interrupt_to_end_process();
+    std::unique_lock hold(outputs_lock);
+    if (interrupt_recorded()) {
+        hold.unlock();
+        wait_for_interrupt_to_end_process();
+    }
+    return hold;
+}
+
 }  // namespace
 
 std::string pending_path_of(const std::string& final_path, std::uint64_t owner) {
@@ -141,38 +168,37 @@ std::string pending_path_of(const std::string& final_path, std::uint64_t owner) 
 }
 
 PendingFile create_pending_output(const std::string& final_path, std::uint64_t owner) {
-    const std::lock_guard hold(outputs_lock);
-    const auto free_slot = std::find_if(outputs.begin(), outputs.end(), [](const Output& o) { return o.order == 0; });
+    call_file_creation_hook();
+    const auto hold = lock_unless_interrupted();
+    const std::size_t slot = free_slot();
     // A run that has used every slot has run out of room like any other memory.
-    if (free_slot == outputs.end()) throw std::bad_alloc();
-    const std::size_t slot = static_cast<std::size_t>(free_slot - outputs.begin());
+    if (slot == max_outputs) throw std::bad_alloc();
     Output& output = outputs[slot];
     output.final_path = final_path;
     output.owner = owner;
     // A file that appears under the final name before the commit (another
-    // program's) is still moved aside then, never lost, so only the refusal
+    // program's) is still kept aside then, never lost, so only the refusal
     // matters here.
     if (name_taken(final_path) == NameTaken::refused) return PendingFile{};
     // A clash with another run's name is retried under a new tag; any other
-    // failure is the create failure of this output.
+    // failure is the create failure of this output. The slot is marked in use
+    // before the file exists, so that the cleanup after a signal finds it.
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string temp_path = final_path + "." + unique_tag() + ".tmp";
         output.temp_path.swap(temp_path);
-        signal_names[slot].store(output.temp_path.c_str());
+        output.order = next_order++;
+        output.pending = true;
+        slots_bound = std::max(slots_bound, slot + 1);
         BinaryFile file;
         try {
             file = BinaryFile::create_new(output.temp_path, final_path);
         } catch (...) {
-            signal_names[slot].store(nullptr);
+            release(slot);
             throw;
         }
-        if (file.is_open()) {
-            output.order = next_order++;
-            slots_bound = std::max(slots_bound, slot + 1);
-            return PendingFile{std::move(file), static_cast<int>(slot)};
-        }
+        if (file.is_open()) return PendingFile{std::move(file), static_cast<int>(slot)};
         const int error = errno;
-        signal_names[slot].store(nullptr);
+        release(slot);
         if (error != EEXIST) break;
     }
     return PendingFile{};
@@ -190,63 +216,112 @@ void discard_pending_output(const std::string& final_path, std::uint64_t owner) 
 
 namespace {
 
-// One output moved into place: where the file that had its name went, if any.
+// Gives the file that has the output's final name its second name, the
+// output's backup name: a hard link, or a copy where the file system has none
+// (links refused) and the file is a regular one. False when the name was free
+// (errno ENOENT) or neither can be made; a partial copy is removed.
+bool keep_aside(Output& output) {
+    if (link_file(output.final_path, output.backup_path)) return true;
+    if (errno == ENOENT) return false;
+    const int link_error = errno;
+    try {
+        std::error_code error;
+        const auto type = std::filesystem::symlink_status(file_path(output.final_path), error).type();
+        if (type == std::filesystem::file_type::not_found) {
+            errno = ENOENT;
+            return false;
+        }
+        if (type != std::filesystem::file_type::regular) {
+            errno = link_error;
+            return false;
+        }
+        // The copy is made under the lock, so one buffer serves every run.
+        static std::array<unsigned char, 32 * 1024> buffer;
+        BinaryFile from = BinaryFile::open_read(output.final_path);
+        BinaryFile to = BinaryFile::create_new(output.backup_path, output.final_path);
+        if (!from.is_open() || !to.is_open()) {
+            errno = link_error;
+            return false;
+        }
+        bool ok = true;
+        for (std::int64_t left = from.size_when_opened(); ok && left > 0;) {
+            const std::size_t part = static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size()));
+            ok = from.read_exact(buffer.data(), part) && to.write_all(buffer.data(), part);
+            left -= static_cast<std::int64_t>(part);
+        }
+        if (to.close() && ok) return true;
+    } catch (const std::exception&) {
+        // Out of memory copying: the output is not placed, like any failed step.
+    }
+    remove_file(output.backup_path);
+    errno = EIO;
+    return false;
+}
+
+// One output moved into place, and whether the file that had its name was kept aside.
 struct Placed {
     std::size_t slot;
-    const std::string* backup;  // null when the name was free
+    bool kept_aside;
 };
 
-// Moves the output of slot into place, first moving whatever has its name
-// aside to backup; false (with nothing changed) when either move fails.
-bool place(std::size_t slot, const std::string& backup, std::vector<Placed>& placed) {
-    const Output& output = outputs[slot];
-    const bool had_file = rename_file(output.final_path, backup);
-    if (!had_file && errno != ENOENT) return false;
-    if (!rename_file(output.temp_path, output.final_path)) {
-        if (had_file && !rename_file(backup, output.final_path)) remove_file(backup);
+// Moves the output of slot into place; false, with the name as it was, when
+// either step fails.
+bool place(std::size_t slot, std::vector<Placed>& placed) {
+    Output& output = outputs[slot];
+    const bool kept = keep_aside(output);
+    if (!kept && errno != ENOENT) {
+        note_output_failure(output.owner, output.final_path, errno);
         return false;
     }
-    placed.push_back(Placed{slot, had_file ? &backup : nullptr});
+    if (!rename_file(output.temp_path, output.final_path)) {
+        note_output_failure(output.owner, output.final_path, errno);
+        // The name still has its file, so the second name can go.
+        if (kept) remove_or_record(slot, output.backup_path);
+        return false;
+    }
+    placed.push_back(Placed{slot, kept});
     return true;
 }
 
-// Puts back what the placed outputs replaced, newest first.
+// Puts back what the placed outputs replaced, newest first. A file that cannot
+// be put back keeps its second name, and the new file stays under the name.
 void undo(const std::vector<Placed>& placed) {
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        const std::string& final_path = outputs[it->slot].final_path;
-        remove_file(final_path);
-        if (it->backup && !rename_file(*it->backup, final_path)) remove_file(*it->backup);
+        Output& output = outputs[it->slot];
+        if (!it->kept_aside) {
+            remove_or_record(it->slot, output.final_path);
+        } else if (!rename_file(output.backup_path, output.final_path)) {
+            const int error = errno;
+            record_leftover(output.owner, Leftover::not_put_back, output.backup_path, output.final_path, error);
+        }
+        // The output's temporary file is now its final name, or gone.
+        release(it->slot);
     }
 }
 
 }  // namespace
 
 bool commit_pending_outputs(std::uint64_t owner) {
-    const std::lock_guard hold(outputs_lock);
+    auto hold = lock_unless_interrupted();
     // Every allocation comes first: once renaming starts nothing may throw.
     const std::vector<std::size_t> order = slots_in_order(owner);
-    std::vector<std::string> backups;
-    backups.reserve(order.size());
-    for (const std::size_t slot : order) backups.push_back(outputs[slot].final_path + "." + unique_tag() + ".old");
+    for (const std::size_t slot : order) outputs[slot].backup_path = outputs[slot].final_path + "." + unique_tag() + ".old";
     std::vector<Placed> placed;
     placed.reserve(order.size());
 
-    committing = 1;
     bool ok = true;
-    for (std::size_t k = 0; k < order.size() && ok; ++k) ok = place(order[k], backups[k], placed);
-    ok = ok && deferred_signal == 0;
+    for (std::size_t k = 0; k < order.size() && ok; ++k) ok = place(order[k], placed) && !interrupt_recorded();
     if (ok) {
         for (const Placed& p : placed)
-            if (p.backup) remove_file(*p.backup);
+            if (p.kept_aside) remove_or_record(p.slot, outputs[p.slot].backup_path);
         for (const std::size_t slot : order) release(slot);
     } else {
         undo(placed);
+        discard_pending_outputs(owner);
     }
-    committing = 0;
-    if (!ok) discard_pending_outputs(owner);
-    if (const int signal_number = deferred_signal; signal_number != 0) {
-        deferred_signal = 0;
-        std::raise(signal_number);
+    if (interrupt_recorded()) {
+        hold.unlock();
+        wait_for_interrupt_to_end_process();
     }
     return ok;
 }
@@ -257,39 +332,27 @@ void discard_pending_outputs(std::uint64_t owner) {
         if (owned_by(outputs[i], owner)) remove_slot(i);
 }
 
-namespace {
-
-using Handler = void (*)(int);
-
-// Keeps a signal ignored when the run was started with it ignored.
-Handler install(int signal_number) {
-    const Handler previous = std::signal(signal_number, remove_outputs_on_signal);
-    if (previous == SIG_IGN) std::signal(signal_number, SIG_IGN);
-    return previous;
+void report_leftovers(std::uint64_t owner, std::ostream& err) {
+    const std::lock_guard hold(outputs_lock);
+    for (std::size_t i = 0; i < slots_bound; ++i) {
+        Output& o = outputs[i];
+        if (o.leftover == Leftover::none || (owner != 0 && o.owner != owner)) continue;
+        const std::string reason = std::generic_category().message(o.leftover_error);
+        if (o.leftover == Leftover::not_removed)
+            err << format_message(msg::leftover_not_removed, o.leftover_path, reason);
+        else
+            err << format_message(msg::leftover_not_put_back, {o.final_path, o.leftover_path, reason});
+        o.leftover = Leftover::none;
+    }
+    shrink_bound();
+    err << std::flush;
 }
 
-void restore(int signal_number, Handler previous) {
-    if (previous != SIG_ERR) std::signal(signal_number, previous);
-}
-
-}  // namespace
-
-InterruptCleanup::InterruptCleanup()
-    : previous_interrupt_(install(SIGINT)),
-      previous_terminate_(install(SIGTERM))
-#ifdef SIGPIPE
-      ,
-      previous_pipe_(install(SIGPIPE))
-#endif
-{
-}
-
-InterruptCleanup::~InterruptCleanup() {
-    restore(SIGINT, previous_interrupt_);
-    restore(SIGTERM, previous_terminate_);
-#ifdef SIGPIPE
-    restore(SIGPIPE, previous_pipe_);
-#endif
+void remove_outputs_for_interrupt() {
+    // Taken for good: no thread creates, commits or removes a file after this.
+    outputs_lock.lock();
+    for (std::size_t i = 0; i < slots_bound; ++i)
+        if (outputs[i].pending) remove_file(outputs[i].temp_path);
 }
 
 }  // namespace tavelin

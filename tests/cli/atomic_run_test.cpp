@@ -4,6 +4,7 @@
 // included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -295,6 +296,108 @@ TEST(AtomicRun, AShortPictureLeavesAnEarlierOutputAndAnUnrelatedPreviewAlone) {
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(ends_with(r.output, names.input_path + " Input File error! (or BMP does not exist)\n")) << r.output;
         EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+namespace {
+
+// What the run said on standard error about files it left in the folder: for
+// each name, the earlier file whose bytes it keeps ("" for a file that could
+// not be removed).
+std::map<std::string, std::string> leftovers_named(const std::string& errors) {
+    std::map<std::string, std::string> named;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string earlier = "tavelin: the earlier ", kept = " is kept as ", left = " is left in the folder: ";
+        if (line.rfind(earlier, 0) == 0 && line.find(kept) != std::string::npos) {
+            const std::size_t at = line.find(kept);
+            const std::string name = line.substr(earlier.size(), at - earlier.size());
+            named[line.substr(at + kept.size(), line.find(": ", at + kept.size()) - at - kept.size())] = name;
+        } else if (line.rfind("tavelin: ", 0) == 0 && line.find(left) != std::string::npos) {
+            named[line.substr(9, line.find(left) - 9)] = "";
+        } else {
+            ADD_FAILURE() << "unexpected line on standard error: " << line;
+        }
+    }
+    return named;
+}
+
+// Every byte the folder held survives, whatever failed: a failed run leaves
+// each file under its name or, where it says so, under the name it gives; a
+// run that succeeded holds its outputs, the files it did not write unchanged,
+// and nothing else but the leftovers it names.
+testing::AssertionResult every_byte_survives(const TempDir& dir, const Snapshot& before, const Snapshot& made,
+                                            const Outcome& r) {
+    const Snapshot now = snapshot(dir.path());
+    const std::map<std::string, std::string> named = leftovers_named(r.errors);
+    for (const auto& entry_before : before) {
+        const std::string& name = entry_before.first;
+        const std::string& bytes = entry_before.second;
+        const bool replaced = r.status == 0 && made.count(name) != 0;
+        const auto held = now.find(name);
+        if (held != now.end() && held->second == (replaced ? made.at(name) : bytes)) continue;
+        const bool kept_elsewhere = std::any_of(named.begin(), named.end(), [&](const auto& entry) {
+            return entry.second == name && now.count(entry.first) != 0 && now.at(entry.first) == bytes;
+        });
+        if (!replaced && kept_elsewhere) continue;
+        return testing::AssertionFailure() << name << " lost its bytes";
+    }
+    for (const auto& [name, bytes] : now) {
+        if (before.count(name) || (r.status == 0 && made.count(name)) || named.count(name)) continue;
+        return testing::AssertionFailure() << name << " is in the folder, unannounced";
+    }
+    for (const auto& [name, earlier] : named)
+        if (!now.count(name)) return testing::AssertionFailure() << "stderr names " << name << ", which is not there";
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The commit, its undo and its clean-up meet refused links, renames and
+// removals, once or from the n-th call on, over earlier outputs or none.
+// Refused links are made good by a copy, and refused removals leave named
+// files behind; neither fails the run.
+TEST(AtomicRun, EveryCommitFaultKeepsEveryExistingByte) {
+    const struct {
+        const char* what;
+        FileFault kind;
+    } kinds[] = {{"link", FileFault::link}, {"rename", FileFault::rename}, {"remove", FileFault::remove}};
+    // Three screens; a kept 256-colour picture; a temporary one removed.
+    const std::vector<Route> routes_used = routes();
+    for (const Route& route : routes_used) {
+        TempDir reference;
+        reference.write(names.input_path, route.picture.encode());
+        ASSERT_EQ(run_armed(reference, route.arguments, [] {}).status, 0);
+        const Snapshot made = snapshot(reference.path());
+        for (const bool earlier : {true, false})
+            for (const auto& kind : kinds)
+                for (const int from_call : {1, 2, 3})
+                    for (const bool persistent : {false, true}) {
+                        SCOPED_TRACE(std::string(route.what) + ", " + kind.what + " refused " +
+                                     (persistent ? "from" : "at") + " call " + std::to_string(from_call) +
+                                     (earlier ? ", over earlier files" : ", no earlier files"));
+                        TempDir dir;
+                        dir.write(names.input_path, route.picture.encode());
+                        // Earlier files under every name the run writes, each its own bytes.
+                        if (earlier)
+                            for (const auto& [name, bytes] : made)
+                                if (name != names.input_path) dir.write(name, Bytes(name.begin(), name.end()));
+                        const Snapshot before = snapshot(dir.path());
+                        const Outcome r = run_armed(dir, route.arguments, [&] {
+                            arm_file_fault(kind.kind, any_file, EIO, FaultTiming{from_call, persistent});
+                        });
+                        EXPECT_TRUE(every_byte_survives(dir, before, made, r)) << r.errors;
+                        if (kind.kind != FileFault::rename || !r.fault_fired) {
+                            EXPECT_EQ(r.status, 0) << r.output;
+                        } else {
+                            EXPECT_EQ(r.status, 1);
+                            EXPECT_TRUE(ends_with(r.output, output_error)) << r.output;
+                        }
+                        // One refusal the undo makes good changes nothing; lasting ones are told.
+                        if (r.status == 1 && !persistent) {
+                            EXPECT_TRUE(unchanged(dir, before)) << r.errors;
+                        }
+                    }
     }
 }
 
