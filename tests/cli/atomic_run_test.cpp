@@ -10,7 +10,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <sstream>
 #include <streambuf>
@@ -20,6 +22,7 @@
 #include "core/file_names.h"
 #include "driver/tavelin_main.h"
 #include "image/binary_file.h"
+#include "image/interrupt_watch.h"
 #include "tests/support/allocation_fault.h"
 #include "tests/support/temp_dir.h"
 
@@ -401,6 +404,75 @@ TEST(AtomicRun, EveryCommitFaultKeepsEveryExistingByte) {
     }
 }
 
+namespace {
+
+// Standard output that takes `limit` bytes and then fails, or whose n-th
+// flush fails, as a full disk or a closed terminal does.
+class FailingOutput : public std::streambuf {
+public:
+    FailingOutput(std::size_t limit, int failing_flush) : limit_(limit), failing_flush_(failing_flush) {}
+    [[nodiscard]] const std::string& delivered() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (text_.size() >= limit_) return traits_type::eof();
+        text_.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+    int sync() override { return ++flushes_ == failing_flush_ ? -1 : 0; }
+
+private:
+    std::string text_;
+    std::size_t limit_;
+    int failing_flush_;
+    int flushes_ = 0;
+};
+
+}  // namespace
+
+// A picture of a batch has its files put in place only when its messages have
+// reached standard output, as a run of one picture does.
+TEST(AtomicRun, ABatchWhoseOutputFailsPlacesOnlyThePicturesWhoseMessagesArrived) {
+    const std::vector<std::string> pictures = {"a.bmp", "b.bmp", "c.bmp"};
+    const struct {
+        std::size_t limit;
+        int failing_flush;
+    } faults[] = {{0, 0}, {20, 0}, {150, 0}, {260, 0}, {400, 0}, {1000, 1}, {100000, 2}, {100000, 3}, {100000, 4},
+                  {100000, 5}, {100000, 6}};
+    for (const std::string jobs : {"--jobs=1", "--jobs=3"})
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(jobs + ", output taking " + std::to_string(fault.limit) + " bytes, flush " +
+                         std::to_string(fault.failing_flush) + " failing");
+            TempDir dir;
+            for (const std::string& name : pictures) dir.write(name, mono_640_by_400().encode());
+            const Snapshot before = snapshot(dir.path());
+            const fs::path previous = fs::current_path();
+            fs::current_path(dir.path());
+            FailingOutput out_buffer(fault.limit, fault.failing_flush);
+            FixedBuffer err_buffer;
+            std::ostream out(&out_buffer), err(&err_buffer);
+            std::istringstream in;
+            std::vector<std::string> arguments = {jobs, "--"};
+            arguments.insert(arguments.end(), pictures.begin(), pictures.end());
+            const int status = tavelin_main(arguments, in, out, err);
+            fs::current_path(previous);
+            EXPECT_EQ(status, 1);
+            for (const std::string& name : pictures) {
+                const std::string base = name.substr(0, 1);
+                const bool placed = dir.exists(build_file_names(base).shr_path);
+                const bool told = out_buffer.delivered().find(name + " successfully processed.\n") != std::string::npos;
+                if (placed) {
+                    EXPECT_TRUE(told) << name << "'s files are in place, its messages never arrived";
+                }
+            }
+            // Nothing else: the pictures' files, whole, or none of them.
+            for (const auto& [name, bytes] : snapshot(dir.path())) {
+                EXPECT_TRUE(before.count(name) || name.find(".tmp") == std::string::npos) << name;
+            }
+        }
+}
+
 #ifdef TAVELIN_TEST_POSIX
 
 TEST(AtomicRun, AnOutputNameThatIsALinkIsReplacedNotWrittenThrough) {
@@ -447,6 +519,66 @@ TEST(AtomicRun, ASignalRemovesTheRunsFilesAndEndsTheProcessByIt) {
             EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
             EXPECT_TRUE(unchanged(dir, before));
         }
+    }
+}
+
+namespace {
+
+// Holds every thread at its second file until released, counting those held.
+struct CreationHold {
+    std::mutex lock;
+    std::condition_variable changed;
+    int held = 0;
+    bool released = false;
+} creation_hold;
+
+void hold_at_second_file() {
+    thread_local int files = 0;
+    if (++files != 2) return;
+    std::unique_lock hold(creation_hold.lock);
+    ++creation_hold.held;
+    creation_hold.changed.notify_all();
+    creation_hold.changed.wait(hold, [] { return creation_hold.released; });
+}
+
+}  // namespace
+
+// Threads of a batch are each about to create a file, with one file each made
+// already, when the signal comes: none creates another, the files made are
+// removed once, the earlier files stay, and the process ends by the signal.
+TEST(AtomicRun, ASignalWhileThreadsCreateFilesLeavesNothingBehind) {
+    const std::vector<std::string> pictures = {"a.bmp", "b.bmp", "c.bmp"};
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        TempDir dir;
+        for (const std::string& name : pictures) {
+            dir.write(name, mono_640_by_400().encode());
+            dir.write(build_file_names(name.substr(0, 1)).shr_path, {7, 7, 7});
+        }
+        const Snapshot before = snapshot(dir.path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);  // a run that never ends fails by SIGALRM
+            set_file_creation_hook(hold_at_second_file);
+            std::thread signaller([&] {
+                std::unique_lock hold(creation_hold.lock);
+                creation_hold.changed.wait(hold, [&] { return creation_hold.held == int(pictures.size()); });
+                kill(getpid(), signal_number);
+                while (!interrupt_recorded()) std::this_thread::yield();
+                creation_hold.released = true;
+                creation_hold.changed.notify_all();
+            });
+            signaller.detach();
+            std::vector<std::string> arguments = {"--jobs=3", "--"};
+            arguments.insert(arguments.end(), pictures.begin(), pictures.end());
+            const Outcome r = run_armed(dir, arguments, [] {});
+            _exit(r.status == 0 ? 99 : r.status);
+        }
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal_number) << "wait status " << raw;
+        EXPECT_TRUE(unchanged(dir, before));
     }
 }
 
