@@ -318,7 +318,7 @@ std::map<std::string, std::string> leftovers_named(const std::string& errors) {
             named[line.substr(at + kept.size(), line.find(": ", at + kept.size()) - at - kept.size())] = name;
         } else if (line.rfind("tavelin: ", 0) == 0 && line.find(left) != std::string::npos) {
             named[line.substr(9, line.find(left) - 9)] = "";
-        } else {
+        } else if (line.find(" cannot be written: ") == std::string::npos) {  // the output that failed
             ADD_FAILURE() << "unexpected line on standard error: " << line;
         }
     }
