@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "convert/optimised/line_dither.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int radius = 2;
 constexpr int taps = 2 * radius + 1;
+// How much farther than the nearest entry from a pixel's own colour the
+// entries it may take lie, in Oklab (measured on the benchmark pictures).
+constexpr float plausible_reach = 0.08f;
 
 using Vec = std::array<float, 3>;
 // A symmetric 3 x 3 matrix: xx, yy, zz, xy, xz, yz.
@@ -86,6 +90,23 @@ std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>
 
 Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
 
+// The entries (a bit each) a pixel may take: those little farther from its own
+// colour than the nearest entry is. The blurred measure hardly tells one dark
+// dot among light ones from a fine mix of near colours, nor a glyph pixel
+// from its neighbour moved sideways, but the eye sees both at once.
+std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, const Oklab& own) {
+    std::array<float, 16> distance{};
+    float nearest = std::numeric_limits<float>::max();
+    for (int c = range.first; c < range.first + range.count; ++c) {
+        distance[static_cast<std::size_t>(c)] = std::sqrt(oklab_distance2(palette[static_cast<std::size_t>(c)].lab, own));
+        nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
+    }
+    std::uint16_t allowed = 0;
+    for (int c = range.first; c < range.first + range.count; ++c)
+        if (distance[static_cast<std::size_t>(c)] <= nearest + plausible_reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+    return allowed;
+}
+
 // A palette laid out for the cost of every entry at once: its colours and
 // their pairwise channel products.
 struct PaletteTerms {
@@ -113,6 +134,7 @@ struct Refinement {
     std::array<float, taps> g;
     std::vector<Vec> error, weighted;
     std::vector<Sym> metric, curvature;
+    std::vector<Oklab> source_lab;
 
     Refinement(const ScreenField& f, const LinePalettes& p, std::vector<std::uint8_t>& i)
         : field(f), palettes(p), indices(i), width(f.width), height(field_lines), g(gaussian()) {
@@ -124,6 +146,8 @@ struct Refinement {
             const Vec shown = as_vec((*palettes.of_line[static_cast<std::size_t>(y)])[indices[k]].linear);
             difference[k] = {shown[0] - source[k][0], shown[1] - source[k][1], shown[2] - source[k][2]};
         }
+        source_lab.resize(count);
+        for (std::size_t k = 0; k < count; ++k) source_lab[k] = oklab_of_linear(field.pixels[k]);
         const std::vector<Vec> blurred_source = blurred(source, width, height, g);
         error = blurred(difference, width, height, g);  // blurred shown minus blurred source
         metric.resize(count);
@@ -194,10 +218,11 @@ bool Refinement::pixel_pass() {
                 cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
                           h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
             const EntryRange range = entries_for(palettes.mode640, x);
+            const std::uint16_t allowed = plausible_entries(palette, range, source_lab[at]);
             int best = indices[at];
-            float best_cost = cost[indices[at]] - 1e-9f;
+            float best_cost = (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
             for (int c = range.first; c < range.first + range.count; ++c)
-                if (cost[static_cast<std::size_t>(c)] < best_cost) {
+                if ((allowed >> c & 1) && cost[static_cast<std::size_t>(c)] < best_cost) {
                     best_cost = cost[static_cast<std::size_t>(c)];
                     best = c;
                 }
