@@ -14,8 +14,10 @@ namespace {
 constexpr int radius = 2;
 constexpr int taps = 2 * radius + 1;
 // How much farther than the nearest entry from a pixel's own colour the
-// entries it may take lie, in Oklab (measured on the benchmark pictures).
-constexpr float plausible_reach = 0.08f;
+// entries it may take lie, in Oklab (measured on the benchmark pictures:
+// 0.08 kept more dots away but cost the 16-palette screens a tenth of their
+// blurred figure, 0.15 costs them and the 3200-colour files 3%).
+constexpr float plausible_reach = 0.15f;
 
 using Vec = std::array<float, 3>;
 // A symmetric 3 x 3 matrix: xx, yy, zz, xy, xz, yz.
@@ -185,6 +187,11 @@ struct Refinement {
         }
     }
 
+    // A kept pixel (a flat of one hardware colour) showing its colour stays so.
+    [[nodiscard]] bool shows_kept(std::size_t k, const Palette16& palette) const {
+        return field.keep[k] && palette[indices[k]].word == field.exact[k];
+    }
+
     bool pixel_pass();
     void entry_pass();
 };
@@ -198,6 +205,7 @@ bool Refinement::pixel_pass() {
         const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
         for (int x = 0; x < width; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            if (shows_kept(at, palette)) continue;
             Vec slope{};
             each_in_window(x, y, [&](std::size_t k, float w) {
                 const Vec& v = weighted[k];
@@ -258,14 +266,17 @@ void Refinement::entry_pass() {
             frozen[palette_of_line[y]] = true;
         }
     }
-    // The pixels of every entry of every palette, in picture order.
+    // The pixels of every entry of every palette, in picture order; an entry
+    // a kept pixel shows is held where it is.
     std::vector<std::array<std::vector<std::size_t>, 16>> users(distinct.size());
+    std::vector<std::array<bool, 16>> held(distinct.size());
     for (int y = 0; y < height; ++y) {
         const std::size_t n = palette_of_line[static_cast<std::size_t>(y)];
         if (frozen[n]) continue;
         for (int x = 0; x < width; ++x) {
             const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             users[n][indices[k]].push_back(k);
+            if (shows_kept(k, *distinct[n])) held[n][indices[k]] = true;
         }
     }
     std::vector<float> spread(error.size(), 0.0f);
@@ -275,7 +286,7 @@ void Refinement::entry_pass() {
         Palette16& palette = *distinct[n];
         for (int c = 0; c < 16; ++c) {
             const std::vector<std::size_t>& pixels = users[n][static_cast<std::size_t>(c)];
-            if (pixels.empty()) continue;
+            if (pixels.empty() || held[n][static_cast<std::size_t>(c)]) continue;
             touched.clear();
             for (const std::size_t p : pixels) {
                 const int y = static_cast<int>(p / static_cast<std::size_t>(width)), x = static_cast<int>(p % static_cast<std::size_t>(width));

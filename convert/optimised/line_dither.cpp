@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "convert/optimised/line_palette_fit.h"
+
 namespace tavelin {
 
 namespace {
@@ -89,7 +91,7 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
 }
 
 void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette,
-                          std::uint8_t* indices) {
+                          std::uint8_t* indices, const std::uint8_t* keep, const int* exact) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
     std::vector<LinearRgb> ahead(static_cast<std::size_t>(width_), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
@@ -97,6 +99,14 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
     for (int step = 0; step < width_; ++step) {
         const int x = leftward ? width_ - 1 - step : step;
         const auto at = static_cast<std::size_t>(x);
+        if (keep && keep[at]) {
+            const EntryRange range = entries_for(mode640_, x);
+            const int shown = entry_showing(palette, range.first, range.count, exact[at]);
+            if (shown >= 0) {
+                indices[at] = static_cast<std::uint8_t>(shown);
+                continue;
+            }
+        }
         LinearRgb want = targets[at];
         add_scaled(want, ahead[at], 1);
         want = {clamp01(want.r), clamp01(want.g), clamp01(want.b)};

@@ -37,8 +37,11 @@ public:
     // The colours line y should show: source plus the error carried down to it.
     void targets(const LinearRgb* source, std::vector<LinearRgb>& out) const;
 
-    // Picks an entry for every pixel of line y into indices.
-    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices);
+    // Picks an entry for every pixel of line y into indices. A pixel marked in
+    // keep (when given) whose colour word in exact the palette holds shows it,
+    // and neither takes nor passes on error: flats of one hardware colour stay exact.
+    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
+                const std::uint8_t* keep = nullptr, const int* exact = nullptr);
 
     // Hands the last dithered line's error on to the lines below and moves down.
     void commit();

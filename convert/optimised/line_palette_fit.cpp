@@ -63,6 +63,44 @@ std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width,
     return colors;
 }
 
+std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>& lines) {
+    std::vector<std::pair<int, Rgb12>> counts;  // (-count, word)
+    for (const int y : lines) {
+        const std::uint8_t* keep = field.keep_line(y);
+        const int* exact = field.exact_line(y);
+        for (int x = 0; x < field.width; ++x) {
+            if (!keep[x]) continue;
+            const auto word = static_cast<Rgb12>(exact[x]);
+            auto found = std::find_if(counts.begin(), counts.end(), [word](const auto& c) { return c.second == word; });
+            if (found == counts.end()) counts.emplace_back(-1, word);
+            else --found->first;
+        }
+    }
+    std::sort(counts.begin(), counts.end());
+    std::vector<Rgb12> words;
+    for (const auto& c : counts) words.push_back(c.second);
+    return words;
+}
+
+void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept) {
+    std::array<bool, 16> pinned{};
+    for (std::size_t n = 0; n < kept.size() && n < pinned_most; ++n) {
+        const ShownColor& want = shown_color(kept[n]);
+        const int there = entry_showing(palette, 0, 16, want.word);
+        if (there >= 0) {
+            pinned[static_cast<std::size_t>(there)] = true;
+            continue;
+        }
+        std::size_t nearest = 16;
+        for (std::size_t i = 0; i < 16; ++i)
+            if (!pinned[i] && (nearest == 16 || oklab_distance2(palette[i].lab, want.lab) < oklab_distance2(palette[nearest].lab, want.lab)))
+                nearest = i;
+        if (nearest == 16) return;
+        palette[nearest] = want;
+        pinned[nearest] = true;
+    }
+}
+
 int entry_showing(const Palette16& palette, int first, int count, int word) {
     for (int i = first; i < first + count; ++i)
         if (palette[static_cast<std::size_t>(i)].word == word) return i;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/optimised/color_fitting.h"
+#include "convert/optimised/screen_field.h"
 #include "convert/optimised/shown_color.h"
 
 namespace tavelin {
@@ -39,6 +40,15 @@ void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedCo
 // The distinct colour words of a line when all its pixels are hardware colours
 // and there are at most capacity of them; empty otherwise.
 [[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity);
+
+// The hardware colours of a field's kept pixels (flats of one hardware
+// colour) on the given lines, the most used first.
+[[nodiscard]] std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>& lines);
+
+// Puts the first colours of kept (at most pinned_most) into palette, each in
+// place of the entry nearest to it, so that kept flats can show exactly.
+inline constexpr std::size_t pinned_most = 4;
+void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept);
 
 // The entry of palette[range] showing word, or -1.
 [[nodiscard]] int entry_showing(const Palette16& palette, int first, int count, int word);

@@ -61,7 +61,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
         Palette16 palette = palette_of_centres(centres);
         add_dither_partners(palette, centres, samples, dither_partners);
-        ditherer.dither(y, targets, palette, indices.data());
+        pin_kept_colors(palette, kept_colors(field, {y}));
+        ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y));
         ditherer.commit();
         palettes[static_cast<std::size_t>(y)] = palette;
         std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);

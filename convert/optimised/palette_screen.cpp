@@ -90,6 +90,10 @@ struct PairColors {
 
 LinearRgb mix(const LinearRgb& p, const LinearRgb& q) { return {0.5f * (p.r + q.r), 0.5f * (p.g + q.g), 0.5f * (p.b + q.b)}; }
 
+// A mix of two columns of one hardware colour shows that colour; any other
+// mix has a word no hardware colour has.
+constexpr Rgb12 no_word = 0xFFFF;
+
 Palette16 mixes_of(const PairColors& pair) {
     Palette16 mixes{};
     for (std::size_t i = 0; i < 4; ++i)
@@ -97,8 +101,31 @@ Palette16 mixes_of(const PairColors& pair) {
             ShownColor& m = mixes[i * 4 + j];
             m.linear = mix(pair.a[i], pair.b[j]);
             m.lab = oklab_of_linear(m.linear);
+            const Rgb12 a = nearest_rgb12(pair.a[i]);
+            m.word = a == nearest_rgb12(pair.b[j]) ? a : no_word;
         }
     return mixes;
+}
+
+// Both columns of a pixel pair get each of the first kept colours (at most
+// two, of four families), in place of the family whose mix is nearest to it.
+void pin_kept_pairs(PairColors& pair, const std::vector<Rgb12>& kept) {
+    constexpr std::size_t most = 2;
+    std::array<bool, 4> pinned{};
+    for (std::size_t n = 0; n < kept.size() && n < most; ++n) {
+        const ShownColor& want = shown_color(kept[n]);
+        std::size_t nearest = 4;
+        float best = 0;
+        for (std::size_t f = 0; f < 4; ++f) {
+            const float d = oklab_distance2(oklab_of_linear(mix(pair.a[f], pair.b[f])), want.lab);
+            if (!pinned[f] && (nearest == 4 || d < best)) {
+                best = d;
+                nearest = f;
+            }
+        }
+        pair.a[nearest] = pair.b[nearest] = want.linear;
+        pinned[nearest] = true;
+    }
 }
 
 float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -158,6 +185,13 @@ Palette16 palette_of_pair(const PairColors& pair) {
     return real;
 }
 
+std::vector<int> lines_of(const std::array<int, field_lines>& group, int p) {
+    std::vector<int> lines;
+    for (int y = 0; y < field_lines; ++y)
+        if (group[static_cast<std::size_t>(y)] == p) lines.push_back(y);
+    return lines;
+}
+
 // Lines grouped by the palettes that serve them best, and the palettes fitted to their lines.
 ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     const auto samples = line_samples(field);
@@ -210,11 +244,13 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
             Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
             palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
             add_dither_partners(palette, centres[static_cast<std::size_t>(p)], pooled, dither_partners);
+            pin_kept_colors(palette, kept_colors(field, lines_of(group, p)));
             continue;
         }
         std::vector<LinearRgb> linear;
         for (const auto& sample : pooled) linear.push_back(linear_of_oklab(sample.lab));
-        const PairColors pair = fit_pair_colors(pooled, linear);
+        PairColors pair = fit_pair_colors(pooled, linear);
+        pin_kept_pairs(pair, kept_colors(field, lines_of(group, p)));
         plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(pair);
         plan.mixes[static_cast<std::size_t>(p)] = mixes_of(pair);
     }
@@ -258,7 +294,7 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
         }
         ditherer.targets(field.line(y), targets);
         if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
-        ditherer.dither(y, targets, palette, line);
+        ditherer.dither(y, targets, palette, line, field.keep_line(y), field.exact_line(y));
         ditherer.commit();
     }
     if (line_targets) return;

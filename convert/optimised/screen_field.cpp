@@ -1,5 +1,7 @@
 #include "convert/optimised/screen_field.h"
 
+#include <algorithm>
+
 #include "convert/optimised/shown_color.h"
 
 namespace tavelin {
@@ -19,6 +21,59 @@ int source_row(FieldPart part, int y) {
 
 LinearRgb average(const LinearRgb& p, const LinearRgb& q) {
     return {0.5f * (p.r + q.r), 0.5f * (p.g + q.g), 0.5f * (p.b + q.b)};
+}
+
+bool same(const LinearRgb& p, const LinearRgb& q) { return p.r == q.r && p.g == q.g && p.b == q.b; }
+
+// Largest CIEDE2000 from a flat colour to the hardware colour it is drawn as.
+constexpr double just_noticeable = 2.0;
+
+CieLab lab_of_linear(const LinearRgb& c) { return lab_of_srgb(linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)); }
+
+// Whether every pixel within reach of each pixel (the window cut at the
+// field's edges) has its colour.
+std::vector<bool> flat_pixels(const ScreenField& field, int reach) {
+    const int w = field.width;
+    const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+    std::vector<bool> flat(field.pixels.size(), true);
+    for (int y = 0; y < field_lines; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int j = std::max(0, y - reach); j <= std::min(field_lines - 1, y + reach) && flat[at(x, y)]; ++j)
+                for (int i = std::max(0, x - reach); i <= std::min(w - 1, x + reach); ++i)
+                    if (!same(field.pixels[at(i, j)], field.pixels[at(x, y)])) {
+                        flat[at(x, y)] = false;
+                        break;
+                    }
+    return flat;
+}
+
+// Colours of 5 x 5 flats near a hardware colour take it, wherever they are (the
+// wider window so that the steps of a slow 8-bit gradient are seldom taken for
+// flats); then the flat pixels (3 x 3) of a hardware colour are kept.
+void hold_flat_areas(ScreenField& field) {
+    constexpr std::size_t most_colours = 64;
+    const std::vector<bool> wide = flat_pixels(field, 2);
+    std::vector<std::pair<LinearRgb, Rgb12>> taken;
+    std::vector<LinearRgb> judged;
+    for (std::size_t k = 0; k < field.pixels.size() && judged.size() < most_colours; ++k) {
+        const LinearRgb& c = field.pixels[k];
+        if (!wide[k] || field.exact[k] >= 0) continue;
+        if (std::any_of(judged.begin(), judged.end(), [&](const LinearRgb& j) { return same(j, c); })) continue;
+        judged.push_back(c);
+        const Rgb12 word = nearest_rgb12(c);
+        if (ciede2000(lab_of_linear(c), lab_of_linear(shown_color(word).linear)) <= just_noticeable) taken.emplace_back(c, word);
+    }
+    if (!taken.empty())
+        for (std::size_t k = 0; k < field.pixels.size(); ++k)
+            for (const auto& [colour, word] : taken)
+                if (same(field.pixels[k], colour)) {
+                    field.pixels[k] = shown_color(word).linear;
+                    field.exact[k] = word;
+                    break;
+                }
+    const std::vector<bool> flat = flat_pixels(field, 1);
+    field.keep.assign(field.pixels.size(), 0);
+    for (std::size_t k = 0; k < field.pixels.size(); ++k) field.keep[k] = flat[k] && field.exact[k] >= 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -48,6 +103,7 @@ ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int wid
             }
         }
     }
+    hold_flat_areas(field);
     return field;
 }
 

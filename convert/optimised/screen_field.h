@@ -3,8 +3,14 @@
 // pair averaged in linear light; a 320-wide picture drawn at 640 has each pixel
 // doubled. A 400-line picture gives two fields (even and odd lines) or, as half
 // screens, its top and bottom 200 lines.
+//
+// Flat areas (a pixel whose 3 x 3 neighbourhood is all its colour) are held to
+// what the eye expects of them: one within about a just-noticeable difference
+// of a hardware colour (CIEDE2000 2) becomes that colour, and a flat pixel of
+// a hardware colour is marked to be shown exactly, whatever its line holds.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "color/color_space.h"
@@ -18,9 +24,11 @@ struct ScreenField {
     int width = 0;
     std::vector<LinearRgb> pixels;  // width x 200, top line first
     std::vector<int> exact;         // the hardware colour word of each pixel, or -1
+    std::vector<std::uint8_t> keep;  // 1: flat and of a hardware colour, shown as exactly that colour
 
     [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    [[nodiscard]] const std::uint8_t* keep_line(int y) const { return keep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };
