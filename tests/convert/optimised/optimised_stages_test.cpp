@@ -1,0 +1,236 @@
+// Each stage of the optimised conversions on a fixture that needs it: every
+// test here fails when its stage is switched off or broken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "convert/optimised/blur_refinement.h"
+#include "convert/optimised/color_fitting.h"
+#include "convert/optimised/line_dither.h"
+#include "convert/optimised/optimised_conversion.h"
+#include "image/load_picture.h"
+#include "image/screen_decoder.h"
+#include "quality/picture_quality.h"
+
+namespace tavelin::test {
+
+namespace {
+
+constexpr OptimisedMode all_modes[] = {OptimisedMode::mode3200, OptimisedMode::shr, OptimisedMode::mode640};
+constexpr Dither all_dithers[] = {Dither::fs, Dither::sierra, Dither::atkinson, Dither::ordered, Dither::none};
+
+std::string name_of(OptimisedMode mode, Dither dither) {
+    static const char* const modes[] = {"3200", "shr", "640"};
+    static const char* const dithers[] = {"fs", "sierra", "atkinson", "ordered", "none"};
+    return std::string(modes[static_cast<int>(mode)]) + " " + dithers[static_cast<int>(dither)];
+}
+
+void set(RgbPicture& p, int x, int y, std::uint32_t rgb) {
+    std::uint8_t* c = p.at(x, y);
+    c[0] = static_cast<std::uint8_t>(rgb >> 16);
+    c[1] = static_cast<std::uint8_t>(rgb >> 8);
+    c[2] = static_cast<std::uint8_t>(rgb);
+}
+
+RgbPicture flat(std::uint32_t rgb) {
+    RgbPicture p(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) set(p, x, y, rgb);
+    return p;
+}
+
+RgbPicture shown(const OptimisedFile& file) {
+    auto decoded = decode_screen_file(file.bytes);
+    EXPECT_TRUE(decoded);
+    return decoded ? *decoded : RgbPicture(320, 200);
+}
+
+FaultFigures faults(const RgbPicture& source, OptimisedMode mode, Dither dither) {
+    const auto files = convert_optimised(source, mode, dither, false);
+    const auto q = measure_quality(source, shown(files.front()));
+    EXPECT_TRUE(q);
+    return q ? q->faults : FaultFigures{};
+}
+
+ShownColor grey_entry(float linear) { return {0, {linear, linear, linear}, oklab_of_linear({linear, linear, linear})}; }
+
+}  // namespace
+
+TEST(OptimisedStages, KMeansSettlesOnTheMeansOfSeparateClusters) {
+    // Three tight clusters, weighted unevenly: three centres, one on each mean.
+    const Oklab means[] = {{0.2f, 0.05f, -0.05f}, {0.5f, -0.1f, 0.1f}, {0.9f, 0.0f, 0.02f}};
+    std::vector<WeightedColor> samples;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 10 * (c + 1); ++i) {
+            const float d = 0.004f * static_cast<float>(i % 5 - 2);
+            samples.push_back({{means[c].l + d, means[c].a - d, means[c].b + d}, 1});
+        }
+    const std::vector<Oklab> centres = fit_centres(samples, 3, {}, 10);
+    ASSERT_EQ(centres.size(), 3u);
+    for (const Oklab& mean : means) {
+        const auto nearest = *std::min_element(centres.begin(), centres.end(), [&](const Oklab& a, const Oklab& b) {
+            return oklab_distance2(a, mean) < oklab_distance2(b, mean);
+        });
+        EXPECT_NEAR(nearest.l, mean.l, 1e-4);
+        EXPECT_NEAR(nearest.a, mean.a, 1e-4);
+        EXPECT_NEAR(nearest.b, mean.b, 1e-4);
+    }
+}
+
+TEST(OptimisedStages, EachErrorDiffusionKeepsTheLightItSpreads) {
+    // A flat grey between two palette greys: the mean light shown over the
+    // field is the grey's, as much of it as each kernel hands on (Atkinson
+    // drops a quarter of every error by design and lands further off).
+    constexpr int width = 64, lines = 120;
+    const float want = 0.3f;
+    Palette16 palette;
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = grey_entry(i % 2 ? 0.25f : 0.4f);
+    const struct {
+        Dither dither;
+        double off;
+    } cases[] = {{Dither::fs, 0.002}, {Dither::sierra, 0.002}, {Dither::atkinson, 0.02}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name_of(OptimisedMode::mode3200, c.dither));
+        LineDitherer ditherer(c.dither, width, false);
+        const std::vector<LinearRgb> source(width, {want, want, want});
+        std::vector<LinearRgb> targets;
+        std::vector<std::uint8_t> indices(width);
+        double light = 0;
+        for (int y = 0; y < lines; ++y) {
+            ditherer.targets(source.data(), targets);
+            ditherer.dither(y, targets, palette, indices.data());
+            ditherer.commit();
+            for (const std::uint8_t i : indices) light += palette[i].linear.g;
+        }
+        EXPECT_NEAR(light / (width * lines), want, c.off);
+        if (c.dither == Dither::atkinson) {
+            EXPECT_GT(std::fabs(light / (width * lines) - want), 0.002);
+        }
+    }
+}
+
+TEST(OptimisedStages, TheRefinementLowersTheBlurredErrorAndMovesNoEdge) {
+    // A soft ramp shown by nearest entries of eight greys: the refinement must
+    // bring it much closer once blurred. A black bar on a flat grey between
+    // two of the greys must keep every edge where it is.
+    Palette16 palette;
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = shown_color(static_cast<Rgb12>((i / 2 * 2 + 1) * 0x111));
+    RgbPicture ramp(320, 200), bar = flat(0x7F7F7F);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const auto v = static_cast<std::uint32_t>(40 + x * 160 / 319);
+            set(ramp, x, y, v << 16 | v << 8 | v);
+            if (x >= 100 && x < 104) set(bar, x, y, 0x000000);
+        }
+    const auto render = [&](const std::vector<std::uint8_t>& indices) {
+        RgbPicture p(320, 200);
+        for (int k = 0; k < 320 * 200; ++k) {
+            const Rgb12 w = palette[indices[static_cast<std::size_t>(k)]].word;
+            set(p, k % 320, k / 320, static_cast<std::uint32_t>(((w >> 8) & 15) * 17) * 0x10101u);
+        }
+        return p;
+    };
+    for (const RgbPicture* source : {&ramp, &bar}) {
+        const ScreenField field = make_screen_field(*source, FieldPart::only, 320);
+        LinePalettes lines;
+        lines.of_line.assign(field_lines, &palette);
+        lines.fixed.assign(field_lines, false);
+        std::vector<std::uint8_t> indices(320 * 200);
+        LineDitherer ditherer(source == &ramp ? Dither::none : Dither::fs, 320, false);
+        std::vector<LinearRgb> targets;
+        for (int y = 0; y < field_lines; ++y) {
+            ditherer.targets(field.line(y), targets);
+            ditherer.dither(y, targets, palette, indices.data() + y * 320);
+            ditherer.commit();
+        }
+        const double before = measure_quality(*source, render(indices))->blurred_de2000;
+        refine_for_blur(field, lines, indices, screen_refinement_passes);
+        const auto after = measure_quality(*source, render(indices));
+        if (source == &ramp) {
+            EXPECT_LT(after->blurred_de2000, 0.6 * before);
+        } else {
+            EXPECT_LE(after->blurred_de2000, before);
+            EXPECT_EQ(*after->faults.shape_errors, 0);
+        }
+    }
+}
+
+TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours) {
+    // A grey halfway between hardware levels 8 and 9, too far from both to be
+    // drawn in one: the palette's dither partner mixes it from both sides.
+    const RgbPicture source = flat(0x909090);
+    for (const OptimisedMode mode : {OptimisedMode::mode3200, OptimisedMode::shr}) {
+        SCOPED_TRACE(name_of(mode, Dither::fs));
+        const RgbPicture out = shown(convert_optimised(source, mode, Dither::fs, false).front());
+        std::set<int> levels;
+        double light = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                levels.insert(out.at(x, y)[1]);
+                light += srgb_to_linear(out.at(x, y)[1] / 255.0);
+            }
+        EXPECT_EQ(levels, (std::set<int>{136, 153}));
+        EXPECT_NEAR(light / (320 * 200), srgb_to_linear(0x90 / 255.0), 0.003);
+    }
+}
+
+TEST(OptimisedStages, AreasOfOneHardwareColourStayExactInEveryModeAndDither) {
+    // A letterboxed photo: black bars either side of smooth colour; and a flat
+    // grey within a just-noticeable step of a hardware grey, drawn in it.
+    RgbPicture boxed(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            set(boxed, x, y,
+                x < 60 || x >= 260 ? 0
+                                   : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
+    for (const OptimisedMode mode : all_modes)
+        for (const Dither dither : all_dithers) {
+            SCOPED_TRACE(name_of(mode, dither));
+            const FaultFigures f = faults(boxed, mode, dither);
+            ASSERT_TRUE(f.exact_flats);
+            EXPECT_EQ(*f.exact_flats, 0);
+        }
+    const RgbPicture grey = flat(0xE5E5E5);  // 229: 221 is within CIEDE2000 2
+    for (const OptimisedMode mode : all_modes) {
+        SCOPED_TRACE(name_of(mode, Dither::fs));
+        const RgbPicture out = shown(convert_optimised(grey, mode, Dither::fs, false).front());
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < out.width; ++x) ASSERT_EQ(out.at(x, y)[0], 221) << x << ", " << y;
+    }
+}
+
+TEST(OptimisedStages, TextOnAFlatBackgroundKeepsItsShapeInEveryModeAndDither) {
+    // Black strokes on a green no hardware colour is near (so it is dithered).
+    RgbPicture text = flat(0x5EC36E);
+    for (int y = 20; y < 180; ++y)
+        for (int x = 10; x < 310; ++x)
+            if ((x % 9 == 0 || (y % 12 == 0 && x % 9 < 6) || (x + y) % 17 == 0) && y % 12 < 8) set(text, x, y, 0);
+    for (const OptimisedMode mode : all_modes)
+        for (const Dither dither : all_dithers) {
+            SCOPED_TRACE(name_of(mode, dither));
+            const FaultFigures f = faults(text, mode, dither);
+            ASSERT_TRUE(f.shape_errors);
+            EXPECT_EQ(*f.shape_errors, 0);
+        }
+}
+
+TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
+    // Floors a little under what each mode measures today on the benchmark's
+    // gradient with its default dither (README, picture quality).
+    const FittedPicture source = read_source_picture(TAVELIN_SOURCE_DIR "/bench/pictures/gradient.bmp");
+    ASSERT_TRUE(source.ok());
+    const struct {
+        OptimisedMode mode;
+        double most;
+    } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.7}};
+    for (const auto& f : floors) {
+        SCOPED_TRACE(name_of(f.mode, Dither::fs));
+        const auto q = measure_quality(source.picture, shown(convert_optimised(source.picture, f.mode, Dither::fs, false).front()));
+        ASSERT_TRUE(q);
+        EXPECT_LT(q->blurred_de2000, f.most);
+    }
+}
+
+}  // namespace tavelin::test
