@@ -79,35 +79,37 @@ TEST(OptimisedStages, KMeansSettlesOnTheMeansOfSeparateClusters) {
     }
 }
 
-TEST(OptimisedStages, EachErrorDiffusionKeepsTheLightItSpreads) {
-    // A flat grey between two palette greys: the mean light shown over the
-    // field is the grey's, as much of it as each kernel hands on (Atkinson
-    // drops a quarter of every error by design and lands further off).
-    constexpr int width = 64, lines = 120;
-    const float want = 0.3f;
+TEST(OptimisedStages, EachErrorDiffusionHandsOnTheErrorItSpreads) {
+    // One pixel of a line off the palette's grey, every other on it: each
+    // neighbour keeps that grey and hands on what it was given, so all of the
+    // error reaches the two lines below (Atkinson's kernel drops a quarter of
+    // what each pixel hands on, by design: a third of it in all).
+    constexpr int width = 64;
+    const float on = 0.25f, off = 0.3f;
     Palette16 palette;
-    for (std::size_t i = 0; i < 16; ++i) palette[i] = grey_entry(i % 2 ? 0.25f : 0.4f);
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = grey_entry(i % 2 ? on : 0.4f);
     const struct {
         Dither dither;
-        double off;
-    } cases[] = {{Dither::fs, 0.002}, {Dither::sierra, 0.002}, {Dither::atkinson, 0.02}};
+        double reaching;
+    } cases[] = {{Dither::fs, 1.0}, {Dither::sierra, 1.0}, {Dither::atkinson, 2.0 / 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(name_of(OptimisedMode::mode3200, c.dither));
         LineDitherer ditherer(c.dither, width, false);
-        const std::vector<LinearRgb> source(width, {want, want, want});
-        std::vector<LinearRgb> targets;
+        std::vector<LinearRgb> source(width, {on, on, on}), targets;
+        source[10] = {off, off, off};
         std::vector<std::uint8_t> indices(width);
-        double light = 0;
-        for (int y = 0; y < lines; ++y) {
+        ditherer.targets(source.data(), targets);
+        ditherer.dither(0, targets, palette, indices.data());
+        ditherer.commit();
+        source[10] = {on, on, on};
+        double handed = 0;
+        for (int below = 1; below <= 2; ++below) {  // the next line, then the one after
             ditherer.targets(source.data(), targets);
-            ditherer.dither(y, targets, palette, indices.data());
-            ditherer.commit();
-            for (const std::uint8_t i : indices) light += palette[i].linear.g;
+            for (const LinearRgb& t : targets) handed += t.g - on;
+            ditherer.stop();
         }
-        EXPECT_NEAR(light / (width * lines), want, c.off);
-        if (c.dither == Dither::atkinson) {
-            EXPECT_GT(std::fabs(light / (width * lines) - want), 0.002);
-        }
+        EXPECT_EQ(indices[10], 1);
+        EXPECT_NEAR(handed, c.reaching * (off - on), 1e-5);
     }
 }
 
