@@ -179,14 +179,15 @@ TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours)
 }
 
 TEST(OptimisedStages, AreasOfOneHardwareColourStayExactInEveryModeAndDither) {
-    // A letterboxed photo: black bars either side of smooth colour; and a flat
-    // grey within a just-noticeable step of a hardware grey, drawn in it.
+    // A letterboxed photo: a black bar and a bar of a mid hardware colour
+    // either side of busy colour, whose error must not spill into them; and a
+    // flat grey within a just-noticeable step of a hardware grey, drawn in it.
     RgbPicture boxed(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             set(boxed, x, y,
-                x < 60 || x >= 260 ? 0
-                                   : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
+                x < 60 ? 0 : x >= 260 ? 0x778899
+                       : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
     for (const OptimisedMode mode : all_modes)
         for (const Dither dither : all_dithers) {
             SCOPED_TRACE(name_of(mode, dither));
