@@ -186,7 +186,7 @@ TEST(OptimisedStages, AreasOfOneHardwareColourStayExactInEveryModeAndDither) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             set(boxed, x, y,
-                x < 60 ? 0 : x >= 260 ? 0x778899
+                x < 16 ? 0 : x >= 304 ? 0x778899
                        : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
     for (const OptimisedMode mode : all_modes)
         for (const Dither dither : all_dithers) {
