@@ -206,6 +206,10 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
 int DiskSink::write(std::ostream& out) {
     const std::string& path = options_.disk;
     const DiskImageLock lock(path);
+    if (!lock.held()) {  // its folder cannot be opened: the image cannot be written either
+        out << format_message(msg::disk_write_failed, path);
+        return 1;
+    }
     const ProdosTime when = now();
     std::optional<DiskImage> image = image_to_change(options_, when, out);
     if (!image) return 1;

@@ -8,6 +8,8 @@
 
 #include "core/messages.h"
 #include "core/screen_layout.h"
+#include "image/packed_files.h"
+#include "image/prodos_volume.h"
 #include "image/screen_decoder.h"
 #include "image/shr_picture_file.h"
 #include "tests/support/picture_files.h"
@@ -257,6 +259,53 @@ TEST(ViewMain, TheProgramExitsWithTheStatus) {
         return Bytes(text.begin(), text.end());
     }());
     EXPECT_EQ(dir.files(), (std::set<std::string>{"bad.SH3", "out.txt"}));
+}
+
+}  // namespace tavelin::test
+
+namespace tavelin::test {
+
+namespace {
+
+Bytes colourful_3200() {
+    Bytes file = blank_3200();
+    for (int y = 0; y < 200; ++y)
+        for (int slot = 0; slot < 16; ++slot) set_line_color(file, y, slot, static_cast<std::uint16_t>((y * 16 + slot) * 0x0111 & 0x0FFF));
+    for (std::size_t i = 0; i < screen_pixel_bytes; ++i) file[i] = static_cast<std::uint8_t>(i * 13 / 7);
+    return file;
+}
+
+}  // namespace
+
+TEST(ViewMain, ADiskImageShowsEveryPictureOnIt) {
+    TempDir dir;
+    const ProdosTime when{2027, 1, 2, 0, 0};
+    ProdosVolume v = ProdosVolume::create(1600, "PHOTOS", when);
+    const Bytes screen = colourful_screen(false), brooks = colourful_3200();
+    ASSERT_EQ(v.add_file(2, "PIC.SHR", 0xC1, 0, screen, when), ProdosVolume::Added::ok);
+    ASSERT_EQ(v.add_file(2, "README", 0x04, 0, Bytes(100, 'a'), when), ProdosVolume::Added::ok);
+    const auto folder = v.folder("PICS", when);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(v.add_file(*folder, "ART.SH3", 0xC0, 2, apf_of_3200(brooks), when), ProdosVolume::Added::ok);
+    dir.write("photos.po", v.blocks());
+
+    const ViewRun run = view({dir.file("photos.po")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto shr = read_png(dir.file("photos-PIC.SHR.png")), sh3 = read_png(dir.file("photos-PICS-ART.SH3.png"));
+    ASSERT_TRUE(shr && sh3);
+    EXPECT_EQ(shr->rgb, decode_screen(screen)->rgb);
+    EXPECT_EQ(sh3->rgb, decode_3200(brooks)->rgb);
+    EXPECT_FALSE(dir.exists("photos-README.png"));
+
+    EXPECT_EQ(view({dir.file("photos.po"), "--sheet"}).status, 0);
+    EXPECT_TRUE(dir.exists("photos.png"));
+
+    Bytes damaged = v.blocks();
+    damaged[2 * 512 + 4 + 0x21] = 9;  // a wrong file count
+    dir.write("bad.po", damaged);
+    const ViewRun bad = view({dir.file("bad.po")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.errors, format_message(msg::view_disk_unusable, dir.file("bad.po"), "damaged: a wrong file count"));
 }
 
 }  // namespace tavelin::test
