@@ -84,7 +84,7 @@ private:
     bool usable(const std::string& name, const DiskSink::File& f) const {
         if (written_.count(name)) return false;
         const auto e = std::find_if(on_disk_.begin(), on_disk_.end(), [&](const ProdosEntry& x) { return x.name == name; });
-        return e == on_disk_.end() || (!e->is_folder() && e->file_type == f.type && e->aux_type == f.aux);
+        return e == on_disk_.end() || (e->storage <= 3 && e->file_type == f.type && e->aux_type == f.aux);
     }
     std::string take(const std::string& name) {
         written_.insert(name);
@@ -190,7 +190,7 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
         const auto [name, renamed] = names.name_for(f);
         const ProdosVolume::Added added = volume.add_file(directory, name, f.type, f.aux, f.bytes, when);
         if (added == ProdosVolume::Added::no_room) return full();
-        if (added == ProdosVolume::Added::directory_full) {
+        if (added != ProdosVolume::Added::ok) {  // the top folder is full (names never clash with a folder)
             out << format_message(msg::disk_top_folder_full, path);
             return std::nullopt;
         }

@@ -286,6 +286,7 @@ ProdosVolume::Added ProdosVolume::add_file(std::uint16_t directory, std::string_
                                            std::uint16_t aux_type, const std::vector<std::uint8_t>& data,
                                            const ProdosTime& when) {
     std::optional<std::size_t> slot = find_entry(directory, name);
+    if (slot && (bytes_[*slot] >> 4 == 0 || bytes_[*slot] >> 4 > 3)) return Added::name_taken;
     // Room is counted before anything changes, so that a file that does not
     // fit leaves the volume as it was.
     std::size_t last = 0;

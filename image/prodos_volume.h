@@ -89,9 +89,10 @@ public:
     // no room.
     [[nodiscard]] std::optional<std::uint16_t> folder(std::string_view name, const ProdosTime& when);
 
-    enum class Added { ok, no_room, directory_full };
+    enum class Added { ok, no_room, directory_full, name_taken };
     // Writes a file into the directory, replacing a file of that name (whose
-    // blocks are freed first).
+    // blocks are freed first); a folder or a file of two forks of that name
+    // is not replaced (name_taken).
     [[nodiscard]] Added add_file(std::uint16_t directory, std::string_view name, std::uint8_t file_type,
                                  std::uint16_t aux_type, const std::vector<std::uint8_t>& data, const ProdosTime& when);
 

@@ -84,6 +84,7 @@ TEST(ProdosVolume, AFolderGrowsPastOneBlockAndTheTopFolderStopsAt51) {
     for (int i = 1; i < 51; ++i)  // the folder is the first of 51
         ASSERT_EQ(v.add_file(2, "T" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
     EXPECT_EQ(v.add_file(2, "T51", 6, 0, {}, when), ProdosVolume::Added::directory_full);
+    EXPECT_EQ(v.add_file(2, "PICS", 6, 0, {}, when), ProdosVolume::Added::name_taken);  // a folder is not replaced
     EXPECT_EQ(joined(check_prodos_image(v.blocks()).problems), "");
 }
 
