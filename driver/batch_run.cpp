@@ -198,7 +198,7 @@ int run_batch(const std::vector<std::string>& letters, const std::vector<std::st
         for (std::thread& w : workers) w.join();
     }
     // Every picture that was converted goes onto the disk, the failed ones aside.
-    const int disk_status = disk ? disk->write(out) : 0;
+    const int disk_status = disk ? disk->write(out, err) : 0;
     report.summarise();
     return report.any_failed() || disk_status != 0 ? 1 : 0;
 }

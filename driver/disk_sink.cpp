@@ -96,17 +96,17 @@ private:
 
 // Reads the image, or makes a new one; empty with the message printed when
 // it cannot be changed.
-std::optional<DiskImage> image_to_change(const ToolOptions& options, const ProdosTime& when, std::ostream& out) {
+std::optional<DiskImage> image_to_change(const ToolOptions& options, const ProdosTime& when, std::ostream& err) {
     std::error_code error;
     if (!std::filesystem::exists(file_path(options.disk), error) && !error)
         return new_disk_image(options.disk, options.disk_blocks, when);
     const auto bytes = read_bytes(options.disk);
     if (!bytes) {
-        out << format_message(msg::disk_unreadable, options.disk);
+        err << format_message(msg::disk_unreadable, options.disk);
         return std::nullopt;
     }
     ReadImage read = disk_image_of(*bytes);
-    if (!read.image) out << format_message(msg::disk_unusable, options.disk, read.problem);
+    if (!read.image) err << format_message(msg::disk_unusable, options.disk, read.problem);
     return std::move(read.image);
 }
 
@@ -157,10 +157,10 @@ namespace {
 
 // Puts the files onto the image, into the folder of that name (none: the
 // top), in the order of their pictures' names; the lines that say where each
-// went, or nothing with the message printed when they cannot all go on.
+// went, or nothing with the message printed on err when they cannot all go on.
 std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<DiskSink::File> files,
                                                   const std::string& path, const std::string& folder_name,
-                                                  const ProdosTime& when, std::ostream& out) {
+                                                  const ProdosTime& when, std::ostream& err) {
     using File = DiskSink::File;
     // The files in the order of their pictures' names, whichever run ended first.
     std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.base < b.base; });
@@ -169,7 +169,7 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
     std::size_t needed = 0;
     for (const File& f : files) needed += ProdosVolume::blocks_for(f.bytes.size());
     const auto full = [&] {
-        out << format_message(msg::disk_full, {path, kilobytes(free_before), kilobytes(needed)});
+        err << format_message(msg::disk_full, {path, kilobytes(free_before), kilobytes(needed)});
         return std::nullopt;
     };
     std::uint16_t directory = ProdosVolume::volume_key_block;
@@ -178,7 +178,7 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
         const auto folder = volume.folder(folder_name, when);
         if (!folder) {
             if (volume.free_blocks() == 0) return full();
-            out << format_message(msg::disk_folder_unusable, path, folder_name);
+            err << format_message(msg::disk_folder_unusable, path, folder_name);
             return std::nullopt;
         }
         directory = *folder;
@@ -191,7 +191,7 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
         const ProdosVolume::Added added = volume.add_file(directory, name, f.type, f.aux, f.bytes, when);
         if (added == ProdosVolume::Added::no_room) return full();
         if (added != ProdosVolume::Added::ok) {  // the top folder is full (names never clash with a folder)
-            out << format_message(msg::disk_top_folder_full, path);
+            err << format_message(msg::disk_top_folder_full, path);
             return std::nullopt;
         }
         const std::string wanted = prodos_name_of(f.base, 11, "PICTURE") + "." + f.kind;
@@ -203,20 +203,20 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
 
 }  // namespace
 
-int DiskSink::write(std::ostream& out) {
+int DiskSink::write(std::ostream& out, std::ostream& err) {
     const std::string& path = options_.disk;
     const DiskImageLock lock(path);
     if (!lock.held()) {  // its folder cannot be opened: the image cannot be written either
-        out << format_message(msg::disk_write_failed, path);
+        err << format_message(msg::disk_write_failed, path);
         return 1;
     }
     const ProdosTime when = now();
-    std::optional<DiskImage> image = image_to_change(options_, when, out);
+    std::optional<DiskImage> image = image_to_change(options_, when, err);
     if (!image) return 1;
-    const auto lines = put_files(*image, std::move(files_), path, options_.disk_folder, when, out);
+    const auto lines = put_files(*image, std::move(files_), path, options_.disk_folder, when, err);
     if (!lines) return 1;
     if (!replace_image(path, disk_image_bytes(*image))) {
-        out << format_message(msg::disk_write_failed, path);
+        err << format_message(msg::disk_write_failed, path);
         return 1;
     }
     for (const std::string& line : *lines) out << line;

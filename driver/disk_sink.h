@@ -35,8 +35,9 @@ public:
     // Keeps the picture files of a run that succeeded (any thread).
     // false when a file written into --output-dir cannot be read back.
     bool keep(const ConversionRun& run);
-    // Puts every kept file onto the image; the exit status.
-    [[nodiscard]] int write(std::ostream& out);
+    // Puts every kept file onto the image, saying on out where each went and
+    // on err why it could not; the exit status.
+    [[nodiscard]] int write(std::ostream& out, std::ostream& err);
 
     struct File {
         std::string base;  // the picture's base name, its folder left out

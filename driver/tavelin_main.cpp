@@ -70,7 +70,7 @@ int convert_input_or_to_disk(ConversionRun& run, const std::string& name, const 
         run.out << format_message(msg::output_error, run.names.saved_input_path);
         return 1;
     }
-    return disk.write(run.out);
+    return disk.write(run.out, run.err);
 }
 
 // Everything up to the point where the run's files are complete; returns the

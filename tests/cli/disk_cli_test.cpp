@@ -114,7 +114,7 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
         dir.write("p.po", c.image);
         const ProgramRun r = run_in(dir, {"pic.bmp", "--mode=shr", "--disk=p.po"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.output.ends_with(c.message)) << r.output;
+        EXPECT_EQ(r.errors, c.message);
         EXPECT_EQ(dir.read("p.po"), c.image);
         EXPECT_EQ(dir.files(), (std::set<std::string>{"pic.bmp", "p.po"}));
     }
