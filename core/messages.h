@@ -234,54 +234,62 @@ inline constexpr std::string_view help_option_preview =
     "after a successful run, write name.preview.png showing what it made";
 inline constexpr std::string_view help_any_picture =
     "\n"
-    "Any picture:  tavelin photo.jpg [options]... [--long options]...\n"
-    "    PNG, JPEG and GIF pictures (recognised by their content) and BMPs of any size are\n"
-    "    fitted to a screen; the outputs are named after the input without its last extension\n"
-    "    (photo.jpg gives photo.SH3...). BMPs of a screen size keep the cascade.\n"
-    "Batch:        tavelin [options]... [--long options]... -- NAME...\n"
-    "    Every name after a bare -- is converted as if alone with the options before it; one\n"
-    "    line tells how each picture went; the exit status is 1 if any failed.\n";
+    "Batch:  tavelin [letters]... [--long options]... -- NAME...\n"
+    "    Every name after a bare -- is converted as if alone, with the letters before\n"
+    "    it; a line tells how each picture went, a last one how many were converted\n"
+    "    and which failed; the exit status is 1 if any failed. tavelin *.jpg does the\n"
+    "    same when every name after the first is a file and none starts like a letter\n"
+    "    (A, B, E, G, M, O, Q, S, T or W, or the numbers 256 and 3200).\n";
 
 // Help (--help, -h) and version (--version). The long options' lines come from
 // their table in driver/long_options.cpp, each with its text below.
 inline constexpr std::string_view help_usage =
-    "Usage:   tavelin photo.jpg [--long options]...\n"
-    "         tavelin picture.bmp [options]... [--long options]...\n"
-    "         tavelin              (asks for the picture's name)\n"
-    "Any picture in, the best screen out: a PNG, JPEG or GIF (or a BMP with --size or --fit) is\n"
-    "fitted to a screen and written beside it as the most compatible file that shows it exactly\n"
-    "(an SHR screen of up to 16 palettes), else as an optimised 3200-colour picture (--mode=auto).\n"
-    "A 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400, 640 x 200 or 640 x 400 pixels\n"
-    "goes through the cascade of stages the option letters steer, unless --mode, --size or --fit\n"
-    "is given.\n"
+    "Usage:  tavelin photo.jpg [--long options]...\n"
+    "        tavelin *.jpg [--long options]...     (several pictures: a batch)\n"
+    "        tavelin picture.bmp [letters]... [--long options]...\n"
+    "        tavelin                               (asks for the picture's name)\n"
     "\n"
-    "Options follow the name. Letters go in either case, with or without a leading -;\n"
-    "a later option overrides an earlier one. n is a level code from 4 to 10.\n";
-inline constexpr std::string_view help_letter_options[] = {
-    "  S              400-line pictures become two half screens (4HT, 4HB); also QA",
-    "  E              snap colour tables and true-colour pixels to the 64 EGA colours",
-    "  G, G8          greyscale screen; a tint letter R, G, B, C, M, Y or W may follow (GR, G8Y)",
-    "  G4             dithered grey in 640 mode; with a tint: G4R, GR4",
-    "  G0             no greyscale output",
-    "  3200           3200-colour output at once (with QA), no greyscale",
-    "  256            keep the temporary 256-colour BMP made from a 24-bit picture",
-    "  A n, A0        every threshold to n (A0: all off)",
-    "  TR n, TG n, TB n, TA n   threshold of red, green, blue or all channels",
-    "  T0             red, green and blue thresholds off",
-    "  Q              quantize the 3200-colour palettes",
-    "  Q0             no quantizing, thresholds or own colours",
-    "  QT, QC, QB     quantize, matching by brightness, by levels or by the previous pixel (QTO: own colours)",
-    "  QO             quantize, with the picture's own colours",
-    "  QA             quantize, thresholds 6, level matching, own colours",
-    "  B, W, BW       clamp near-black, near-white or both in 3200-colour palettes",
-    "  B0, W0, BW0    no clamping of near-black, near-white or both",
-    "  M2, M3, M4     merge pixel pairs, line pairs or both of 640 x 400 24-bit pictures",
-    "  MA, MA3, MA4   the same merges (MA: pixel pairs) with QA and 640-mode thresholds 3",
-    "  O, O0          write the picture's own colours, or the thresholded ones",
+    "Any picture in, the best screen out: a PNG, JPEG or GIF (or a BMP with --size or\n"
+    "--fit) is fitted to a screen and written beside it as the most compatible file\n"
+    "that shows it exactly (an SHR screen of up to 16 palettes), else as an optimised\n"
+    "3200-colour picture (--mode=auto). The outputs are named after the input without\n"
+    "its last extension (photo.jpg gives photo.SH3...).\n"
+    "\n"
+    "The cascade: a 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400,\n"
+    "640 x 200 or 640 x 400 pixels goes through the stages the option letters steer,\n"
+    "unless --mode, --size or --fit is given. The letters follow the name, in either\n"
+    "case, with or without a leading -; a later one overrides an earlier one. n is a\n"
+    "level code from 4 to 10.\n";
+// A line of the help: the option's forms, then what it does (wrapped to 80 columns).
+struct HelpEntry {
+    std::string_view forms, text;
+};
+inline constexpr HelpEntry help_letter_options[] = {
+    {"S", "400-line pictures become two half screens (4HT, 4HB); also QA"},
+    {"E", "snap colour tables and true-colour pixels to the 64 EGA colours"},
+    {"G, G8", "greyscale screen; a tint letter R, G, B, C, M, Y or W may follow (GR, G8Y)"},
+    {"G4", "dithered grey in 640 mode; with a tint: G4R, GR4"},
+    {"G0", "no greyscale output"},
+    {"3200", "3200-colour output at once (with QA), no greyscale"},
+    {"256", "keep the temporary 256-colour BMP made from a 24-bit picture"},
+    {"A n, A0", "every threshold to n (A0: all off)"},
+    {"TR n, TG n, TB n, TA n", "threshold of red, green, blue or all channels"},
+    {"T0", "red, green and blue thresholds off"},
+    {"Q", "quantize the 3200-colour palettes"},
+    {"Q0", "no quantizing, thresholds or own colours"},
+    {"QT, QC, QB", "quantize, matching by brightness, by levels or by the previous pixel (QTO: own colours)"},
+    {"QO", "quantize, with the picture's own colours"},
+    {"QA", "quantize, thresholds 6, level matching, own colours"},
+    {"B, W, BW", "clamp near-black, near-white or both in 3200-colour palettes"},
+    {"B0, W0, BW0", "no clamping of near-black, near-white or both"},
+    {"M2, M3, M4", "merge pixel pairs, line pairs or both of 640 x 400 24-bit pictures"},
+    {"MA, MA3, MA4", "the same merges (MA: pixel pairs) with QA and 640-mode thresholds 3"},
+    {"O, O0", "write the picture's own colours, or the thresholded ones"},
 };
 inline constexpr std::string_view help_long_options_heading = "Long options (before or after the name):\n";
 inline constexpr std::string_view help_closing =
-    "\nExit status: 0 when the picture was converted, 1 otherwise. Manual: man tavelin\n";
+    "\nExit status: 0 when the picture was converted, 1 otherwise.\n"
+    "Manual: man tavelin; the viewer of the files written: man tavelin-view\n";
 inline constexpr std::string_view help_option_help = "print this list and exit (so does -h as the first argument)";
 inline constexpr std::string_view help_option_version = "print the version and exit";
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "driver/help_text.h"
 #include "image/picture_libraries.h"
 #include "image/prodos_volume.h"
 
@@ -259,10 +260,9 @@ std::string long_options_help() {
     constexpr std::size_t column = 25;
     std::string text;
     for (const auto& option : long_option_table) {
-        std::string shown = "  --" + std::string(option.name);
-        if (option.value == Value::required) shown += "=" + std::string(option.value_name);
-        shown.resize(std::max(shown.size() + 3, column), ' ');
-        text += shown + std::string(option.help) + "\n";
+        std::string forms = "--" + std::string(option.name);
+        if (option.value == Value::required) forms += "=" + std::string(option.value_name);
+        text += help_entry(forms, option.help, column);
     }
     return text;
 }

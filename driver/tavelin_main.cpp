@@ -11,6 +11,7 @@
 #include "driver/argument_warnings.h"
 #include "driver/batch_run.h"
 #include "driver/convert_input.h"
+#include "driver/help_text.h"
 #include "driver/disk_sink.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
@@ -28,7 +29,8 @@ void print_usage(std::ostream& out) { out << msg::usage; }
 // --help: every option letter and every long option, one line each.
 void print_help(std::ostream& out) {
     out << msg::help_usage;
-    for (const std::string_view line : msg::help_letter_options) out << line << '\n';
+    constexpr std::size_t letter_column = 17;
+    for (const msg::HelpEntry& entry : msg::help_letter_options) out << help_entry(entry.forms, entry.text, letter_column);
     out << msg::help_long_options_heading << long_options_help() << msg::help_any_picture << msg::help_closing;
 }
 

@@ -112,6 +112,10 @@ TEST(DriverCli, HelpListsEveryOptionLetterAndLongOption) {
         const ProgramRun r = run_binary(dir, arguments);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(forms_in_help(r.output), every_form) << r.output;
+        // It fits a terminal of 80 columns, and the common case comes first.
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_LT(r.output.find("Any picture in, the best screen out"), r.output.find("  S "));
         EXPECT_EQ(dir.files(), std::set<std::string>{"pic.bmp"});
     }
 }
@@ -126,8 +130,6 @@ TEST(DriverCli, DashHAfterTheNameIsAnOptionLetter) {
     EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
 }
 
-// A long option the program does not know is refused by name before anything
-// is read or written: a typo never changes the picture silently.
 TEST(DriverCli, ExitStatusFollowsTheLastResult) {
     TempDir dir;
     const FileNames n = build_file_names("pic");
