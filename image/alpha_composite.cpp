@@ -1,6 +1,5 @@
 #include "image/alpha_composite.h"
 
-#include "color/linear_light.h"
 
 namespace tavelin {
 
@@ -16,8 +15,7 @@ RgbPicture lay_over_background(const RgbaPicture& picture, Rgb8 background) {
             } else if (alpha == 0) {
                 px[c] = background[c];
             } else {
-                const float a = alpha / 255.0f;
-                px[c] = linear_to_srgb(a * srgb_to_linear(in[c]) + (1 - a) * srgb_to_linear(background[c]));
+                px[c] = over_background(in[c], alpha, background[c]);
             }
         }
     }

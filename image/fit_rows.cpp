@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "color/linear_light.h"
+#include "image/alpha_composite.h"
 
 namespace tavelin {
 
@@ -147,9 +148,7 @@ void FitRows::take(int y, int first, int step, const std::uint8_t* rgba, int cou
         if (alpha == 255) {
             for (std::size_t c = 0; c < 3; ++c) out[c] = delta_[c][in[c]];
         } else if (alpha != 0) {  // laid over the background as lay_over_background does
-            const float a = alpha / 255.0f;
-            for (std::size_t c = 0; c < 3; ++c)
-                out[c] = delta_[c][linear_to_srgb(a * srgb_to_linear(in[c]) + (1 - a) * background_light_[c])];
+            for (std::size_t c = 0; c < 3; ++c) out[c] = delta_[c][over_background(in[c], alpha, target_.background[c])];
         }
     }
     const std::vector<Tap>& rows = feeds_[at(y)];

@@ -67,12 +67,13 @@ TEST(LinearLight, BackToSrgbIsTheNearestSampleOfTheCurve) {
     }
 }
 
-TEST(AlphaComposite, TransparentPixelsShowTheBackgroundInLinearLight) {
-    RgbaPicture p(3, 1);
-    const std::uint8_t pixels[] = {10, 20, 30, 255, 255, 255, 255, 128, 99, 99, 99, 0};
+TEST(AlphaComposite, TransparentPixelsShowTheBackgroundAsBrowsersMixThem) {
+    // White of alpha 80 over black shows 80, as browsers and viewers show it.
+    RgbaPicture p(4, 1);
+    const std::uint8_t pixels[] = {10, 20, 30, 255, 255, 255, 255, 128, 99, 99, 99, 0, 255, 255, 255, 80};
     std::copy(std::begin(pixels), std::end(pixels), p.rgba.begin());
     const RgbPicture flat = lay_over_background(p, {0, 0, 0});
-    EXPECT_EQ(flat.rgb, (std::vector<std::uint8_t>{10, 20, 30, 188, 188, 188, 0, 0, 0}));
+    EXPECT_EQ(flat.rgb, (std::vector<std::uint8_t>{10, 20, 30, 128, 128, 128, 0, 0, 0, 80, 80, 80}));
     const RgbPicture on_green = lay_over_background(p, {0, 255, 0});
     EXPECT_EQ(on_green.rgb[6], 0);
     EXPECT_EQ(on_green.rgb[7], 255);
