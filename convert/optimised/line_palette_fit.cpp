@@ -1,6 +1,7 @@
 #include "convert/optimised/line_palette_fit.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavelin {
 
@@ -11,14 +12,46 @@ Palette16 palette_of_centres(const std::vector<Oklab>& centres) {
     return palette;
 }
 
+namespace {
+
+// What each of the k centres serves, and what losing it would cost: its
+// samples moved to their next nearest centre that is not gone. A few pixels
+// of a colour nothing else is near (a star, a small light) cost much and keep
+// their entry; of two centres side by side, losing one costs little, but
+// once it is gone the other costs its full share.
+void serving(const std::vector<Oklab>& centres, int k, const std::vector<WeightedColor>& samples,
+             const std::vector<bool>& gone, std::vector<double>& served, std::vector<double>& loss) {
+    served.assign(static_cast<std::size_t>(k), 0.0);
+    loss.assign(static_cast<std::size_t>(k), 0.0);
+    for (const auto& s : samples) {
+        float first = std::numeric_limits<float>::max(), second = first;
+        std::size_t nearest = 0;
+        for (int i = 0; i < k; ++i) {
+            if (gone[static_cast<std::size_t>(i)]) continue;
+            const float d = oklab_distance2(s.lab, centres[static_cast<std::size_t>(i)]);
+            if (d < first) {
+                second = first;
+                first = d;
+                nearest = static_cast<std::size_t>(i);
+            } else if (d < second) {
+                second = d;
+            }
+        }
+        served[nearest] += s.weight;
+        if (second != std::numeric_limits<float>::max()) loss[nearest] += s.weight * (second - first);
+    }
+}
+
+}  // namespace
+
 void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
                          const std::vector<WeightedColor>& samples, int partners) {
     constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step
     const int k = static_cast<int>(std::min(centres.size(), palette.size()));
-    std::vector<double> served(static_cast<std::size_t>(k), 0.0);
-    for (const auto& s : samples) served[static_cast<std::size_t>(nearest_centre(s.lab, centres.data(), 0, k))] += s.weight;
-    std::vector<bool> taken(static_cast<std::size_t>(k), false);
+    std::vector<bool> taken(static_cast<std::size_t>(k), false), gone(static_cast<std::size_t>(k), false);
+    std::vector<double> served, loss;
     for (int n = 0; n < partners; ++n) {
+        serving(centres, k, samples, gone, served, loss);
         int worst = -1;
         double worst_loss = 0;
         for (int i = 0; i < k; ++i) {
@@ -34,10 +67,11 @@ void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
         taken[static_cast<std::size_t>(worst)] = true;
         int least = -1;
         for (int i = 0; i < k; ++i)
-            if (!taken[static_cast<std::size_t>(i)] && (least < 0 || served[static_cast<std::size_t>(i)] < served[static_cast<std::size_t>(least)]))
+            if (!taken[static_cast<std::size_t>(i)] && (least < 0 || loss[static_cast<std::size_t>(i)] < loss[static_cast<std::size_t>(least)]))
                 least = i;
-        if (least < 0 || served[static_cast<std::size_t>(least)] >= served[static_cast<std::size_t>(worst)]) return;
+        if (least < 0 || loss[static_cast<std::size_t>(least)] >= worst_loss) return;
         taken[static_cast<std::size_t>(least)] = true;
+        gone[static_cast<std::size_t>(least)] = true;
         const LinearRgb want = linear_of_oklab(centres[static_cast<std::size_t>(worst)]);
         const LinearRgb& shown = palette[static_cast<std::size_t>(worst)].linear;
         auto across = [](float w, float s) { const float v = 2 * w - s; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };

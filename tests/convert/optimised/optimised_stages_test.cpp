@@ -178,6 +178,23 @@ TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours)
     }
 }
 
+TEST(OptimisedStages, SmallBrightPointsKeepTheirPeak) {
+    // Stars of 2 x 2 pixels, luma 83 on 34, beside a soft ramp that takes the
+    // palettes' other entries: a dither partner must not take the stars' entry.
+    RgbPicture sky = flat(0x222222);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 40; ++x) set(sky, x, y, static_cast<std::uint32_t>((34 + x / 4) << 16 | 34 << 8 | (34 + y / 20)));
+    const int stars[][2] = {{50, 50}, {120, 80}, {200, 150}, {280, 30}, {160, 100}};
+    for (const auto& s : stars)
+        for (int k = 0; k < 4; ++k) set(sky, s[0] + k % 2, s[1] + k / 2, 0x535353);
+    for (const OptimisedMode mode : {OptimisedMode::mode3200, OptimisedMode::shr}) {
+        SCOPED_TRACE(name_of(mode, Dither::fs));
+        const RgbPicture out = shown(convert_optimised(sky, mode, Dither::fs, false).front());
+        for (const auto& s : stars)
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(out.at(s[0] + k % 2, s[1] + k / 2)[1], 85) << s[0] << ", " << s[1];
+    }
+}
+
 TEST(OptimisedStages, AreasOfOneHardwareColourStayExactInEveryModeAndDither) {
     // A letterboxed photo: a black bar and a bar of a mid hardware colour
     // either side of busy colour, whose error must not spill into them; and a
