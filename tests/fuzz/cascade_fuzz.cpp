@@ -37,6 +37,16 @@ bool sizes_hold(const std::vector<tavelin::CapturedFile>& files) {
     return true;
 }
 
+// What every execution reuses: the message stream, the list of captured files
+// and the three work screens. A fresh run is made on them each time (its settings,
+// tables and names start as a program's run does), but nothing of a screen's
+// size is allocated again, so an execution costs what its conversion costs.
+struct Context {
+    std::ostringstream out;
+    tavelin::Plane screens[3];
+    std::vector<tavelin::CapturedFile> captured;
+};
+
 void run_once(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const std::size_t option_bytes = data[size - 1] % 4;
@@ -46,20 +56,28 @@ void run_once(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> arguments = {"fuzz.bmp"};
     for (std::size_t i = 0; i < option_bytes; ++i) arguments.emplace_back(option_words[data[picture_size + i] % word_count]);
 
-    std::ostringstream out;
-    tavelin::ConversionRun run(out);
+    static Context context;
+    context.out.str({});
+    context.captured.clear();
+    tavelin::ConversionRun run(context.out);
     // One thread: an input runs the same way every time, and starting helper
     // threads would cost more than most inputs take.
     run.line_threads = 1;
-    std::vector<tavelin::CapturedFile> captured;
-    run.captured_outputs = &captured;
+    run.captured_outputs = &context.captured;
     if (arguments.size() == 1) tavelin::set_plain_defaults(run.settings);
     tavelin::parse_options(run, arguments);
     run.names = tavelin::build_file_names("fuzz");
+    run.work_screen_1.swap(context.screens[0]);
+    run.work_screen_2.swap(context.screens[1]);
+    run.work_screen_3.swap(context.screens[2]);
+    // Clears the screens as for a new run, in the memory they already have.
     if (!run.allocate_planes()) return;
     const tavelin::ConversionResult result =
         tavelin::run_cascade_on_bytes(run, std::vector<std::uint8_t>(data, data + picture_size), "fuzz.bmp");
-    if (result == tavelin::ConversionResult::result_ok && !sizes_hold(captured)) __builtin_trap();
+    if (result == tavelin::ConversionResult::result_ok && !sizes_hold(context.captured)) __builtin_trap();
+    run.work_screen_1.swap(context.screens[0]);
+    run.work_screen_2.swap(context.screens[1]);
+    run.work_screen_3.swap(context.screens[2]);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Writes the saved inputs of the picture fuzz targets into
 // tests/fuzz/corpus-{png,jpeg,gif,bmp}: small pictures of every kind each
 // reader takes, and damaged copies of them (cut short, a byte changed, a
-// declared size over the limit). Run it from the project folder.
+// declared size over the limit); and into tests/fuzz/slow-{png,jpeg,gif,bmp}
+// tiny files declaring huge ones. Run it from the project folder.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,64 @@ void bmp_corpus(const std::string& folder) {
     save(folder, "bomb", file);
 }
 
+// Inputs that once took seconds or gigabytes: tiny files whose fields declare
+// huge screens, pictures or chunks. Each reader must turn them down, or read
+// them, in a moment; tests/CMakeLists.txt replays them under a time limit.
+void slow_corpora(const std::string& folder) {
+    using namespace tavelin::test;
+    // Logical screens and frames of 16384 x 4096 around two pixels.
+    Bytes screen = write_gif(gif_layout(2, 2, {{0, 0, 0}, {255, 255, 255}}, {gif_frame(0, 0, 2, 2, {0, 1, 1, 0})}));
+    tavelin::put_le16(&screen[6], 16384);
+    tavelin::put_le16(&screen[8], 4096);
+    save(folder + "-gif", "huge-screen", screen);
+    Bytes frame = screen;
+    for (std::size_t at = 13 + 6; at + 9 < frame.size(); ++at)
+        if (frame[at] == 0x2C) {  // the image descriptor
+            tavelin::put_le16(&frame[at + 5], 16384);
+            tavelin::put_le16(&frame[at + 7], 4096);
+            break;
+        }
+    save(folder + "-gif", "huge-frame", frame);
+    // Text chunks declaring 2 GiB after the header, with none of it there.
+    for (const char* type : {"tEXt", "zTXt", "iCCP"}) {
+        Bytes file = write_png(png_layout(4, 4, 0, 8, std::vector<std::uint16_t>(16, 90)));
+        Bytes chunk(8);
+        for (int i = 0; i < 4; ++i) chunk[static_cast<std::size_t>(i)] = i == 0 ? 0x7F : 0xFF;
+        std::copy(type, type + 4, chunk.begin() + 4);
+        file.insert(file.begin() + 33, chunk.begin(), chunk.end());
+        save(folder + "-png", std::string("huge-") + type, file);
+    }
+    // Frame headers of 16384 x 4096 over 16 x 16 pixels, CMYK and RGB, progressive and not.
+    for (const int components : {3, 4})
+        for (const bool progressive : {false, true}) {
+            JpegLayout l;
+            l.width = l.height = 16;
+            l.components = components;
+            l.samples.assign(16 * 16 * static_cast<std::size_t>(components), 100);
+            l.progressive = progressive;
+            Bytes file = write_jpeg(l);
+            for (std::size_t at = 2; at + 9 < file.size(); ++at)
+                if (file[at] == 0xFF && file[at + 1] == (progressive ? 0xC2 : 0xC0)) {
+                    file[at + 5] = 4096 >> 8, file[at + 6] = 0;
+                    file[at + 7] = 16384 >> 8, file[at + 8] = 0;
+                    break;
+                }
+            save(folder + "-jpeg", "huge-c" + std::to_string(components) + (progressive ? "-progressive" : ""), file);
+        }
+    // RLE8 of a few runs, and 24 bits holding one pixel, both declaring 16384 x 4096.
+    Bytes rle = BmpImage(1, 1, 8).encode();
+    tavelin::put_le32(&rle[18], 16384);
+    tavelin::put_le32(&rle[22], 4096);
+    tavelin::put_le32(&rle[30], 1);
+    rle.resize(tavelin::get_le32(&rle[10]));
+    for (const std::uint8_t b : {200, 1, 0, 0, 0, 2, 9, 9, 100, 1, 0, 1}) rle.push_back(b);
+    save(folder + "-bmp", "huge-rle8", rle);
+    Bytes plain = BmpImage(1, 1, 24).encode();
+    tavelin::put_le32(&plain[18], 16384);
+    tavelin::put_le32(&plain[22], 4096);
+    save(folder + "-bmp", "huge-24", plain);
+}
+
 }  // namespace
 
 int main() {
@@ -137,6 +197,7 @@ int main() {
     jpeg_corpus("tests/fuzz/corpus-jpeg");
     gif_corpus("tests/fuzz/corpus-gif");
     bmp_corpus("tests/fuzz/corpus-bmp");
+    slow_corpora("tests/fuzz/slow");
     std::printf("picture corpora written\n");
     return 0;
 }

@@ -1,49 +1,49 @@
-// Fuzz targets of the picture readers: one reader on any bytes, then the
-// result laid over a background and fitted, as the program would. Built once
-// per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names it). With
-// -fsanitize=fuzzer it is a libFuzzer target; built plainly (as the tests do)
-// it replays every file named on its command line, or in the folders named.
+// Fuzz targets of the picture readers: one reader on any bytes, its rows
+// streamed into the resampler and fitted to a screen, as the program reads a
+// picture. Built once per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names
+// it). Bytes whose signature calls for another reader are passed over at once,
+// as the program would never give them to this one: the fuzzer's time goes to
+// inputs the reader takes. With -fsanitize=fuzzer it is a libFuzzer target;
+// built plainly (as the tests do) it replays every file named on its command
+// line, or in the folders named.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
 
-#include "image/alpha_composite.h"
-#include "image/bmp_any_reader.h"
-#include "image/fit_picture.h"
-#include "image/gif_reader.h"
-#include "image/jpeg_reader.h"
-#include "image/png_reader.h"
+#include "core/fit_settings.h"
+#include "image/byte_source.h"
+#include "image/load_picture.h"
+#include "image/picture_format.h"
+#include "image/picture_limits.h"
 
 namespace {
 
-tavelin::DecodedPicture decode(const std::uint8_t* data, std::size_t size) {
 #if defined(TAVELIN_FUZZ_PNG)
-    return tavelin::decode_png(data, size);
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::png;
 #elif defined(TAVELIN_FUZZ_JPEG)
-    return tavelin::decode_jpeg(data, size);
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::jpeg;
 #elif defined(TAVELIN_FUZZ_GIF)
-    return tavelin::decode_gif(data, size);
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::gif;
 #elif defined(TAVELIN_FUZZ_BMP)
-    return tavelin::decode_any_bmp(data, size);
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::bmp;
 #else
 #error "TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names the reader to build the target for"
 #endif
-}
 
 void run_once(const std::uint8_t* data, std::size_t size) {
-    const tavelin::DecodedPicture decoded = decode(data, size);
-    if (!decoded.ok()) {
-        if (!decoded.picture.rgba.empty()) __builtin_trap();  // a failure carries no picture
+    if (static_cast<std::int64_t>(size) > tavelin::max_picture_file_bytes) return;
+    const std::size_t signature = std::min(size, tavelin::format_signature_bytes);
+    if (tavelin::detect_picture_format(std::span(data, signature)) != fuzzed) return;
+    tavelin::BytesInMemory bytes(data, size);
+    tavelin::FitSettings settings;
+    settings.background = {10, 20, 30};
+    const tavelin::FittedPicture fitted = tavelin::fit_picture_bytes(bytes, settings);
+    if (!fitted.ok()) {
+        if (!fitted.picture.rgb.empty()) __builtin_trap();  // a failure carries no picture
         return;
     }
-    const tavelin::RgbaPicture& p = decoded.picture;
-    if (p.width <= 0 || p.height <= 0 || p.rgba.size() != p.pixels() * 4) __builtin_trap();
-    const tavelin::RgbPicture flat = tavelin::lay_over_background(p, {10, 20, 30});
-    const tavelin::RgbPicture screen = tavelin::fit_picture(flat, {});
-    if (screen.width != 320 || screen.height != 200) __builtin_trap();
+    const tavelin::RgbPicture& screen = fitted.picture;
+    if (screen.width != 320 || screen.height != 200 || screen.rgb.size() != 320u * 200u * 3u) __builtin_trap();
 }
 
 }  // namespace
