@@ -9,6 +9,7 @@
 #include "core/file_names.h"
 #include "image/prodos_volume.h"
 #include "image/stage_files.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/prodos_check.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,12 +152,17 @@ TEST(DiskCli, ANameTakenByAnotherFileGetsANewNameAndTheRunsOwnKindIsReplaced) {
 }
 
 TEST(DiskCli, TwoRunsAtOnceKeepBothFiles) {
-    TempDir dir;
+    TempDir dir, streams;  // each run's standard streams in a folder of their own
     for (int i = 0; i < 4; ++i) dir.write("p" + std::to_string(i) + ".bmp", gradient(320, 200, i).encode());
     std::vector<std::thread> runs;
     std::vector<int> status(4, -1);
-    for (int i = 0; i < 4; ++i)
-        runs.emplace_back([&, i] { status[static_cast<std::size_t>(i)] = run_binary(dir, {"p" + std::to_string(i) + ".bmp", "--mode=shr", "--disk=d.po"}).status; });
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        streams.write("in" + n, {});
+        const ChildRun child{TAVELIN_BINARY, {"p" + n + ".bmp", "--mode=shr", "--disk=d.po"}, dir.path(),
+                             streams.path() / ("in" + n), streams.path() / ("out" + n), streams.path() / ("err" + n)};
+        runs.emplace_back([&status, child, i] { status[static_cast<std::size_t>(i)] = run_child(child); });
+    }
     for (auto& t : runs) t.join();
     EXPECT_EQ(status, std::vector<int>(4, 0));
     const DiskCheck check = check_prodos_image(dir.read("d.po"));
