@@ -104,6 +104,7 @@ int draw(const fs::path& dir) {
 struct Run {
     double ms = -1;
     long peak_kib = -1;
+    double cpu_ms = 0;  // user and system time of all its threads
 };
 
 // Runs the words as a process with its output on /dev/null.
@@ -127,18 +128,47 @@ Run run(const std::vector<std::string>& words) {
     if (wait4(child, &status, 0, &usage) != child) return {};
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return {ms, usage.ru_maxrss};
+    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return {ms, usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime)};
+}
+
+// Runs every command at once and returns the time until the last has ended.
+double run_together(const std::vector<std::vector<std::string>>& commands) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (const auto& words : commands) {
+        std::vector<char*> argv;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        children.push_back(child);
+    }
+    bool ok = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    return ok ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() : -1;
 }
 
 bool found(const char* program) { return run({"sh", "-c", std::string("command -v ") + program}).ms >= 0; }
 
 struct Figures {
     std::vector<double> ms;
+    std::vector<double> cpu_ms;
     long peak_kib = -1;
     bool failed = false;
     void add(const Run& r) {
         if (r.ms < 0) failed = true;
         ms.push_back(r.ms);
+        cpu_ms.push_back(r.cpu_ms);
         peak_kib = std::max(peak_kib, r.peak_kib);
     }
     [[nodiscard]] double median() const {
@@ -146,6 +176,13 @@ struct Figures {
         std::vector<double> v = ms;
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
+    }
+    // Processors kept busy on the median: CPU time over elapsed time.
+    [[nodiscard]] double busy() const {
+        if (median() <= 0) return 0;
+        std::vector<double> v = cpu_ms;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2] / median();
     }
     [[nodiscard]] std::string text() const {
         if (median() < 0) return "-";
@@ -155,27 +192,45 @@ struct Figures {
     }
 };
 
+// The batch's command on the given processors, with the given --jobs (none: the default).
+std::vector<std::string> batch_words(const std::string& tavelin, const fs::path& dir, const char* processors,
+                                     const char* jobs, int first = 0, int step = 1) {
+    std::vector<std::string> words = {"taskset", "-c", processors, tavelin, "--mode=3200",
+                                      "--output-dir=" + (dir / "batch-out").string()};
+    if (jobs) words.push_back(jobs);
+    words.push_back("--");
+    for (int i = first; i < 32; i += step)
+        words.push_back((dir / "batch" / ("photo" + std::to_string(i) + ".jpg")).string());
+    return words;
+}
+
+// The default --jobs against --jobs=1 on the same 4 processors, where a
+// picture still shares its lines among 4 threads, and on one processor.
 void batch(const std::string& tavelin, const fs::path& dir, int rounds) {
-    const fs::path folder = dir / "batch", out = dir / "batch-out";
-    fs::create_directories(folder);
-    fs::create_directories(out);
-    std::vector<std::string> words = {"taskset", "-c", "0-3", tavelin, "--mode=3200", "--output-dir=" + out.string()};
-    std::vector<std::string> one = words;
-    one.push_back("--jobs=1");
-    for (std::vector<std::string>* w : {&words, &one}) w->push_back("--");
+    fs::create_directories(dir / "batch");
+    fs::create_directories(dir / "batch-out");
     for (int i = 0; i < 32; ++i) {
-        const fs::path name = folder / ("photo" + std::to_string(i) + ".jpg");
+        const fs::path name = dir / "batch" / ("photo" + std::to_string(i) + ".jpg");
         if (!fs::exists(name)) fs::copy_file(dir / photos[0].file, name);
-        words.push_back(name.string());
-        one.push_back(name.string());
     }
-    Figures all, single;
+    Figures all, single, serial, apart;
     for (int r = 0; r < rounds; ++r) {
-        all.add(run(words));
-        single.add(run(one));
+        all.add(run(batch_words(tavelin, dir, "0-3", nullptr)));
+        single.add(run(batch_words(tavelin, dir, "0-3", "--jobs=1")));
+        serial.add(run(batch_words(tavelin, dir, "0", "--jobs=1")));
+        std::vector<std::vector<std::string>> quarters;
+        for (int k = 0; k < 4; ++k) quarters.push_back(batch_words(tavelin, dir, "0-3", "--jobs=1", k, 4));
+        apart.add({run_together(quarters), -1, 0});
     }
-    std::printf("\nbatch of 32 x %s on 4 processors: default --jobs %s, --jobs=1 %s: %.2fx\n", photos[0].name,
-                all.text().c_str(), single.text().c_str(), single.median() / all.median());
+    std::printf("\nbatch of 32 x %s (processors kept busy: CPU time over elapsed)\n", photos[0].name);
+    std::printf("  default --jobs on 4 processors   %s, %.2f busy\n", all.text().c_str(), all.busy());
+    std::printf("  --jobs=1 on the same 4           %s, %.2f busy: %.2fx the default's time\n", single.text().c_str(),
+                single.busy(), single.median() / all.median());
+    std::printf("  --jobs=1 on one processor        %s, %.2f busy: %.2fx the default's time\n", serial.text().c_str(),
+                serial.busy(), serial.median() / all.median());
+    // What these processors give at best: four programs of 8 photos each at once.
+    std::printf("  4 runs of 8 at once on the 4     %.0f ms: the processors' own limit, %.2fx --jobs=1's time\n",
+                apart.median(), single.median() / apart.median());
 }
 
 }  // namespace

@@ -109,59 +109,64 @@ void FitRows::begin(const RowsLayout& layout) {
     grid_width_ = s.grid_width;
     grid_height_ = s.grid_height;
     const double k = layout.scale;
-    across_ = filter_taps(s.x_start * k, s.x_length * k, width_, grid_width_);
-    first_column_.assign(at(grid_width_), 0);
-    last_column_.assign(at(grid_width_), 0);
-    for (int gx = 0; gx < grid_width_; ++gx) {
-        const auto [lo, hi] = std::minmax_element(across_[at(gx)].begin(), across_[at(gx)].end(),
-                                                  [](const Tap& a, const Tap& b) { return a.index < b.index; });
-        first_column_[at(gx)] = lo->index;
-        last_column_[at(gx)] = hi->index;
-    }
+    // Each source pixel adds to the grid columns whose taps hold it; a grid
+    // column so gets its taps in their order, as a sum over its taps would.
+    const Taps across = filter_taps(s.x_start * k, s.x_length * k, width_, grid_width_);
+    spread_start_.assign(at(width_) + 1, 0);
+    for (const std::vector<Tap>& taps : across)
+        for (const Tap& tap : taps) ++spread_start_[at(tap.index) + 1];
+    for (std::size_t x = 0; x < at(width_); ++x) spread_start_[x + 1] += spread_start_[x];
+    spread_.assign(spread_start_.back(), {});
+    std::vector<std::size_t> filled(spread_start_.begin(), spread_start_.end() - 1);
+    for (int gx = 0; gx < grid_width_; ++gx)
+        for (const Tap& tap : across[at(gx)]) spread_[filled[at(tap.index)]++] = {gx, tap.weight};
     const Taps down = filter_taps(s.y_start * k, s.y_length * k, height_, grid_height_);
     feeds_.assign(at(height_), {});
     for (int gy = 0; gy < grid_height_; ++gy)
         for (const Tap& tap : down[at(gy)]) feeds_[at(tap.index)].push_back({gy, tap.weight});
     sums_.assign(at(grid_width_) * at(grid_height_) * 3, 0.0f);
-    line_.assign(at(width_) * 3, 0.0f);
+    light_.assign(at(grid_width_) * 3, 0.0f);
 }
+
+namespace {
+
+// A pixel's light less the background's, laid over the background as
+// lay_over_background does.
+inline void pixel_light(const std::uint8_t* in, const float (&delta)[3][256], const Rgb8& background, float* v) {
+    if (in[3] == 255) {
+        for (std::size_t c = 0; c < 3; ++c) v[c] = delta[c][in[c]];
+        return;
+    }
+    for (std::size_t c = 0; c < 3; ++c) v[c] = delta[c][over_background(in[c], in[3], background[c])];
+}
+
+}  // namespace
 
 void FitRows::take(int y, int first, int step, const std::uint8_t* rgba, int count) {
     if (y < 0 || y >= height_ || count <= 0 || step < 1 || feeds_[at(y)].empty()) return;
-    const std::int64_t given_last = first + std::int64_t{count - 1} * step;
-    if (given_last < 0 || first >= width_) return;
-    // The grid columns whose taps reach the columns given, and the columns they read.
-    const auto gx_begin = static_cast<int>(std::partition_point(last_column_.begin(), last_column_.end(),
-                                                                [&](int c) { return c < first; }) - last_column_.begin());
-    const auto gx_end = static_cast<int>(std::partition_point(first_column_.begin(), first_column_.end(),
-                                                              [&](int c) { return c <= given_last; }) - first_column_.begin());
-    if (gx_begin >= gx_end) return;
-    const int lo = first_column_[at(gx_begin)], hi = last_column_[at(gx_end - 1)];
-    std::fill(line_.begin() + lo * 3, line_.begin() + (hi + 1) * 3, 0.0f);
-    const int skip = first >= lo ? 0 : (lo - first + step - 1) / step;
-    for (int i = skip; i < count; ++i) {
-        const int x = first + i * step;
-        if (x > hi) break;
+    std::fill(light_.begin(), light_.end(), 0.0f);
+    int lo = grid_width_, hi = -1;  // the grid columns the row reached
+    const int skip = first >= 0 ? 0 : (step - 1 - first) / step;
+    const int end = static_cast<int>(std::min<std::int64_t>(count, (std::int64_t{width_} - first + step - 1) / step));
+    for (int i = skip; i < end; ++i) {
+        const auto x = at(first + i * step);
         const std::uint8_t* in = rgba + at(i) * 4;
-        float* out = line_.data() + at(x) * 3;
-        const std::uint8_t alpha = in[3];
-        if (alpha == 255) {
-            for (std::size_t c = 0; c < 3; ++c) out[c] = delta_[c][in[c]];
-        } else if (alpha != 0) {  // laid over the background as lay_over_background does
-            for (std::size_t c = 0; c < 3; ++c) out[c] = delta_[c][over_background(in[c], alpha, target_.background[c])];
+        if (in[3] == 0) continue;
+        float v[3];
+        const std::size_t begin = spread_start_[x], last = spread_start_[x + 1];
+        if (begin == last) continue;
+        pixel_light(in, delta_, settings_.background, v);
+        for (std::size_t t = begin; t < last; ++t) {
+            float* out = light_.data() + at(spread_[t].index) * 3;
+            const float w = spread_[t].weight;
+            for (std::size_t c = 0; c < 3; ++c) out[c] += w * v[c];
         }
+        lo = std::min(lo, spread_[begin].index);
+        hi = std::max(hi, spread_[last - 1].index);
     }
-    const std::vector<Tap>& rows = feeds_[at(y)];
-    for (int gx = gx_begin; gx < gx_end; ++gx) {
-        float light[3] = {0, 0, 0};
-        for (const Tap& tap : across_[at(gx)]) {
-            const float* px = line_.data() + at(tap.index) * 3;
-            for (std::size_t c = 0; c < 3; ++c) light[c] += tap.weight * px[c];
-        }
-        for (const Tap& row : rows) {
-            float* sum = sums_.data() + (at(row.index) * at(grid_width_) + at(gx)) * 3;
-            for (std::size_t c = 0; c < 3; ++c) sum[c] += row.weight * light[c];
-        }
+    for (const Tap& row : feeds_[at(y)]) {
+        float* sum = sums_.data() + at(row.index) * at(grid_width_) * 3;
+        for (int i = lo * 3; i < (hi + 1) * 3; ++i) sum[i] += row.weight * light_[at(i)];
     }
 }
 

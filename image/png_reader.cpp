@@ -70,6 +70,9 @@ bool read_header_stage(PngState& s, ByteCursor& cursor, PngHeader& header) {
     // compressed or not, so a few bytes cannot make libpng allocate gigabytes.
     png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(s.png, png_chunk_bytes);
+    // Every chunk's CRC is checked; the deflate stream's own checksum over
+    // the same bytes again is not, which saves a pass over all the pixels.
+    png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     // The cap does not hold for text chunks (libpng takes a text chunk whole,
     // however long it says it is), so every chunk the reader has no use for
     // is passed over unread; only those that tell the colours are kept.
