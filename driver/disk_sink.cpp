@@ -163,7 +163,10 @@ std::optional<std::vector<std::string>> put_files(DiskImage& image, std::vector<
                                                   const ProdosTime& when, std::ostream& err) {
     using File = DiskSink::File;
     // The files in the order of their pictures' names, whichever run ended first.
-    std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.base < b.base; });
+    // (as the disk names them, so that case does not decide)
+    std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) {
+        return prodos_name_of(a.base, 11, "PICTURE") < prodos_name_of(b.base, 11, "PICTURE");
+    });
     ProdosVolume& volume = image.volume;
     const std::size_t free_before = volume.free_blocks();
     std::size_t needed = 0;
