@@ -106,6 +106,10 @@ std::optional<DiskImage> image_to_change(const ToolOptions& options, const Prodo
         return std::nullopt;
     }
     ReadImage read = disk_image_of(*bytes);
+    if (read.image && read.image->locked) {
+        err << format_message(msg::disk_unusable, options.disk, "its .2mg header marks it locked");
+        return std::nullopt;
+    }
     if (!read.image) err << format_message(msg::disk_unusable, options.disk, read.problem);
     return std::move(read.image);
 }

@@ -19,6 +19,7 @@ namespace tavelin {
 namespace {
 
 constexpr std::uint32_t prodos_order = 1;
+constexpr std::uint32_t two_img_locked = 0x80000000;  // flags: the image is not to be written
 
 // The image's file name without its folder and extension.
 std::string stem(const std::string& path) {
@@ -55,16 +56,21 @@ bool is_two_img_name(const std::string& path) {
 }
 
 DiskImage new_disk_image(const std::string& path, std::size_t total_blocks, const ProdosTime& when) {
-    DiskImage image{{}, {}, ProdosVolume::create(total_blocks, prodos_name_of(stem(path), 15, "PICTURES"), when)};
+    DiskImage image{{}, {}, ProdosVolume::create(total_blocks, prodos_name_of(stem(path), 15, "PICTURES"), when), false};
     if (is_two_img_name(path)) image.before = two_img_header(image.volume.total_blocks());
     return image;
 }
 
 ReadImage disk_image_of(std::vector<std::uint8_t> bytes) {
     std::vector<std::uint8_t> before, after;
+    bool locked = false;
     if (has_two_img_magic(bytes)) {
-        const std::size_t offset = get_le32(bytes.data() + 24), length = get_le32(bytes.data() + 28);
+        const std::size_t offset = get_le32(bytes.data() + 24);
+        // Some images leave the length of the blocks 0 and give their count alone.
+        std::size_t length = get_le32(bytes.data() + 28);
+        if (length == 0) length = std::size_t{get_le32(bytes.data() + 20)} * prodos_block_bytes;
         if (get_le32(bytes.data() + 12) != prodos_order) return {std::nullopt, "a .2mg image not in ProDOS block order"};
+        locked = (get_le32(bytes.data() + 16) & two_img_locked) != 0;
         if (offset < two_img_header_bytes || offset > bytes.size() || length > bytes.size() - offset)
             return {std::nullopt, "damaged: its .2mg header does not fit the file"};
         before.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -74,7 +80,7 @@ ReadImage disk_image_of(std::vector<std::uint8_t> bytes) {
     }
     ProdosVolume::Opened opened = ProdosVolume::open(std::move(bytes));
     if (!opened.volume) return {std::nullopt, opened.problem};
-    return {DiskImage{std::move(before), std::move(after), std::move(*opened.volume)}, {}};
+    return {DiskImage{std::move(before), std::move(after), std::move(*opened.volume), locked}, {}};
 }
 
 std::vector<std::uint8_t> disk_image_bytes(const DiskImage& image) {

@@ -6,7 +6,7 @@
 //
 // The .2mg header (all little-endian):
 //   +0 "2IMG"  +4 creator (4 characters)  +8 header length (64)  +10 version (1)
-//   +12 image format (1: ProDOS block order)  +16 flags  +20 ProDOS blocks
+//   +12 image format (1: ProDOS block order)  +16 flags (bit 31: locked)  +20 ProDOS blocks
 //   +24 offset of the blocks  +28 their length  +32 comment offset, +36 length
 //   +40 creator data offset, +44 length  +48 16 bytes reserved
 #pragma once
@@ -25,6 +25,7 @@ struct DiskImage {
     std::vector<std::uint8_t> before;  // the .2mg header; empty for .po and .hdv
     std::vector<std::uint8_t> after;   // what a .2mg file holds after the blocks
     ProdosVolume volume;
+    bool locked = false;  // a .2mg image whose header forbids writing it
 };
 
 // True when the name ends in .2mg (any case): a new image gets the header.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/file_names.h"
+#include "image/disk_image_file.h"
 #include "image/prodos_volume.h"
 #include "image/stage_files.h"
 #include "tests/support/program_runner.h"
@@ -97,6 +98,8 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
     for (int i = 0; i < 51; ++i) ASSERT_EQ(top_full.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
     Bytes damaged = ProdosVolume::create(280, "BAD", when).blocks();
     damaged[6 * 512] |= 0x20;  // the bitmap calls block 2, the directory, free
+    Bytes locked = disk_image_bytes(new_disk_image("l.2mg", 280, when));
+    locked[19] |= 0x80;  // flags bit 31
     const struct {
         const char* what;
         Bytes image;
@@ -107,6 +110,7 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
         {"top folder full", top_full.blocks(), {}, "p.po: the disk's top folder holds 51 files; use --disk-folder=NAME\n"},
         {"damaged", damaged, {}, "p.po: damaged: its bitmap calls a block in use free; the disk image was left as it was\n"},
         {"not an image", Bytes(5000, 'x'), {}, "p.po: not a ProDOS disk image; the disk image was left as it was\n"},
+        {"locked", locked, {}, "p.po: its .2mg header marks it locked; the disk image was left as it was\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -115,6 +115,13 @@ TEST(ProdosVolume, OpensOnlyWholeUndamagedVolumes) {
     }
     EXPECT_FALSE(ProdosVolume::open(Bytes(1000, 0)).volume);
     EXPECT_FALSE(disk_image_of(Bytes(64 * 1024, 0xE5)).image);
+    // A .2mg header that gives the blocks' count and leaves their length 0.
+    Bytes two_img = disk_image_bytes(new_disk_image("d.2mg", 280, when));
+    std::fill(two_img.begin() + 28, two_img.begin() + 32, std::uint8_t{0});
+    const auto read = disk_image_of(two_img);
+    ASSERT_TRUE(read.image) << read.problem;
+    EXPECT_EQ(read.image->volume.name(), "D");
+    EXPECT_EQ(disk_image_bytes(*read.image), two_img);
 }
 
 TEST(ProdosNames, PictureNamesBecomeProdosNames) {
