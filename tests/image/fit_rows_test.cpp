@@ -13,6 +13,7 @@
 #include "image/fit_picture.h"
 #include "image/fit_rows.h"
 #include "image/jpeg_reader.h"
+#include "image/load_picture.h"
 #include "tests/support/picture_writers.h"
 
 namespace tavelin::test {
@@ -147,6 +148,35 @@ TEST(FitRows, JpegIsDecodedAtTheSmallestEighthTheReceiverAllows) {
         EXPECT_DOUBLE_EQ(r.layout.scale, eighths / 8.0);
         EXPECT_EQ(r.layout.orientation, 6);
         EXPECT_EQ(r.rows, r.layout.height);
+    }
+}
+
+TEST(FitRows, JpegShrunkInDecodingFitsAsTheWholePhoto) {
+    // Flat blocks of colour with hard edges, turned and cut: a shrunk decode
+    // placed or scaled wrongly would move the edges.
+    JpegLayout layout;
+    layout.width = 1600;
+    layout.height = 1000;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
+            const bool a = (x / 200 + y / 125) % 2 == 0, b = x < 1000 && y > 300 && y < 700;
+            for (const std::uint8_t v : {static_cast<std::uint8_t>(a ? 230 : 40), static_cast<std::uint8_t>(b ? 200 : 90),
+                                         static_cast<std::uint8_t>(x * 255 / 1600)})
+                layout.samples.push_back(v);
+        }
+    for (const int orientation : {1, 6}) {
+        layout.orientation = orientation;
+        const Bytes file = write_jpeg(layout);
+        for (const FitSettings& s : screens) {
+            SCOPED_TRACE(std::to_string(orientation) + " mode " + std::to_string(static_cast<int>(s.mode)));
+            BytesInMemory bytes(file.data(), file.size());
+            const FittedPicture shrunk = fit_picture_bytes(bytes, s);
+            ASSERT_TRUE(shrunk.ok()) << shrunk.error;
+            const RgbPicture whole = fit_whole(decode_jpeg(file.data(), file.size()).picture, s);
+            double total = 0;
+            for (std::size_t i = 0; i < whole.rgb.size(); ++i) total += std::abs(shrunk.picture.rgb[i] - whole.rgb[i]);
+            EXPECT_LT(total / static_cast<double>(whole.rgb.size()), 1.5);
+        }
     }
 }
 
