@@ -358,6 +358,7 @@ inline constexpr std::string_view help_option_disk =
 inline constexpr std::string_view help_option_disk_size = "the size of a new disk image: 140K, 800K (default) or 32M";
 inline constexpr std::string_view help_option_disk_folder = "put them into the disk's folder NAME (made when missing)";
 inline constexpr std::string_view disk_unusable = "%s: %s; the disk image was left as it was\n";
+inline constexpr std::string_view disk_keeps_its_size = "%s keeps its size of %s KB: --disk-size is for a new image\n";
 inline constexpr std::string_view disk_unreadable = "Cannot read the disk image %s\n";
 inline constexpr std::string_view disk_full = "%s has %s KB free; these files need %s KB\n";
 inline constexpr std::string_view disk_top_folder_full = "%s: the disk's top folder holds 51 files; use --disk-folder=NAME\n";

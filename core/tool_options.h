@@ -39,6 +39,7 @@ struct ToolOptions {
     OutputFormat format = OutputFormat::raw;       // --format=raw|packed|apf
     std::string disk;               // --disk=IMAGE (.po, .2mg, .hdv): the files go onto a ProDOS disk image
     std::size_t disk_blocks = 1600;  // --disk-size=140K|800K|32M of a new image, in blocks of 512 bytes
+    bool disk_size_given = false;
     std::string disk_folder;        // --disk-folder=NAME: a folder of the volume, upper case
 
     bool operator==(const ToolOptions&) const = default;

@@ -111,6 +111,8 @@ std::optional<DiskImage> image_to_change(const ToolOptions& options, const Prodo
         return std::nullopt;
     }
     if (!read.image) err << format_message(msg::disk_unusable, options.disk, read.problem);
+    if (read.image && options.disk_size_given && read.image->volume.total_blocks() != options.disk_blocks)
+        err << format_message(msg::disk_keeps_its_size, options.disk, kilobytes(read.image->volume.total_blocks()));
     return std::move(read.image);
 }
 

@@ -140,7 +140,7 @@ bool apply_disk_size(ToolOptions& o, std::string_view value) {
     for (const auto& [text, blocks] : sizes)
         if (value == text) {
             o.disk_blocks = blocks;
-            return true;
+            return o.disk_size_given = true;
         }
     return false;
 }

@@ -88,6 +88,11 @@ TEST(DiskCli, EveryKindOfFileRoundTripsThroughA2mgImageByteForByte) {
     // The preview stays off the disk.
     EXPECT_TRUE(plain.exists(names.dib_path));
     EXPECT_EQ(check.files.size(), std::size(kinds));
+    // Again with another size: the image keeps its own, and the run says so.
+    const ProgramRun again = run_in(dir, {"pic.bmp", "--disk=pic.2mg", "--disk-size=140K"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.errors, "pic.2mg keeps its size of 32768 KB: --disk-size is for a new image\n");
+    EXPECT_EQ(dir.read("pic.2mg").size(), image.size());
 }
 
 TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
