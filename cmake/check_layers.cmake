@@ -1,15 +1,19 @@
 # Fails the build when a source includes a header of a layer above its own.
 #
-# Layers, bottom first: core, color, image, convert, driver. A layer may include
+# Layers, bottom first: core, color, image, convert, library, driver. The
+# public headers (include/tavelin/, included as "tavelin/...") sit beneath
+# them all and include nothing of the program. A layer may include
 # its own headers and those of the layers below it. Inside convert/, a family
 # folder may include only itself and convert/common/. The programs on top
 # (driver/, view/, bench/, quality/ and the tests) are never included by a layer.
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
-set(layers core color image convert driver)
+set(layers tavelin core color image convert library driver)
 set(problems "")
 
-foreach(index RANGE 0 4)
+list(LENGTH layers layer_count)
+math(EXPR last_layer "${layer_count} - 1")
+foreach(index RANGE 1 ${last_layer})
   list(GET layers ${index} layer)
   math(EXPR allowed_last "${index}")
   set(allowed "")
@@ -42,6 +46,19 @@ foreach(index RANGE 0 4)
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The public headers include only each other (and the standard library's).
+file(GLOB public_headers "${SOURCE_DIR}/include/tavelin/*")
+foreach(header IN LISTS public_headers)
+  file(STRINGS "${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${header}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+    if(NOT target MATCHES "^tavelin/")
+      list(APPEND problems "${relative} includes ${target}: the public headers include only each other")
+    endif()
   endforeach()
 endforeach()
 

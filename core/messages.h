@@ -186,6 +186,14 @@ inline constexpr std::string_view reason_jpeg_scans_too_large =
     "a JPEG of several scans needs %s MiB to decode, more than the %s MiB a file of its size may take";
 inline constexpr std::string_view reason_file_too_large = "the file is larger than 512 MiB";
 inline constexpr std::string_view reason_no_memory = "not enough memory";
+// The library's own: pixels handed over without a size or with short rows,
+// and options out of range.
+inline constexpr std::string_view reason_no_pixels = "no pixels, or rows shorter than the width";
+inline constexpr std::string_view library_bad_size = "The size must be 320x200, 320x400, 640x200 or 640x400\n";
+inline constexpr std::string_view library_bad_threads = "The thread count must be at least 1\n";
+inline constexpr std::string_view library_bad_threshold = "A threshold level must be from 0 to 32767\n";
+inline constexpr std::string_view library_dither_needs_mode = "A dither is chosen for an optimised mode only\n";
+inline constexpr std::string_view library_bad_tint = "The grey tint must be R, G, B, C, M, Y, W or none\n";
 inline constexpr std::string_view output_folder_error =
     "%s Output folder error! (it must exist and be writable)\n";
 inline constexpr std::string_view batch_progress_done = "%s converted.\n";

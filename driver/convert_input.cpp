@@ -1,64 +1,56 @@
 #include "driver/convert_input.h"
 
 #include "core/messages.h"
-#include "driver/cascade.h"
 #include "driver/input_problem.h"
 #include "driver/input_route.h"
-#include "driver/optimised_run.h"
-#include "driver/picture_handover.h"
 #include "driver/protected_inputs.h"
 #include "driver/run_preview.h"
 #include "image/output_failure.h"
-#include "image/output_writer.h"
+#include "image/load_picture.h"
 #include "image/pending_outputs.h"
 #include "image/picture_file.h"
-#include "image/load_picture.h"
+#include "library/conversion.h"
 
 namespace tavelin {
 
 namespace {
 
-void remove_temporary_bmp(ConversionRun& run) {
-    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
-    run.out << format_message(msg::removing_temporary, run.names.temp_256_path);
-    remove_created_output(run, run.names.temp_256_path);
-}
-
-ConversionResult convert_bmp(ConversionRun& run, InputRoute& route) {
-    if (!run.allocate_planes()) {
-        run.out << msg::not_enough_memory;
-        return ConversionResult::result_output_error;
+// The conversion's closing lines follow the stages' own on standard output;
+// after the line of a file that could not be made, standard error names it
+// and says why.
+ConversionResult delivered(ConversionRun& run, const ConversionEnd& end) {
+    for (const api::Message& m : end.closing) {
+        run.out << m.text;
+        if (m.kind == api::MessageKind::failure && end.result == ConversionResult::result_output_error) {
+            run.out << std::flush;
+            run.err << take_output_failure(run.output_owner);
+        }
     }
-    run.source = route.picture ? std::move(*route.picture) : load_picture_file(run.names.input_path);
-    const ConversionResult result = run_cascade(run);
-    run.free_planes();
-    return result;
+    return end.result;
 }
 
-ConversionResult convert_fitted(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
-    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit);
+ConversionResult convert_screen_bmp(ConversionRun& run, InputRoute& route) {
+    PictureBytes bmp = route.picture ? std::move(*route.picture) : load_picture_file(run.names.input_path);
+    return delivered(run, convert_bmp(run, std::move(bmp)));
+}
+
+// Any picture read and fitted: to the --size for the cascade; for --mode a
+// picture of a screen size keeps its size unless --size says otherwise.
+ConversionResult convert_any_picture(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+    const bool optimised = options.mode != PictureMode::cascade;
+    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit, optimised && !options.size_given);
     if (!fitted.ok()) {
         run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
         return ConversionResult::result_input_error;
     }
-    return run_cascade_on_picture(run, fitted.picture, route.input_path);
-}
-
-// --mode: the picture, whatever its format, read and fitted (a picture of a
-// screen size keeps its size unless --size says otherwise), then converted.
-ConversionResult convert_optimised_input(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
-    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit, !options.size_given);
-    if (!fitted.ok()) {
-        run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
-        return ConversionResult::result_input_error;
-    }
-    return run_optimised(run, fitted.picture, options, route.input_path) == 0 ? ConversionResult::result_ok
-                                                                                : ConversionResult::result_output_error;
+    if (optimised)
+        return delivered(run, convert_optimised_mode(run, fitted.picture, options.mode, options.dither, route.input_path));
+    return delivered(run, convert_fitted(run, fitted.picture, route.input_path));
 }
 
 ConversionResult convert_route(ConversionRun& run, InputRoute& route, const ToolOptions& options) {
-    if (options.mode != PictureMode::cascade) return convert_optimised_input(run, route, options);
-    return route.fitted ? convert_fitted(run, route, options) : convert_bmp(run, route);
+    if (options.mode != PictureMode::cascade || route.fitted) return convert_any_picture(run, route, options);
+    return convert_screen_bmp(run, route);
 }
 
 }  // namespace
@@ -90,7 +82,6 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
         return 1;
     }
     const ConversionResult result = convert_route(run, route, options);
-    remove_temporary_bmp(run);
     if (result != ConversionResult::result_ok) return 1;
     if (options.preview && !write_run_preview(run, in_display_order(run.names, run.created_outputs),
                                                preview_name(run.names.base_name)))

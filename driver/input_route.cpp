@@ -22,17 +22,8 @@ bool is_other_picture(PictureFormat format) {
     return format != PictureFormat::unknown && format != PictureFormat::bmp;
 }
 
-// A BMP whose header the screen-size reader reads and refuses: not plain
-// (compressed, another header, several planes), another depth or another size.
-// A file whose header cannot be read is the cascade's own input error.
 bool declined_bmp(const InputFile& input) {
-    if (input.format != PictureFormat::bmp) return false;
-    const PictureBytes& picture = input.picture;
-    BmpReader reader;
-    BmpHeader h;
-    if (!reader.open(picture) || !reader.read_header(h)) return false;
-    const bool depth = h.bit_count == 1 || h.bit_count == 4 || h.bit_count == 8 || h.bit_count == 24;
-    return !(h.is_plain_bmp() && depth && h.has_screen_size());
+    return input.format == PictureFormat::bmp && screen_reader_declines(input.picture);
 }
 
 std::string in_output_folder(const std::string& base, const std::string& folder) {

@@ -16,11 +16,12 @@ namespace {
 
 struct FaultPlan {
     FileFault kind = FileFault::create;
-    std::string name;  // empty: nothing armed
+    std::string name;  // empty: nothing armed, unless every call fails
     int error = 0;
     FaultTiming timing;
     int calls = 0;     // matching calls so far
     bool fired = false;
+    bool every = false;
 };
 // Per thread, so that the runs of a batch on other threads never see a fault
 // armed by a test.
@@ -51,7 +52,8 @@ bool names_file(const std::string& written_path, const std::string& name) {
 
 bool fault_fires(FileFault kind, const std::string& path) {
     FaultPlan& plan = fault_plan;
-    if (plan.name.empty() || plan.kind != kind || !names_file(path, plan.name)) return false;
+    const bool armed = plan.every || (!plan.name.empty() && plan.kind == kind && names_file(path, plan.name));
+    if (!armed) return false;
     const int call = ++plan.calls;
     if (call < plan.timing.from_call || (!plan.timing.persistent && call > plan.timing.from_call)) return false;
     plan.fired = true;
@@ -85,6 +87,7 @@ std::FILE* open_stream(FileFault kind, const std::string& path, const std::strin
 void arm_file_fault(FileFault kind, const std::string& name, int error, FaultTiming timing) {
     fault_plan = FaultPlan{kind, name, error, timing, 0, false};
 }
+void arm_every_file_fault() { fault_plan = FaultPlan{FileFault::open, {}, 0, {}, 0, false, true}; }
 void disarm_file_faults() { fault_plan = FaultPlan{}; }
 bool file_fault_fired() { return fault_plan.fired; }
 

@@ -89,6 +89,8 @@ struct FaultTiming {
     bool persistent = true;   // false: that call alone
 };
 void arm_file_fault(FileFault kind, const std::string& name, int error = 0, FaultTiming timing = {});
+// Every call of every kind on every file fails (what runs in memory must not notice).
+void arm_every_file_fault();
 void disarm_file_faults();
 // Whether the armed fault has made a call fail since it was armed.
 [[nodiscard]] bool file_fault_fired();

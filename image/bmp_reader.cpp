@@ -97,4 +97,12 @@ BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size) {
     return e;
 }
 
+bool screen_reader_declines(const PictureBytes& picture) {
+    BmpReader reader;
+    BmpHeader h;
+    if (!reader.open(picture) || !reader.read_header(h)) return false;
+    const bool depth = h.bit_count == 1 || h.bit_count == 4 || h.bit_count == 8 || h.bit_count == 24;
+    return !(h.is_plain_bmp() && depth && h.has_screen_size());
+}
+
 }  // namespace tavelin

@@ -47,4 +47,10 @@ struct BmpExtent {
 };
 [[nodiscard]] BmpExtent bmp_extent(const BmpHeader& header, std::uint64_t file_size);
 
+// A BMP whose header this reader reads and refuses: not plain (compressed,
+// another header, several planes), another depth or another size. A file
+// whose header cannot be read is not declined: it is the cascade's own input
+// error.
+[[nodiscard]] bool screen_reader_declines(const PictureBytes& picture);
+
 }  // namespace tavelin

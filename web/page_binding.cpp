@@ -6,27 +6,17 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <emscripten/emscripten.h>
 
-#include "convert/optimised/optimised_conversion.h"
 #include "core/conversion_run.h"
-#include "core/file_names.h"
 #include "core/messages.h"
-#include "core/tool_options.h"
-#include "driver/optimised_run.h"
-#include "driver/options.h"
-#include "driver/picture_handover.h"
 #include "driver/input_route.h"
-#include "image/alpha_composite.h"
-#include "image/fit_picture.h"
-#include "image/output_writer.h"
 #include "image/picture_limits.h"
-#include "image/picture_view.h"
-#include "image/shr_picture_file.h"
+#include "image/rgba_picture.h"
+#include "tavelin/tavelin.hpp"
 
 namespace {
 
@@ -42,24 +32,26 @@ struct PageOptions {
     int format;      // 0 raw, 1 packed, 2 apf
 };
 
-ToolOptions tool_options(const PageOptions& page) {
-    ToolOptions options;
-    constexpr PictureMode modes[] = {PictureMode::automatic, PictureMode::mode3200, PictureMode::shr,
-                                     PictureMode::mode640, PictureMode::cascade};
-    constexpr OutputFormat formats[] = {OutputFormat::raw, OutputFormat::packed, OutputFormat::apf};
-    constexpr DitherChoice dithers[] = {DitherChoice::fs, DitherChoice::sierra, DitherChoice::atkinson,
-                                        DitherChoice::ordered, DitherChoice::none};
-    constexpr FitMode fits[] = {FitMode::contain, FitMode::cover, FitMode::stretch};
+// As the command line takes --mode, --dither, --size, --fit, --background and
+// --format, all given.
+api::Options library_options(const PageOptions& page, const std::string& name) {
+    constexpr api::Mode modes[] = {api::Mode::automatic, api::Mode::mode3200, api::Mode::shr, api::Mode::mode640,
+                                   api::Mode::cascade};
+    constexpr api::Format formats[] = {api::Format::raw, api::Format::packed, api::Format::apf};
+    constexpr api::Dither dithers[] = {api::Dither::fs, api::Dither::sierra, api::Dither::atkinson,
+                                       api::Dither::ordered, api::Dither::none};
+    constexpr api::Fit fits[] = {api::Fit::contain, api::Fit::cover, api::Fit::stretch};
+    api::Options options;
     options.mode = modes[static_cast<unsigned>(page.mode) % 5];
-    options.mode_given = true;
     options.format = formats[static_cast<unsigned>(page.format) % 3];
-    options.dither = dithers[static_cast<unsigned>(page.dither) % 5];
-    options.fit.width = page.screen_width;
-    options.fit.height = page.screen_height;
-    options.fit.mode = fits[static_cast<unsigned>(page.fit) % 3];
-    options.fit.background = {static_cast<std::uint8_t>(page.background >> 16), static_cast<std::uint8_t>(page.background >> 8),
-                              static_cast<std::uint8_t>(page.background)};
-    options.size_given = options.fit_given = true;
+    // The cascade takes no dither: the page's choice stays for the other modes.
+    if (options.mode != api::Mode::cascade) options.dither = dithers[static_cast<unsigned>(page.dither) % 5];
+    options.size = api::Size{page.screen_width, page.screen_height};
+    options.fit = fits[static_cast<unsigned>(page.fit) % 3];
+    options.background = {static_cast<std::uint8_t>(page.background >> 16), static_cast<std::uint8_t>(page.background >> 8),
+                          static_cast<std::uint8_t>(page.background)};
+    options.input_name = name;
+    options.name_base = cut_last_extension(name);
     return options;
 }
 
@@ -76,28 +68,14 @@ namespace {
 
 void convert_into(PageResult& result, std::unique_ptr<RgbaPicture> picture, const PageOptions& page,
                   const std::string& name) {
-    std::ostringstream out;
-    const ToolOptions options = tool_options(page);
-    RgbPicture flat = lay_over_background(*picture, options.fit.background);
+    const api::Options options = library_options(page, name);
+    api::Result converted = api::convert(
+        api::Picture::of_pixels(picture->rgba.data(), picture->width, picture->height, api::PixelFormat::rgba), options);
     picture.reset();
-    const RgbPicture fitted = fit_picture(flat, options.fit);
-    flat = RgbPicture();
-
-    ConversionRun run(out);
-    run.line_threads = 1;
-    run.captured_outputs = &result.files;
-    set_plain_defaults(run.settings);
-    parse_options(run, {name});
-    run.names = build_file_names(cut_last_extension(name));
-    run.format = options.format;
-    use_output_format(run.names, options.format);
-    if (options.mode == PictureMode::cascade) {
-        result.ok = run_cascade_on_picture(run, fitted, name) == ConversionResult::result_ok;
-        if (run.using_temp_256 == 1 && run.remove_temp_file == 1) remove_created_output(run, run.names.temp_256_path);
-    } else {
-        result.ok = run_optimised(run, fitted, options, name) == 0;
-    }
-    result.messages = out.str();
+    result.ok = converted.ok();
+    for (const api::Message& m : converted.messages) result.messages += m.text;
+    for (api::File& f : converted.files)
+        result.files.push_back(CapturedFile{options.name_base + f.name_suffix, std::move(f.bytes)});
 }
 
 }  // namespace
@@ -116,8 +94,8 @@ EMSCRIPTEN_KEEPALIVE RgbaPicture* page_picture_create(int width, int height) {
 }
 EMSCRIPTEN_KEEPALIVE std::uint8_t* page_picture_pixels(RgbaPicture* picture) { return picture->rgba.data(); }
 
-// Converts the picture, which it takes over (its memory is given back as soon
-// as the picture has been laid over the background).
+// Converts the picture through the library, which reads its rows straight into
+// the resampler; the picture is taken over and given back once converted.
 EMSCRIPTEN_KEEPALIVE PageResult* page_convert(RgbaPicture* picture, int mode, int dither, int screen_width,
                                               int screen_height, int fit, std::uint32_t background, int format,
                                               const char* name) {

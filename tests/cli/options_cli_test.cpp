@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "driver/cascade.h"
+#include "library/cascade.h"
 #include "image/picture_file.h"
 #include "core/file_names.h"
 #include "driver/options.h"

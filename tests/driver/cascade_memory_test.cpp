@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "driver/cascade.h"
+#include "library/cascade.h"
 #include "image/pending_outputs.h"
 #include "tests/support/temp_dir.h"
 

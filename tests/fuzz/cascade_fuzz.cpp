@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/conversion_types.h"
-#include "driver/cascade.h"
+#include "library/cascade.h"
 #include "driver/options.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/file_names.h"
 
-#include "driver/cascade.h"
+#include "library/cascade.h"
 #include "tests/convert/grey/grey_stage_fixture.h"
 
 namespace tavelin::test {

@@ -9,9 +9,10 @@
 
 namespace tavelin {
 
-// The exit status: 0 when every file was written. shown_input names the input
-// in the messages.
-[[nodiscard]] int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptions& options,
-                                const std::string& shown_input);
+// result_ok when every file was written, result_output_error otherwise. The
+// lines saying which files were made go to run.out; the final one is the
+// caller's.
+[[nodiscard]] ConversionResult run_optimised(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
+                                             DitherChoice dither);
 
 }  // namespace tavelin

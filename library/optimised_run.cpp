@@ -1,6 +1,4 @@
-#include "driver/optimised_run.h"
-
-#include "image/output_failure.h"
+#include "library/optimised_run.h"
 
 #include <algorithm>
 #include <string>
@@ -82,23 +80,19 @@ std::string_view created_message(OptimisedMode mode) {
 
 }  // namespace
 
-int run_optimised(ConversionRun& run, const RgbPicture& picture, const ToolOptions& options,
-                  const std::string& shown_input) {
+ConversionResult run_optimised(ConversionRun& run, const RgbPicture& picture, PictureMode picture_mode,
+                               DitherChoice dither) {
     const bool half_screens = run.settings.split_output == 1;
     const OptimisedMode mode =
-        options.mode == PictureMode::automatic ? automatic_mode(picture, half_screens) : mode_of(options.mode);
-    const auto files = convert_optimised(picture, mode, dither_of(options.dither), half_screens);
+        picture_mode == PictureMode::automatic ? automatic_mode(picture, half_screens) : mode_of(picture_mode);
+    const auto files = convert_optimised(picture, mode, dither_of(dither), half_screens);
     StageWork work;
     for (const OptimisedFile& file : files) {
         const FileKind kind = kind_of(mode, file.part);
         work.add(kind, content_of(mode, file.bytes));
         work.line(format_message(created_message(mode), path_of(run.names, kind)));
     }
-    work.line(format_message(msg::processed, shown_input));
-    if (write_stage_files(run, work).ok()) return 0;
-    run.out << format_message(msg::output_error, shown_input) << std::flush;
-    run.err << take_output_failure(run.output_owner);
-    return 1;
+    return write_stage_files(run, work).ok() ? ConversionResult::result_ok : ConversionResult::result_output_error;
 }
 
 }  // namespace tavelin

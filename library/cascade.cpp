@@ -1,4 +1,4 @@
-#include "driver/cascade.h"
+#include "library/cascade.h"
 
 #include "convert/brooks/brooks_stage.h"
 #include "convert/color640/color640_stage.h"
@@ -10,6 +10,9 @@
 #include "convert/truecolor/true_color_reduction.h"
 #include "core/messages.h"
 #include "image/output_failure.h"
+
+#include <optional>
+#include <string>
 
 namespace tavelin {
 
@@ -75,35 +78,33 @@ R run_stage(ConversionRun& run, int stage, R previous) {
     }
 }
 
-// Prints the final message for a result; true when the cascade ends here.
-bool report(ConversionRun& run, int stage, R result) {
-    std::ostream& out = run.out;
+// The message that ends the cascade after a stage's result, if it ends there
+// (a stage that does not apply says why only where the cascade gives up).
+struct Verdict {
+    bool ends = false;
+    std::optional<api::Message> message;
+};
+
+api::Message failure(std::string text) { return {api::MessageKind::failure, std::move(text)}; }
+
+Verdict judge(const ConversionRun& run, int stage, R result) {
+    const std::string& input = run.names.saved_input_path;
     switch (result) {
     case R::result_not_applicable:
-        if (stage == unsupported_stage)
-            out << msg::unsupported_format;
-        return false;
+        if (stage == unsupported_stage) return {false, failure(std::string(msg::unsupported_format))};
+        return {};
     case R::result_ok:
-        out << format_message(msg::processed, run.names.saved_input_path);
-        return true;
+        return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
     case R::result_bad_size:
-        if (stage <= 2)
-            out << msg::unsupported_size_any;
-        else
-            out << msg::unsupported_size_brooks;
-        return true;
+        return {true, failure(std::string(stage <= 2 ? msg::unsupported_size_any : msg::unsupported_size_brooks))};
     case R::result_no_brooks_size:
-        out << msg::no_brooks_size;
-        return true;
+        return {true, failure(std::string(msg::no_brooks_size))};
     case R::result_input_error:
-        out << format_message(msg::input_error, run.names.saved_input_path);
-        return true;
+        return {true, failure(format_message(msg::input_error, input))};
     case R::result_output_error:
-        out << format_message(msg::output_error, run.names.saved_input_path) << std::flush;
-        run.err << take_output_failure(run.output_owner);
-        return true;
+        return {true, failure(format_message(msg::output_error, input))};
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -117,22 +118,34 @@ ConversionResult run_cascade_on_bytes(ConversionRun& run, std::vector<std::uint8
 }
 
 ConversionResult run_cascade(ConversionRun& run) {
+    const CascadeEnd end = cascade(run);
+    if (end.message) run.out << end.message->text;
+    if (end.result == R::result_output_error) {
+        run.out << std::flush;
+        run.err << take_output_failure(run.output_owner);
+    }
+    return end.result;
+}
+
+CascadeEnd cascade(ConversionRun& run) {
     if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) run.first_stage = 4;
-    R stage_result = R::result_ok;
+    CascadeEnd end;
     for (int stage = run.first_stage; stage < end_of_cascade; ++stage) {
         if (stage == 0) {
-            stage_result = convert_mono(run);
-            if (stage_result == R::result_not_applicable) {
+            end.result = convert_mono(run);
+            if (end.result == R::result_not_applicable) {
                 const Reduction next = stage_after_mono(run);
                 stage = next.next_stage;
-                stage_result = next.failure != R::result_ok ? next.failure : run_stage(run, stage, stage_result);
+                end.result = next.failure != R::result_ok ? next.failure : run_stage(run, stage, end.result);
             }
         } else {
-            stage_result = run_stage(run, stage, stage_result);
+            end.result = run_stage(run, stage, end.result);
         }
-        if (report(run, stage, stage_result)) break;
+        Verdict verdict = judge(run, stage, end.result);
+        if (verdict.message) end.message = std::move(verdict.message);
+        if (verdict.ends) break;
     }
-    return stage_result;
+    return end;
 }
 
 }  // namespace tavelin

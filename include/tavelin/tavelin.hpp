@@ -1,0 +1,189 @@
+// libtavelin: a picture in memory in, the Apple IIgs Super Hi-Res files made
+// from it out, in one call.
+//
+//     tavelin::api::Options options;                 // as "tavelin picture"
+//     options.mode = tavelin::api::Mode::mode3200;   // or as "--mode=3200"
+//     const tavelin::api::Result r =
+//         tavelin::api::convert(tavelin::api::Picture::of_pixels(rgba, w, h, tavelin::api::PixelFormat::rgba), options);
+//     if (r.ok()) for (const auto& f : r.files) save(base + f.name_suffix, f.bytes);
+//
+// The conversion touches no file, keeps no state between calls, installs no
+// signal handler and starts no thread unless Options::threads asks for more
+// than one. Several conversions may run at once on different threads.
+// Everything it says comes back in Result::messages: the lines the command
+// line prints, in order, each with its kind.
+//
+// The C API over this one is in tavelin/tavelin.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavelin::api {
+
+enum class PixelFormat { rgb, rgba };  // 8 bits a channel, sRGB; alpha 255 is opaque
+
+// What a conversion takes: pixels, or the bytes of a picture file (BMP, and
+// PNG, JPEG and GIF in builds with the picture libraries). Nothing is copied
+// or kept: the memory must live for the call only.
+struct Picture {
+    // Pixels: rows top first, `stride` bytes apart (0: width times the pixel's bytes).
+    const std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+    PixelFormat format = PixelFormat::rgb;
+    // A picture file's bytes, when `file` is set (the pixels are then ignored).
+    const std::uint8_t* file = nullptr;
+    std::size_t file_size = 0;
+
+    [[nodiscard]] static Picture of_pixels(const std::uint8_t* pixels, int width, int height, PixelFormat format,
+                                           std::size_t stride = 0) {
+        Picture p;
+        p.pixels = pixels;
+        p.width = width;
+        p.height = height;
+        p.format = format;
+        p.stride = stride;
+        return p;
+    }
+    [[nodiscard]] static Picture of_file(const std::uint8_t* bytes, std::size_t size) {
+        Picture p;
+        p.file = bytes;
+        p.file_size = size;
+        return p;
+    }
+};
+
+// The conversion (--mode). by_picture is the command line's choice when no
+// --mode is given: the cascade for a BMP the cascade takes as it stands,
+// automatic for every other picture (pixels included). automatic is the most
+// compatible file that shows the picture exactly, else the 3200-colour one.
+enum class Mode { by_picture, cascade, automatic, mode3200, shr, mode640 };
+// The optimised conversions' dither (--dither); standard is the benchmark's choice.
+enum class Dither { standard, fs, sierra, atkinson, ordered, none };
+// How a picture of another size or shape is fitted to the screen (--fit).
+enum class Fit { contain, cover, stretch };
+// How screens and 3200-colour pictures are stored (--format): raw as the
+// machine's memory holds them ($C1/$0000, $C1/$0002), packed screens
+// ($C0/$0001), or picture files of blocks ($C0/$0002).
+enum class Format { raw, packed, apf };
+
+// What the cascade's option letters set, field by field; the values a
+// default-made one holds are those of a picture converted with no letter.
+struct CascadeSettings {
+    // Threshold level codes 4 to 10 of red, green and blue; 0 is off.
+    struct Thresholds {
+        int red = 0, green = 0, blue = 0;
+        bool operator==(const Thresholds&) const = default;
+    };
+    enum class Greyscale { none, grey, grey_dither_640 };  // G, G4
+    enum class Match { none, brightness, levels, previous_pixel };  // QT, QC, QB
+    enum class Merge { none, pixel_pairs, line_pairs, both };  // M2, M3, M4
+
+    bool half_screens = false;            // S: 400 lines become top and bottom half screens
+    Greyscale greyscale = Greyscale::none;
+    char grey_tint = 0;                   // R, G, B, C, M, Y, W, or 0 for none
+    bool no_greyscale = false;            // G0: the 3200-colour stage ends the cascade
+    bool start_at_3200 = false;           // 3200: straight to the 3200-colour stage
+    bool keep_256 = false;                // 256: keep the 256-colour picture made from a 24-bit one
+    bool ega_snap = false;                // E
+    Thresholds mode640_threshold{};
+    bool mode640_own_colors = false;
+    Thresholds mode320_threshold{};
+    bool mode320_own_colors = false;
+    Thresholds threshold_3200{6, 6, 6};
+    int threshold_3200_all = 6;
+    bool black_clamp = false;             // B
+    bool white_clamp = false;             // W
+    bool quantize = true;                 // Q
+    Match match = Match::levels;
+    bool own_colors_3200 = true;          // O
+    Merge merge = Merge::none;
+
+    bool operator==(const CascadeSettings&) const = default;
+};
+
+struct Size {
+    int width = 320;  // 320 x 200, 320 x 400, 640 x 200 or 640 x 400
+    int height = 200;
+    bool operator==(const Size&) const = default;
+};
+
+struct Options {
+    Mode mode = Mode::by_picture;
+    Dither dither = Dither::standard;  // with an optimised mode only (else refused)
+    CascadeSettings cascade{};         // with the cascade only
+    // A picture of another size is fitted to `size` (320 x 200 when absent).
+    // A BMP the cascade could take as it stands is fitted only when one of
+    // the two is given; the optimised modes keep a picture of a screen size
+    // at its size unless `size` is given.
+    std::optional<Fit> fit;
+    std::optional<Size> size;
+    std::array<std::uint8_t, 3> background{0, 0, 0};  // red, green, blue: bars and transparent pixels
+    Format format = Format::raw;
+    unsigned threads = 1;  // 1: the calling thread only
+
+    // The names the messages give: the input, and the files (name_base plus
+    // each file's name_suffix).
+    std::string input_name = "picture.bmp";
+    std::string name_base = "picture";
+};
+
+enum class Outcome {
+    converted,
+    input_error,         // the picture cannot be read
+    output_error,        // a file could not be made
+    unsupported_format,  // a BMP of a kind the cascade does not take
+    unsupported_size,    // not a size the route takes
+    no_3200_size,        // no 3200-colour or grey output for this size
+    out_of_memory,
+    invalid_argument,    // options or picture out of range (the message says which)
+};
+
+enum class MessageKind {
+    note,     // a line said along the way: a file made, what a stage lost
+    success,  // the line that ends a conversion that succeeded
+    failure,  // the line(s) that end one that did not
+};
+struct Message {
+    MessageKind kind = MessageKind::note;
+    std::string text;  // as the command line prints it, newline(s) included
+};
+
+enum class FileKind {
+    screen,            // .SHR
+    interlaced,        // .VOC: the 400 lines of a picture, every other line of each field
+    odd_lines,         // .VOX: the odd lines of a 400-line picture
+    blended,           // .SH2: two lines blended into one
+    top_half,          // .4HT
+    bottom_half,       // .4HB
+    mode3200,          // .SH3: a 3200-colour picture
+    mode3200_odd,      // .VO3: the odd lines of a 400-line one
+    preview_dib,       // .dib: a 24-bit BMP of what the 3200-colour files show
+    indexed_256,       // .256: the 256-colour BMP made from a 24-bit picture
+};
+struct File {
+    FileKind kind = FileKind::screen;
+    std::string name_suffix;        // after name_base, as the command line names the file
+    std::uint8_t prodos_type = 0;   // 0xC1 or 0xC0 (by the format); 0 for the BMP files
+    std::uint16_t prodos_aux = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct Result {
+    Outcome outcome = Outcome::invalid_argument;
+    std::vector<Message> messages;
+    std::vector<File> files;  // empty unless converted, in the order they were made
+
+    [[nodiscard]] bool ok() const { return outcome == Outcome::converted; }
+};
+
+// Never throws: a failure, running out of memory included, is an outcome.
+[[nodiscard]] Result convert(const Picture& picture, const Options& options) noexcept;
+
+}  // namespace tavelin::api

@@ -1,0 +1,60 @@
+#include "library/conversion.h"
+
+#include "core/messages.h"
+#include "image/bmp24_encoder.h"
+#include "image/output_writer.h"
+#include "library/cascade.h"
+#include "library/optimised_run.h"
+
+namespace tavelin {
+
+namespace {
+
+api::Message note(std::string text) { return {api::MessageKind::note, std::move(text)}; }
+api::Message failure(std::string_view text) { return {api::MessageKind::failure, std::string(text)}; }
+
+// The temporary 256-colour picture goes once the cascade is over, unless the
+// option letters asked to keep it.
+void remove_temporary_bmp(ConversionRun& run, ConversionEnd& end) {
+    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
+    end.closing.push_back(note(format_message(msg::removing_temporary, run.names.temp_256_path)));
+    remove_created_output(run, run.names.temp_256_path);
+}
+
+// The planes are had before the picture is handed over: a run without memory
+// for them stops before anything else.
+template <typename HandOver>
+ConversionEnd run_cascade_on(ConversionRun& run, HandOver hand_over) {
+    if (!run.allocate_planes()) return {ConversionResult::result_output_error, {failure(msg::not_enough_memory)}};
+    hand_over();
+    CascadeEnd cascaded = cascade(run);
+    run.free_planes();
+    ConversionEnd end{cascaded.result, {}};
+    if (cascaded.message) end.closing.push_back(std::move(*cascaded.message));
+    remove_temporary_bmp(run, end);
+    return end;
+}
+
+}  // namespace
+
+ConversionEnd convert_bmp(ConversionRun& run, PictureBytes bmp) {
+    return run_cascade_on(run, [&] { run.source = std::move(bmp); });
+}
+
+ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture, const std::string& shown_input) {
+    return run_cascade_on(run, [&] {
+        run.source = PictureBytes::from_bytes(encode_bmp24(picture));
+        run.reading_temp_256 = false;
+        run.names.saved_input_path = shown_input;
+    });
+}
+
+ConversionEnd convert_optimised_mode(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
+                                     DitherChoice dither, const std::string& shown_input) {
+    if (run_optimised(run, picture, mode, dither) == ConversionResult::result_ok)
+        return {ConversionResult::result_ok, {{api::MessageKind::success, format_message(msg::processed, shown_input)}}};
+    return {ConversionResult::result_output_error,
+            {{api::MessageKind::failure, format_message(msg::output_error, shown_input)}}};
+}
+
+}  // namespace tavelin

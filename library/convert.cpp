@@ -1,0 +1,172 @@
+// tavelin::api::convert: the picture taken the way the command line takes a
+// file of the same bytes, converted on a run whose files are kept in memory
+// and whose lines are recorded.
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string_view>
+
+#include "core/messages.h"
+#include "image/bmp_reader.h"
+#include "image/byte_source.h"
+#include "image/fit_rows.h"
+#include "image/load_picture.h"
+#include "image/picture_format.h"
+#include "image/picture_limits.h"
+#include "library/conversion.h"
+#include "library/settings_mapping.h"
+#include "tavelin/tavelin.hpp"
+
+namespace tavelin::api {
+
+namespace {
+
+// The pixels handed to the resampler as a reader hands on a file's rows.
+FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool keep_screen_size) {
+    const std::size_t channels = picture.format == PixelFormat::rgba ? 4 : 3;
+    const std::size_t width = picture.width > 0 ? static_cast<std::size_t>(picture.width) : 0;
+    const std::size_t stride = picture.stride != 0 ? picture.stride : width * channels;
+    if (!picture.pixels || width == 0 || picture.height <= 0 || stride < width * channels)
+        return {{}, std::string(msg::reason_no_pixels)};
+    if (!picture_size_allowed(picture.width, picture.height)) return {{}, too_large_reason(picture.width, picture.height)};
+    FitRows rows(fit, keep_screen_size);
+    rows.begin(RowsLayout{picture.width, picture.height, picture.width, picture.height, 1, 1});
+    std::vector<std::uint8_t> rgba(width * 4);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* from = picture.pixels + static_cast<std::size_t>(y) * stride;
+        if (channels == 4) {
+            rows.take(y, 0, 1, from, picture.width);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            std::copy_n(from + x * 3, 3, rgba.begin() + static_cast<std::ptrdiff_t>(x * 4));
+            rgba[x * 4 + 3] = 255;
+        }
+        rows.take(y, 0, 1, rgba.data(), picture.width);
+    }
+    return {rows.finish(), {}};
+}
+
+bool is_other_format(PictureFormat format) {
+    return format == PictureFormat::png || format == PictureFormat::jpeg || format == PictureFormat::gif;
+}
+
+// The BMP the cascade takes as it stands, when the picture goes that way: a
+// file of the command line's own route and no other mode, fit or size asked.
+std::optional<PictureBytes> screen_bmp_of(const Picture& picture, const Options& options) {
+    if (!picture.file) return std::nullopt;
+    const std::span<const std::uint8_t> bytes(picture.file, picture.file_size);
+    const PictureFormat format = detect_picture_format(bytes);
+    const bool fit_asked = options.size || options.fit;
+    if (is_other_format(format) || (options.mode != Mode::by_picture && options.mode != Mode::cascade)) return std::nullopt;
+    if (options.mode == Mode::by_picture && fit_asked) return std::nullopt;
+    PictureBytes held = PictureBytes::from_bytes({bytes.begin(), bytes.end()});
+    if (fit_asked && format == PictureFormat::bmp && screen_reader_declines(held)) return std::nullopt;
+    return held;
+}
+
+ConversionEnd input_unreadable(const std::string& name, const std::string& reason) {
+    return {ConversionResult::result_input_error,
+            {{MessageKind::failure, format_message(msg::input_unreadable, name) + reason + '\n'}}};
+}
+
+ConversionEnd run_conversion(ConversionRun& run, const Picture& picture, std::optional<PictureBytes> bmp,
+                             const Options& options) {
+    if (bmp) return convert_bmp(run, std::move(*bmp));
+    const Mode mode = options.mode == Mode::by_picture ? Mode::automatic : options.mode;
+    const bool optimised = mode != Mode::cascade;
+    const FitSettings fit = fit_settings_of(options);
+    const bool keep_screen_size = optimised && !options.size;
+    FittedPicture fitted;
+    if (picture.file) {
+        BytesInMemory bytes(picture.file, picture.file_size);
+        fitted = fit_picture_bytes(bytes, fit, keep_screen_size);
+    } else {
+        fitted = fit_pixels(picture, fit, keep_screen_size);
+    }
+    if (!fitted.ok()) return input_unreadable(options.input_name, fitted.error);
+    if (optimised)
+        return convert_optimised_mode(run, fitted.picture, picture_mode_of(mode), dither_of(options.dither),
+                                      options.input_name);
+    return convert_fitted(run, fitted.picture, options.input_name);
+}
+
+Outcome outcome_of(ConversionResult result) {
+    switch (result) {
+    case ConversionResult::result_ok: return Outcome::converted;
+    case ConversionResult::result_input_error: return Outcome::input_error;
+    case ConversionResult::result_output_error: return Outcome::output_error;
+    case ConversionResult::result_not_applicable: return Outcome::unsupported_format;
+    case ConversionResult::result_bad_size: return Outcome::unsupported_size;
+    case ConversionResult::result_no_brooks_size: return Outcome::no_3200_size;
+    }
+    return Outcome::output_error;
+}
+
+// The lines the stages printed, one message each.
+void add_lines(std::vector<Message>& messages, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        messages.push_back({MessageKind::note, std::string(text.substr(0, length))});
+        text.remove_prefix(length);
+    }
+}
+
+Result result_of(ConversionRun& run, const ConversionEnd& end, const std::string& lines,
+                 std::vector<CapturedFile>& captured) {
+    Result result;
+    result.outcome = outcome_of(end.result);
+    add_lines(result.messages, lines);
+    result.messages.insert(result.messages.end(), end.closing.begin(), end.closing.end());
+    if (result.ok())
+        for (CapturedFile& file : captured) result.files.push_back(file_of(run.names, run.format, file));
+    return result;
+}
+
+Result refused(std::string_view why) {
+    Result result;
+    result.messages.push_back({MessageKind::failure, std::string(why)});
+    return result;
+}
+
+Result out_of_memory(std::string lines) {
+    Result result;
+    result.outcome = Outcome::out_of_memory;
+    add_lines(result.messages, lines);
+    result.messages.push_back({MessageKind::failure, std::string(msg::not_enough_memory)});
+    return result;
+}
+
+}  // namespace
+
+Result convert(const Picture& picture, const Options& options) noexcept {
+    std::ostringstream lines;
+    try {
+        if (const std::string problem = options_problem(options); !problem.empty()) return refused(problem);
+        std::optional<PictureBytes> bmp = screen_bmp_of(picture, options);
+        if (options.dither != Dither::standard && (bmp || options.mode == Mode::cascade))
+            return refused(msg::library_dither_needs_mode);
+        ConversionRun run(lines);
+        run.line_threads = options.threads;
+        std::vector<CapturedFile> captured;
+        run.captured_outputs = &captured;
+        apply_cascade_settings(run, options.cascade);
+        run.names = names_of(options);
+        run.format = output_format_of(options.format);
+        use_output_format(run.names, run.format);
+        const ConversionEnd end = run_conversion(run, picture, std::move(bmp), options);
+        run.let_line_helpers_go();
+        return result_of(run, end, lines.str(), captured);
+    } catch (const std::bad_alloc&) {
+        try {
+            return out_of_memory(lines.str());
+        } catch (const std::bad_alloc&) {
+            return Result{Outcome::out_of_memory, {}, {}};
+        }
+    }
+}
+
+}  // namespace tavelin::api

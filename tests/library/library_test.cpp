@@ -1,0 +1,253 @@
+// The library on its own: pictures in memory in, files out, with every file
+// call of the process refused (the file layer's seam armed for every call, and
+// the C library's file calls stood in for), so a conversion that touched the
+// file system would fail or be counted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "image/binary_file.h"
+#include "tavelin/tavelin.h"
+#include "tavelin/tavelin.hpp"
+#include "tests/library/file_calls.h"
+
+namespace {
+
+using namespace tavelin::api;
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture with many colours, some of it half transparent: every stage of
+// the cascade's 24-bit route has work to do.
+Bytes gradient_rgba(int width, int height) {
+    Bytes rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            rgba.push_back(static_cast<std::uint8_t>(x * 255 / width));
+            rgba.push_back(static_cast<std::uint8_t>(y * 255 / height));
+            rgba.push_back(static_cast<std::uint8_t>((x ^ y) & 0xFF));
+            rgba.push_back(x < width / 8 ? 128 : 255);
+        }
+    return rgba;
+}
+
+// Eight colours in blocks: the 24-bit route reduces it to 256 colours.
+Bytes blocks_rgba(int width, int height) {
+    Bytes rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int c = (x / 40 + y / 50) % 8;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c & 1 ? 255 : 0), static_cast<std::uint8_t>(c & 2 ? 255 : 0),
+                                     static_cast<std::uint8_t>(c & 4 ? 255 : 0), 255});
+        }
+    return rgba;
+}
+
+// Converts with every file call refused; fails the test if any was made.
+Result convert_sealed(const Picture& picture, const Options& options) {
+    tavelin::arm_every_file_fault();
+    Result result;
+    {
+        const tavelin::test::FileCallWatch watch;
+        result = convert(picture, options);
+        EXPECT_TRUE(watch.calls().empty()) << "first file call: " << watch.calls().front();
+    }
+    EXPECT_FALSE(tavelin::file_fault_fired());
+    tavelin::disarm_file_faults();
+    return result;
+}
+
+std::string all_text(const Result& r) {
+    std::string text;
+    for (const Message& m : r.messages) text += m.text;
+    return text;
+}
+
+struct Case {
+    const char* what;
+    Mode mode;
+    int width, height;
+    bool blocks;  // the picture of few colours, else the gradient
+    CascadeSettings cascade;
+    std::vector<FileKind> kinds;  // of the files, in order
+};
+
+// The watch itself: a call made under it fails and is counted, so the tests
+// below would see one the library made.
+TEST(Library, TheWatchRefusesAndCountsAFileCall) {
+    if (!tavelin::test::FileCallWatch::watching()) GTEST_SKIP() << "no stand-ins for the file calls here";
+    const tavelin::test::FileCallWatch watch;
+    std::FILE* file = std::fopen("/dev/null", "rb");
+    EXPECT_EQ(file, nullptr);
+    if (file) std::fclose(file);
+    EXPECT_FALSE(watch.calls().empty());
+}
+
+TEST(Library, ConvertsPixelsInMemoryWithoutTouchingAFile) {
+    CascadeSettings half_screens;
+    half_screens.half_screens = true;
+    CascadeSettings keep_256;
+    keep_256.keep_256 = true;
+    const Case cases[] = {
+        {"cascade, 3200 colours then greyscale", Mode::cascade, 320, 200, false, {},
+         {FileKind::preview_dib, FileKind::mode3200, FileKind::screen}},
+        {"cascade keeping the 256-colour picture", Mode::cascade, 320, 200, true, keep_256,
+         {FileKind::indexed_256, FileKind::screen}},
+        {"optimised 16 palettes", Mode::shr, 320, 200, false, {}, {FileKind::screen}},
+        {"optimised 3200 colours, 400 lines", Mode::mode3200, 640, 400, false, {},
+         {FileKind::mode3200, FileKind::mode3200_odd}},
+        {"optimised 640 mode in half screens", Mode::mode640, 640, 400, false, half_screens,
+         {FileKind::top_half, FileKind::bottom_half}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes rgba = c.blocks ? blocks_rgba(c.width, c.height) : gradient_rgba(c.width, c.height);
+        Options options;
+        options.mode = c.mode;
+        options.cascade = c.cascade;
+        options.name_base = "pic";
+        const Result r = convert_sealed(Picture::of_pixels(rgba.data(), c.width, c.height, PixelFormat::rgba), options);
+        ASSERT_EQ(r.outcome, Outcome::converted) << all_text(r);
+        ASSERT_EQ(r.files.size(), c.kinds.size()) << all_text(r);
+        for (std::size_t i = 0; i < r.files.size(); ++i) {
+            const File& f = r.files[i];
+            EXPECT_EQ(f.kind, c.kinds[i]) << i;
+            const bool is_3200 = f.kind == FileKind::mode3200 || f.kind == FileKind::mode3200_odd;
+            const bool is_bmp = f.kind == FileKind::preview_dib || f.kind == FileKind::indexed_256;
+            if (is_bmp) {
+                EXPECT_EQ(std::string(f.bytes.begin(), f.bytes.begin() + 2), "BM") << i;
+            } else {
+                EXPECT_EQ(f.bytes.size(), is_3200 ? 38400u : 32768u) << i;
+            }
+            EXPECT_EQ(f.prodos_type, is_bmp ? 0 : 0xC1) << i;
+            EXPECT_EQ(f.prodos_aux, is_3200 ? 2 : 0) << i;
+            EXPECT_EQ(f.name_suffix.substr(0, 1), ".") << i;
+        }
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back().kind, MessageKind::success);
+        EXPECT_EQ(r.messages.back().text, "picture.bmp successfully processed.\n");
+    }
+}
+
+TEST(Library, RgbAndRgbaWithStrideGiveTheSameFiles) {
+    const int width = 320, height = 200;
+    const Bytes rgba = gradient_rgba(width, height);
+    Bytes rgb_padded;  // each row 3 * width bytes and 5 more
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            rgb_padded.insert(rgb_padded.end(), {p[0], p[1], p[2]});
+        }
+        rgb_padded.insert(rgb_padded.end(), 5, 0xEE);
+    }
+    Bytes opaque = rgba;
+    for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    Options options;
+    options.mode = Mode::shr;
+    const Result from_rgba = convert_sealed(Picture::of_pixels(opaque.data(), width, height, PixelFormat::rgba), options);
+    const Result from_rgb = convert_sealed(
+        Picture::of_pixels(rgb_padded.data(), width, height, PixelFormat::rgb, width * 3 + 5), options);
+    ASSERT_TRUE(from_rgba.ok() && from_rgb.ok());
+    EXPECT_EQ(from_rgba.files.at(0).bytes, from_rgb.files.at(0).bytes);
+}
+
+TEST(Library, RefusalsAreOutcomesWithTheirMessage) {
+    const Bytes rgba = gradient_rgba(320, 200);
+    const Picture good = Picture::of_pixels(rgba.data(), 320, 200, PixelFormat::rgba);
+    Options odd_size;
+    odd_size.size = Size{300, 200};
+    Options no_threads;
+    no_threads.threads = 0;
+    Options bad_tint;
+    bad_tint.cascade.grey_tint = 'Q';
+    Options shr;
+    shr.mode = Mode::shr;
+    const Bytes junk{'B', 'M', 1, 2, 3};
+    const Bytes not_a_picture{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const struct {
+        const char* what;
+        Picture picture;
+        Options options;
+        Outcome outcome;
+        std::string last_message;
+    } cases[] = {
+        {"size", good, odd_size, Outcome::invalid_argument, "The size must be 320x200, 320x400, 640x200 or 640x400\n"},
+        {"threads", good, no_threads, Outcome::invalid_argument, "The thread count must be at least 1\n"},
+        {"tint", good, bad_tint, Outcome::invalid_argument, "The grey tint must be R, G, B, C, M, Y, W or none\n"},
+        {"no pixels", Picture::of_pixels(nullptr, 320, 200, PixelFormat::rgb), {}, Outcome::input_error,
+         "picture.bmp cannot be read: no pixels, or rows shorter than the width\n"},
+        {"too large", Picture::of_pixels(rgba.data(), 20000, 2, PixelFormat::rgba), {}, Outcome::input_error, ""},
+        {"short BMP", Picture::of_file(junk.data(), junk.size()), {}, Outcome::input_error,
+         "picture.bmp Input File error! (or BMP does not exist)\n"},
+        {"unknown bytes with a mode", Picture::of_file(not_a_picture.data(), not_a_picture.size()), shr,
+         Outcome::input_error, "picture.bmp cannot be read: it is not a PNG, JPEG, GIF or BMP picture\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = convert_sealed(c.picture, c.options);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_TRUE(r.files.empty());
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.back().kind, MessageKind::failure);
+        if (!c.last_message.empty()) {
+            EXPECT_EQ(r.messages.back().text, c.last_message);
+        }
+    }
+}
+
+TEST(Library, CApiConvertsAndReportsItsErrors) {
+    tavelin_options* options = tavelin_options_create();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(tavelin_options_set(options, TAVELIN_OPTION_MODE, 9), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_options_set(options, TAVELIN_OPTION_WIDTH, 300), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_options_set(options, static_cast<tavelin_option>(999), 1), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_options_set(nullptr, TAVELIN_OPTION_MODE, 1), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_options_set(options, TAVELIN_OPTION_MODE, TAVELIN_MODE_3200), TAVELIN_OK);
+    EXPECT_EQ(tavelin_options_set(options, TAVELIN_OPTION_BACKGROUND, 0x102030), TAVELIN_OK);
+    EXPECT_EQ(tavelin_options_set_name_base(options, "photo"), TAVELIN_OK);
+    EXPECT_EQ(tavelin_options_set_input_name(options, "photo.png"), TAVELIN_OK);
+
+    const Bytes rgba = gradient_rgba(160, 100);  // fitted to 320 x 200
+    tavelin_result* result = nullptr;
+    tavelin::arm_every_file_fault();
+    ASSERT_EQ(tavelin_convert_pixels(options, rgba.data(), 160, 100, 0, TAVELIN_PIXELS_RGBA, &result), TAVELIN_OK);
+    tavelin::disarm_file_faults();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(tavelin_result_error(result), TAVELIN_OK);
+    ASSERT_EQ(tavelin_result_file_count(result), 1u);
+    EXPECT_EQ(tavelin_result_file_kind(result, 0), TAVELIN_FILE_3200);
+    EXPECT_EQ(tavelin_result_file_prodos_type(result, 0), 0xC1);
+    EXPECT_EQ(tavelin_result_file_prodos_aux(result, 0), 2);
+    size_t size = 0;
+    EXPECT_NE(tavelin_result_file_bytes(result, 0, &size), nullptr);
+    EXPECT_EQ(size, 38400u);
+    EXPECT_EQ(tavelin_result_file_bytes(result, 1, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    const size_t messages = tavelin_result_message_count(result);
+    ASSERT_EQ(messages, 2u);
+    EXPECT_EQ(std::string(tavelin_result_message_text(result, 0)),
+              std::string("Optimised Mode3200 photo") + tavelin_result_file_suffix(result, 0) + " created.\n");
+    EXPECT_EQ(tavelin_result_message_kind(result, 1), TAVELIN_MESSAGE_SUCCESS);
+    EXPECT_STREQ(tavelin_result_message_text(result, 1), "photo.png successfully processed.\n");
+    EXPECT_EQ(tavelin_result_message_text(result, 2), nullptr);
+    tavelin_result_destroy(result);
+
+    result = nullptr;
+    EXPECT_EQ(tavelin_convert_pixels(options, rgba.data(), 160, 100, 0, static_cast<tavelin_pixel_format>(7), &result),
+              TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(tavelin_convert_file(options, nullptr, 0, &result), TAVELIN_INVALID_ARGUMENT);
+    const std::uint8_t bmp_start[] = {'B', 'M', 0, 0};
+    tavelin_options_set(options, TAVELIN_OPTION_MODE, TAVELIN_MODE_CASCADE);
+    EXPECT_EQ(tavelin_convert_file(options, bmp_start, sizeof bmp_start, &result), TAVELIN_INPUT_ERROR);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(tavelin_result_message_kind(result, tavelin_result_message_count(result) - 1), TAVELIN_MESSAGE_FAILURE);
+    EXPECT_EQ(tavelin_result_file_count(result), 0u);
+    tavelin_result_destroy(result);
+    tavelin_options_destroy(options);
+    EXPECT_EQ(tavelin_api_version(), TAVELIN_API_VERSION);
+}
+
+}  // namespace
