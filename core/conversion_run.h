@@ -44,6 +44,10 @@ struct ConversionRun {
     explicit ConversionRun(std::ostream& output) : ConversionRun(output, output) {}
     ConversionRun(std::ostream& output, std::ostream& errors)
         : output_owner(next_output_owner()), out(output), err(errors) {}
+    // A run on this many threads, which asks the system nothing (the library:
+    // how many processors there are is read from the system's files).
+    ConversionRun(std::ostream& output, unsigned threads)
+        : output_owner(next_output_owner()), line_threads(threads), out(output), err(output) {}
 
     // Tells the files of this run apart from those of other runs in the same
     // process (the pictures of a batch) until they are put in place.

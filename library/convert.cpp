@@ -149,8 +149,7 @@ Result convert(const Picture& picture, const Options& options) noexcept {
         std::optional<PictureBytes> bmp = screen_bmp_of(picture, options);
         if (options.dither != Dither::standard && (bmp || options.mode == Mode::cascade))
             return refused(msg::library_dither_needs_mode);
-        ConversionRun run(lines);
-        run.line_threads = options.threads;
+        ConversionRun run(lines, options.threads);
         std::vector<CapturedFile> captured;
         run.captured_outputs = &captured;
         apply_cascade_settings(run, options.cascade);
