@@ -2,7 +2,7 @@
 """Runs tavelin on every BMP file under a folder, as found and with its size fields
 patched to each screen size (so that the stages go on to read rows the file may not
 have), under several options. Every run must end with status 0 or 1, print nothing
-on standard error (sanitizer reports go there), leave no file behind after a failure,
+on standard error but lines naming the input (sanitizer reports go there too), leave no file behind after a failure,
 and after a success leave only files that a "created." line names.
 
 usage: bmp_files_check.py PATH/TO/tavelin FOLDER"""
@@ -15,6 +15,9 @@ import sys
 import tempfile
 
 SIZES = [(320, 200), (320, 400), (640, 200), (640, 400)]
+# What the sanitizers print; the program's own errors go to standard error too,
+# each a line that starts with the input's name.
+SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:")
 OPTIONS = [[], ["S"], ["G"], ["G4"], ["3200"], ["E", "256"],
            ["--size=320x200"], ["--fit=cover", "--size=640x400", "--background=808080"]]
 
@@ -38,8 +41,11 @@ def check(prog, name, data, options):
         problems = []
         if p.returncode not in (0, 1):
             problems.append(f"exit status {p.returncode}")
-        if p.stderr:
-            problems.append("standard error: " + p.stderr.decode("latin-1")[:2000])
+        err = p.stderr.decode("latin-1")
+        if SANITIZER_REPORT.search(err):
+            problems.append("sanitizer report: " + err[:2000])
+        elif any(line and not line.startswith("in.bmp") for line in err.splitlines()):
+            problems.append("standard error without the file's name: " + err[:2000])
         if p.returncode == 1 and left - {"in.256"}:
             problems.append(f"failed run left {sorted(left)}")
         if p.returncode == 0:
