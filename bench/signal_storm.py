@@ -3,12 +3,15 @@
 held, or (when the run finished first) the run's outputs, and never a
 temporary or kept-aside file.
 
-    python3 bench/signal_storm.py build/default/tavelin [--runs 3000] [--window-ms 12] [--workers 8]
+    python3 bench/signal_storm.py build/default/tavelin [--runs 3000] [--window-ms 12] [--workers 8] [--kill]
 
 Each run converts the sample picture, alone or in a batch of four on four
 threads, in a folder that already holds outputs of that name; SIGINT or
 SIGTERM comes at a random moment of the window. Prints how many runs the
 signal ended, how many finished first, and how many left anything behind.
+With --kill the signal is SIGKILL, which no program can clean up after:
+temporary and kept-aside files may stay, but every name must still hold its
+earlier or its new bytes.
 """
 import argparse
 import os
@@ -41,7 +44,7 @@ def reference_outputs(binary, root):
     return made
 
 
-def one_run(binary, window, seed, root, made):
+def one_run(binary, window, seed, root, made, kill):
     rng = random.Random(seed)
     folder = Path(tempfile.mkdtemp(dir=root))
     bases = ["c8"] if rng.random() < 0.5 else ["c8", "d8", "e8", "f8"]
@@ -51,7 +54,7 @@ def one_run(binary, window, seed, root, made):
             (folder / f"{base}.{kind}").write_bytes(f"earlier {base}.{kind}".encode())
     before = snapshot(folder)
     args = [binary, "c8.bmp"] if len(bases) == 1 else [binary, "--jobs=4", "--"] + [b + ".bmp" for b in bases]
-    number = rng.choice([signal.SIGINT, signal.SIGTERM])
+    number = signal.SIGKILL if kill else rng.choice([signal.SIGINT, signal.SIGTERM])
     process = subprocess.Popen(args, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(rng.uniform(0, window))
     process.send_signal(number)
@@ -60,7 +63,8 @@ def one_run(binary, window, seed, root, made):
     faults = []
     for name, bytes_ in after.items():
         if name.endswith(".tmp") or name.endswith(".old"):
-            faults.append(f"left {name}")
+            if not kill:
+                faults.append(f"left {name}")
         elif name in before and bytes_ not in (before[name], made.get(name.split(".", 1)[1])):
             faults.append(f"{name} holds neither its earlier nor its new bytes")
     faults += [f"{name} missing" for name in before if name not in after]
@@ -75,6 +79,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3000)
     parser.add_argument("--window-ms", type=float, default=12.0)
     parser.add_argument("--workers", type=int, default=8)
+    parser.add_argument("--kill", action="store_true", help="SIGKILL: names checked, leftovers allowed")
     options = parser.parse_args()
     binary = str(Path(options.binary).resolve())
     root = tempfile.mkdtemp(prefix="tavelin-storm-")
@@ -83,7 +88,7 @@ def main():
     start = time.time()
     made = reference_outputs(binary, root)
     with ThreadPoolExecutor(options.workers) as pool:
-        jobs = [pool.submit(one_run, binary, options.window_ms / 1000, seed, root, made)
+        jobs = [pool.submit(one_run, binary, options.window_ms / 1000, seed, root, made, options.kill)
                 for seed in range(options.runs)]
         for seed, job in enumerate(jobs):
             ended, faults = job.result()
