@@ -1,20 +1,17 @@
 // The resampler fed row by row: rows stored turned, passes of scattered
 // pixels and pixels that never come give what fitting the whole picture,
 // turned upright and laid over the background, gives; the scale it asks a
-// reader for leaves two decoded pixels for every screen pixel.
+// reader for leaves two decoded pixels for every screen pixel. (How the JPEG
+// reader uses that scale: jpeg_reader_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "image/alpha_composite.h"
-#include "image/byte_source.h"
 #include "image/exif_orientation.h"
 #include "image/fit_picture.h"
 #include "image/fit_rows.h"
-#include "image/jpeg_reader.h"
-#include "image/load_picture.h"
-#include "tests/support/picture_writers.h"
 
 namespace tavelin::test {
 
@@ -110,74 +107,6 @@ TEST(FitRows, AsksForTwoDecodedPixelsForEveryScreenPixel) {
     EXPECT_DOUBLE_EQ(rows.least_scale(400, 300, 1), 1.0);                 // never above the picture's own
     const FitRows cover({640, 400, FitMode::cover, {0, 0, 0}});
     EXPECT_DOUBLE_EQ(cover.least_scale(8000, 2000, 1), 2.0 * 640 / (2000 * 4.0 / 3));  // the sides are cut
-}
-
-namespace {
-
-// Records what a reader hands on.
-struct Recorder final : PictureRows {
-    double least = 1;
-    RowsLayout layout;
-    int rows = 0;
-    [[nodiscard]] double least_scale(int, int, int) const override { return least; }
-    void begin(const RowsLayout& l) override { layout = l; }
-    void take(int, int, int, const std::uint8_t*, int count) override {
-        EXPECT_EQ(count, layout.width);
-        ++rows;
-    }
-};
-
-}  // namespace
-
-TEST(FitRows, JpegIsDecodedAtTheSmallestEighthTheReceiverAllows) {
-    JpegLayout layout;
-    layout.width = 800;
-    layout.height = 600;
-    layout.samples.assign(800 * 600 * 3, 90);
-    layout.orientation = 6;
-    const Bytes file = write_jpeg(layout);
-    for (const auto& [least, eighths] : {std::pair{0.25, 2}, std::pair{0.26, 3}, std::pair{0.01, 1}, std::pair{1.0, 8}}) {
-        SCOPED_TRACE(least);
-        Recorder r;
-        r.least = least;
-        BytesInMemory bytes(file.data(), file.size());
-        ASSERT_EQ(read_jpeg(bytes, r), "");
-        EXPECT_EQ(r.layout.width, 800 * eighths / 8);
-        EXPECT_EQ(r.layout.height, 600 * eighths / 8);
-        EXPECT_EQ(r.layout.declared_width, 800);
-        EXPECT_DOUBLE_EQ(r.layout.scale, eighths / 8.0);
-        EXPECT_EQ(r.layout.orientation, 6);
-        EXPECT_EQ(r.rows, r.layout.height);
-    }
-}
-
-TEST(FitRows, JpegShrunkInDecodingFitsAsTheWholePhoto) {
-    // Flat blocks of colour with hard edges, turned and cut: a shrunk decode
-    // placed or scaled wrongly would move the edges.
-    JpegLayout layout;
-    layout.width = 1600;
-    layout.height = 1000;
-    for (int y = 0; y < layout.height; ++y)
-        for (int x = 0; x < layout.width; ++x) {
-            const bool a = (x / 200 + y / 125) % 2 == 0, b = x < 1000 && y > 300 && y < 700;
-            for (const std::uint8_t v : {static_cast<std::uint8_t>(a ? 230 : 40), static_cast<std::uint8_t>(b ? 200 : 90),
-                                         static_cast<std::uint8_t>(x * 255 / 1600)})
-                layout.samples.push_back(v);
-        }
-    for (const int orientation : {1, 6}) {
-        layout.orientation = orientation;
-        const Bytes file = write_jpeg(layout);
-        for (const FitSettings& s : screens) {
-            SCOPED_TRACE(std::to_string(orientation) + " mode " + std::to_string(static_cast<int>(s.mode)));
-            BytesInMemory bytes(file.data(), file.size());
-            const FittedPicture shrunk = fit_picture_bytes(bytes, s);
-            ASSERT_TRUE(shrunk.ok()) << shrunk.error;
-            const RgbPicture whole = fit_whole(decode_jpeg(file.data(), file.size()).picture, s);
-            double total = 0;
-            for (std::size_t i = 0; i < whole.rgb.size(); ++i) total += std::abs(shrunk.picture.rgb[i] - whole.rgb[i]);
-            EXPECT_LT(total / static_cast<double>(whole.rgb.size()), 1.5);
-        }
-    }
 }
 
 }  // namespace tavelin::test

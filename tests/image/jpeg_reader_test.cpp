@@ -1,11 +1,16 @@
 // The JPEG reader against pictures written by libjpeg: colour, grey, both
 // kinds of CMYK, progressive scans, the EXIF orientation, a colour profile,
-// damage and declared sizes over the limit.
+// damage and declared sizes over the limit; decoding shrunk as far as the
+// resampler allows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "image/alpha_composite.h"
+#include "image/byte_source.h"
+#include "image/fit_picture.h"
 #include "image/jpeg_reader.h"
+#include "image/load_picture.h"
 #include "tests/support/picture_writers.h"
 
 namespace tavelin::test {
@@ -132,6 +137,78 @@ TEST(JpegReader, DeclaredSizeOverTheLimitIsRefused) {
     const DecodedPicture d = decode(bomb);
     ASSERT_FALSE(d.ok());
     EXPECT_NE(d.error.find("it declares 60000 x 60000 pixels"), std::string::npos) << d.error;
+}
+
+namespace {
+
+const FitSettings shrink_screens[] = {{320, 200, FitMode::contain, {0, 0, 255}},
+                                      {320, 200, FitMode::cover, {255, 255, 255}},
+                                      {640, 400, FitMode::stretch, {0, 0, 0}}};
+
+// Records what a reader hands on.
+struct Recorder final : PictureRows {
+    double least = 1;
+    RowsLayout layout;
+    int rows = 0;
+    [[nodiscard]] double least_scale(int, int, int) const override { return least; }
+    void begin(const RowsLayout& l) override { layout = l; }
+    void take(int, int, int, const std::uint8_t*, int count) override {
+        EXPECT_EQ(count, layout.width);
+        ++rows;
+    }
+};
+
+}  // namespace
+
+TEST(JpegReader, DecodesAtTheSmallestEighthTheReceiverAllows) {
+    JpegLayout layout;
+    layout.width = 800;
+    layout.height = 600;
+    layout.samples.assign(800 * 600 * 3, 90);
+    layout.orientation = 6;
+    const Bytes file = write_jpeg(layout);
+    for (const auto& [least, eighths] : {std::pair{0.25, 2}, std::pair{0.26, 3}, std::pair{0.01, 1}, std::pair{1.0, 8}}) {
+        SCOPED_TRACE(least);
+        Recorder r;
+        r.least = least;
+        BytesInMemory bytes(file.data(), file.size());
+        ASSERT_EQ(read_jpeg(bytes, r), "");
+        EXPECT_EQ(r.layout.width, 800 * eighths / 8);
+        EXPECT_EQ(r.layout.height, 600 * eighths / 8);
+        EXPECT_EQ(r.layout.declared_width, 800);
+        EXPECT_DOUBLE_EQ(r.layout.scale, eighths / 8.0);
+        EXPECT_EQ(r.layout.orientation, 6);
+        EXPECT_EQ(r.rows, r.layout.height);
+    }
+}
+
+TEST(JpegReader, ShrunkInDecodingFitsAsTheWholePhoto) {
+    // Flat blocks of colour with hard edges, turned and cut: a shrunk decode
+    // placed or scaled wrongly would move the edges.
+    JpegLayout layout;
+    layout.width = 1600;
+    layout.height = 1000;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x) {
+            const bool a = (x / 200 + y / 125) % 2 == 0, b = x < 1000 && y > 300 && y < 700;
+            for (const std::uint8_t v : {static_cast<std::uint8_t>(a ? 230 : 40), static_cast<std::uint8_t>(b ? 200 : 90),
+                                         static_cast<std::uint8_t>(x * 255 / 1600)})
+                layout.samples.push_back(v);
+        }
+    for (const int orientation : {1, 6}) {
+        layout.orientation = orientation;
+        const Bytes file = write_jpeg(layout);
+        for (const FitSettings& s : shrink_screens) {
+            SCOPED_TRACE(std::to_string(orientation) + " mode " + std::to_string(static_cast<int>(s.mode)));
+            BytesInMemory bytes(file.data(), file.size());
+            const FittedPicture shrunk = fit_picture_bytes(bytes, s);
+            ASSERT_TRUE(shrunk.ok()) << shrunk.error;
+            const RgbPicture whole = fit_picture(lay_over_background(decode(file).picture, s.background), s);
+            double total = 0;
+            for (std::size_t i = 0; i < whole.rgb.size(); ++i) total += std::abs(shrunk.picture.rgb[i] - whole.rgb[i]);
+            EXPECT_LT(total / static_cast<double>(whole.rgb.size()), 1.5);
+        }
+    }
 }
 
 }  // namespace tavelin::test
