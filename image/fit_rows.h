@@ -38,7 +38,7 @@ public:
     // The fitted screen; the background alone when no picture began.
     [[nodiscard]] RgbPicture finish() const;
 
-    // Source pixels and weights of one output pixel.
+    // A source pixel, or a grid row or column, and the weight it is taken with.
     struct Tap {
         int index;
         float weight;
