@@ -176,6 +176,9 @@ inline constexpr std::string_view reason_no_file = "the file does not exist or c
 inline constexpr std::string_view reason_unknown_format = "it is not a PNG, JPEG, GIF or BMP picture";
 inline constexpr std::string_view reason_format_not_read = "it is a %s picture, a format this build does not read";
 inline constexpr std::string_view reason_damaged_png = "damaged or truncated PNG (%s)";
+inline constexpr std::string_view reason_damaged_webp = "damaged or truncated WebP (%s)";
+inline constexpr std::string_view reason_damaged_heif = "damaged or truncated %s (%s)";
+inline constexpr std::string_view reason_damaged_tiff = "damaged or truncated TIFF (%s)";
 inline constexpr std::string_view reason_damaged_jpeg = "damaged or truncated JPEG (%s)";
 inline constexpr std::string_view reason_damaged_gif = "damaged or truncated GIF (%s)";
 inline constexpr std::string_view reason_damaged_bmp = "damaged or truncated BMP (%s)";
@@ -257,11 +260,12 @@ inline constexpr std::string_view help_usage =
     "        tavelin picture.bmp [letters]... [--long options]...\n"
     "        tavelin                               (asks for the picture's name)\n"
     "\n"
-    "Any picture in, the best screen out: a PNG, JPEG or GIF (or a BMP with --size or\n"
-    "--fit) is fitted to a screen and written beside it as the most compatible file\n"
-    "that shows it exactly (an SHR screen of up to 16 palettes), else as an optimised\n"
-    "3200-colour picture (--mode=auto). The outputs are named after the input without\n"
-    "its last extension (photo.jpg gives photo.SH3...).\n"
+    "Any picture in, the best screen out: a PNG, JPEG, GIF, WebP, HEIF, AVIF or TIFF\n"
+    "(or a BMP with --size or --fit) is fitted to a screen and written beside it as\n"
+    "the most compatible file that shows it exactly (an SHR screen of up to 16\n"
+    "palettes), else as an optimised 3200-colour picture (--mode=auto). The outputs\n"
+    "are named after the input without its last extension (photo.jpg gives\n"
+    "photo.SH3...).\n"
     "\n"
     "The cascade: a 2-, 16-, 256-colour or 24-bit BMP of 320 x 200, 320 x 400,\n"
     "640 x 200 or 640 x 400 pixels goes through the stages the option letters steer,\n"

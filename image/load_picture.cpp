@@ -10,6 +10,7 @@
 #include "image/fit_rows.h"
 #include "image/gif_reader.h"
 #include "image/jpeg_reader.h"
+#include "image/optional_readers.h"
 #include "image/picture_format.h"
 #include "image/picture_limits.h"
 #include "image/png_reader.h"
@@ -41,7 +42,9 @@ std::string read_picture_rows(ByteSource& bytes, PictureRows& rows) {
     case PictureFormat::heif:
     case PictureFormat::avif:
     case PictureFormat::tiff:
-    case PictureFormat::jpeg_xl: return format_message(msg::reason_format_not_read, picture_format_name(format));
+    case PictureFormat::jpeg_xl:
+        if (const PictureReader reader = optional_reader(format)) return reader(bytes, rows);
+        return format_message(msg::reason_format_not_read, picture_format_name(format));
     case PictureFormat::unknown: break;
     }
     return std::string(msg::reason_unknown_format);

@@ -17,6 +17,10 @@ inline constexpr std::int64_t max_picture_file_bytes = std::int64_t{512} << 20;
            width * height <= max_picture_pixels;
 }
 
+// The most a reader keeps of a file's other blocks (colour profiles, EXIF):
+// larger ones are passed over, so a few bytes cannot make it allocate much.
+inline constexpr std::uint64_t max_metadata_bytes = std::uint64_t{4} << 20;
+
 // A JPEG of several scans (progressive) is decoded from all its coefficients
 // at once, two bytes each, whatever scale it is decoded at: a file may make
 // the reader hold at most 64 MiB of them, and 32 bytes more for every byte

@@ -13,6 +13,7 @@
 
 #include "core/byte_order.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/more_picture_writers.h"
 #include "tests/support/picture_writers.h"
 
 namespace {
@@ -190,9 +191,42 @@ void slow_corpora(const std::string& folder) {
     save(folder + "-bmp", "huge-24", plain);
 }
 
+#if defined(TAVELIN_WEBP_READER) || defined(TAVELIN_TIFF_READER) || defined(TAVELIN_HEIF_READER)
+// Four colour bands with alpha, turned by an orientation and tagged with a profile.
+tavelin::test::RgbaLayout banded(int orientation, bool profile) {
+    tavelin::test::RgbaLayout layout;
+    layout.width = 14;
+    layout.height = 9;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 14; ++x)
+            layout.rgba.insert(layout.rgba.end(), {static_cast<std::uint8_t>(x * 18), static_cast<std::uint8_t>(y * 28),
+                                                   static_cast<std::uint8_t>(x < 7 ? 200 : 40),
+                                                   static_cast<std::uint8_t>(y == 8 ? 100 : 255)});
+    layout.orientation = orientation;
+    if (profile) layout.icc_profile = tavelin::test::linear_rgb_profile();
+    return layout;
+}
+#endif
+
+void more_corpora() {
+#ifdef TAVELIN_WEBP_READER
+    save_with_damage("tests/fuzz/corpus-webp", "plain", tavelin::test::write_webp(banded(0, false)));
+    save_with_damage("tests/fuzz/corpus-webp", "exif-icc", tavelin::test::write_webp(banded(6, true)));
+#endif
+#ifdef TAVELIN_TIFF_READER
+    save_with_damage("tests/fuzz/corpus-tiff", "plain", tavelin::test::write_tiff(banded(0, false)));
+    save_with_damage("tests/fuzz/corpus-tiff", "oriented-icc", tavelin::test::write_tiff(banded(8, true)));
+#endif
+#ifdef TAVELIN_HEIF_READER
+    save_with_damage("tests/fuzz/corpus-heif", "heic", tavelin::test::write_heif(banded(0, true), false));
+    save_with_damage("tests/fuzz/corpus-heif", "avif", tavelin::test::write_heif(banded(0, false), true));
+#endif
+}
+
 }  // namespace
 
 int main() {
+    more_corpora();
     png_corpus("tests/fuzz/corpus-png");
     jpeg_corpus("tests/fuzz/corpus-jpeg");
     gif_corpus("tests/fuzz/corpus-gif");

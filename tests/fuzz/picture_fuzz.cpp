@@ -1,7 +1,7 @@
 // Fuzz targets of the picture readers: one reader on any bytes, its rows
 // streamed into the resampler and fitted to a screen, as the program reads a
-// picture. Built once per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names
-// it). Bytes whose signature calls for another reader are passed over at once,
+// picture. Built once per reader (TAVELIN_FUZZ_PNG, _JPEG, _GIF, _BMP, _WEBP,
+// _TIFF or _HEIF names it). Bytes whose signature calls for another reader are passed over at once,
 // as the program would never give them to this one: the fuzzer's time goes to
 // inputs the reader takes. With -fsanitize=fuzzer it is a libFuzzer target;
 // built plainly (as the tests do) it replays every file named on its command
@@ -26,14 +26,25 @@ constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::jpeg;
 constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::gif;
 #elif defined(TAVELIN_FUZZ_BMP)
 constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::bmp;
+#elif defined(TAVELIN_FUZZ_WEBP)
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::webp;
+#elif defined(TAVELIN_FUZZ_TIFF)
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::tiff;
+#elif defined(TAVELIN_FUZZ_HEIF)
+constexpr tavelin::PictureFormat fuzzed = tavelin::PictureFormat::heif;
 #else
-#error "TAVELIN_FUZZ_PNG, _JPEG, _GIF or _BMP names the reader to build the target for"
+#error "TAVELIN_FUZZ_PNG, _JPEG, _GIF, _BMP, _WEBP, _TIFF or _HEIF names the reader to build the target for"
 #endif
+
+// The HEIF reader takes AVIF files as well.
+bool for_this_reader(tavelin::PictureFormat format) {
+    return format == fuzzed || (fuzzed == tavelin::PictureFormat::heif && format == tavelin::PictureFormat::avif);
+}
 
 void run_once(const std::uint8_t* data, std::size_t size) {
     if (static_cast<std::int64_t>(size) > tavelin::max_picture_file_bytes) return;
     const std::size_t signature = std::min(size, tavelin::format_signature_bytes);
-    if (tavelin::detect_picture_format(std::span(data, signature)) != fuzzed) return;
+    if (!for_this_reader(tavelin::detect_picture_format(std::span(data, signature)))) return;
     tavelin::BytesInMemory bytes(data, size);
     tavelin::FitSettings settings;
     settings.background = {10, 20, 30};

@@ -1,0 +1,121 @@
+// HEIF and AVIF pictures (a phone's HEIC photos among them) through libheif:
+// the primary image, decoded by the HEVC or AV1 decoder libheif has, turned
+// and mirrored as the file's own transforms say (libheif applies them, so the
+// rows go on upright and an EXIF orientation, which those transforms supersede,
+// is not applied again), alpha kept, an embedded ICC profile turned into sRGB.
+// libheif decodes the image whole; its rows are handed on from that image.
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <libheif/heif.h>
+
+#include "color/icc_to_srgb.h"
+#include "core/messages.h"
+#include "image/byte_source.h"
+#include "image/optional_readers.h"
+#include "image/picture_limits.h"
+
+namespace tavelin {
+
+namespace {
+
+std::int64_t position_of(void* user) { return static_cast<std::int64_t>(static_cast<ByteCursor*>(user)->at); }
+
+int read_into(void* out, size_t size, void* user) {
+    auto* cursor = static_cast<ByteCursor*>(user);
+    return cursor->take(out, size) == size ? 0 : 1;
+}
+
+int seek_to(std::int64_t position, void* user) {
+    auto* cursor = static_cast<ByteCursor*>(user);
+    if (position < 0 || static_cast<std::uint64_t>(position) > cursor->source.size()) return 1;
+    cursor->at = static_cast<std::uint64_t>(position);
+    return 0;
+}
+
+heif_reader_grow_status wait_for_size(std::int64_t size, void* user) {
+    const auto* cursor = static_cast<ByteCursor*>(user);
+    return size >= 0 && static_cast<std::uint64_t>(size) <= cursor->source.size() ? heif_reader_grow_status_size_reached
+                                                                                    : heif_reader_grow_status_size_beyond_eof;
+}
+
+constexpr heif_reader source_reader{1, position_of, read_into, seek_to, wait_for_size};
+
+struct ContextFreer {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleReleaser {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageReleaser {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+// The reason for a library error: a codec the build lacks is a format it does
+// not read; running out of memory is the run's memory failure.
+std::string reason(const heif_error& error, std::string_view format) {
+    if (error.code == heif_error_Memory_allocation_error) throw std::bad_alloc();
+    if (error.code == heif_error_Unsupported_feature && error.subcode == heif_suberror_Unsupported_codec)
+        return format_message(msg::reason_format_not_read, format);
+    return format_message(msg::reason_damaged_heif, format, error.message ? error.message : "unknown error");
+}
+
+ProfileToSrgb profile_of(const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > max_metadata_bytes) return {};
+    std::vector<std::uint8_t> profile(size);
+    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
+    return ProfileToSrgb::for_rgba(profile);
+}
+
+std::string_view format_of(ByteSource& bytes) {
+    std::uint8_t first[format_signature_bytes] = {};
+    const std::size_t got = bytes.read_at(0, first, sizeof first);
+    return picture_format_name(detect_picture_format(std::span(first, got)));
+}
+
+}  // namespace
+
+std::string read_heif(ByteSource& bytes, PictureRows& rows) {
+    const std::string_view format = format_of(bytes);
+    ByteCursor cursor{bytes};
+    const std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
+    if (!context) throw std::bad_alloc();
+    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(max_picture_side));
+    if (const heif_error e = heif_context_read_from_reader(context.get(), &source_reader, &cursor, nullptr); e.code != heif_error_Ok)
+        return reason(e, format);
+    heif_image_handle* raw_handle = nullptr;
+    if (const heif_error e = heif_context_get_primary_image_handle(context.get(), &raw_handle); e.code != heif_error_Ok)
+        return reason(e, format);
+    const std::unique_ptr<heif_image_handle, HandleReleaser> handle(raw_handle);
+    const int width = heif_image_handle_get_width(handle.get()), height = heif_image_handle_get_height(handle.get());
+    if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
+
+    heif_image* raw_image = nullptr;
+    if (const heif_error e = heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+        e.code != heif_error_Ok)
+        return reason(e, format);
+    const std::unique_ptr<heif_image, ImageReleaser> image(raw_image);
+    int stride = 0;
+    const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int decoded_width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int decoded_height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!plane || decoded_width != width || decoded_height != height)
+        return format_message(msg::reason_damaged_heif, format, "the decoded picture is not the size declared");
+    const ProfileToSrgb profile = profile_of(handle.get());
+
+    rows.begin({width, height, width, height, 1, 1});
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(rgba.data(), plane + static_cast<std::ptrdiff_t>(y) * stride, rgba.size());
+        if (profile.usable()) profile.convert_rgba(rgba.data(), static_cast<std::size_t>(width));
+        rows.take(y, 0, 1, rgba.data(), width);
+    }
+    return {};
+}
+
+}  // namespace tavelin
