@@ -24,6 +24,7 @@ namespace {
 std::int64_t position_of(void* user) { return static_cast<std::int64_t>(static_cast<ByteCursor*>(user)->at); }
 
 int read_into(void* out, size_t size, void* user) {
+    if (size == 0) return 0;  // libheif asks for nothing at times, with no buffer
     auto* cursor = static_cast<ByteCursor*>(user);
     return cursor->take(out, size) == size ? 0 : 1;
 }

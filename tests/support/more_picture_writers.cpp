@@ -105,6 +105,12 @@ Bytes write_tiff(const RgbaLayout& layout) {
 #endif
 
 #ifdef TAVELIN_HEIF_READER
+#ifdef __SANITIZE_ADDRESS__
+// The HEVC encoder libheif writes the tests' HEIF files with keeps a block of
+// its own to the end of the process; that is the encoder's, not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+#endif
+
 namespace {
 
 heif_error append_bytes(heif_context*, const void* data, size_t size, void* user) {
