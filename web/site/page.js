@@ -99,7 +99,7 @@
         busy = waiting.shift();
         busy.state = 'converting';
         busy.card.status.textContent = 'Converting…';
-        worker.postMessage({ type: 'convert', id: busy.id, generation, file: busy.file, name: busy.name,
+        worker.postMessage({ type: 'convert', id: busy.id, generation, file: busy.file, name: busy.name, base: busy.base,
             options: readOptions(), scale: zoom() });
     }
 

@@ -1,6 +1,7 @@
 // The page's worker: decodes a picture as the browser shows it, converts it
-// with the module and draws the files as the machine shows them, one request
-// at a time, so that the page never waits on a conversion. The module's glue
+// with the library's C API (the conversion the program makes) and draws the
+// files as the machine shows them, one request at a time, so that the page
+// never waits on a conversion. The module's glue
 // (createTavelin) and the module itself (tavelinModuleBase64) come before
 // this file in the worker's source (web/make_site.mjs).
 'use strict';
@@ -63,33 +64,74 @@ function cString(m, text) {
     return pointer;
 }
 
+// The library's C API (include/tavelin/tavelin.h): its option keys and values.
+const api = {
+    ok: 0, outOfMemory: 2,
+    option: { mode: 0, dither: 1, fit: 2, width: 3, height: 4, background: 5, format: 6 },
+    // The page's conversions in the order of its list: auto, 3200, shr, 640, cascade.
+    modes: [2, 3, 4, 5, 1], cascade: 1,
+    // The page's dithers: fs, sierra, atkinson, ordered, none.
+    dithers: [1, 2, 3, 4, 5],
+    rgba: 1,
+};
+
 const outOfMemory = { ok: false, messages: ['There is not enough memory to convert this picture.'], files: [] };
 
-// One conversion by the module: { ok, messages, files: [{ name, bytes }] }.
-function convertPixels(m, picture, name, options) {
-    const pixels = m._page_picture_create(picture.width, picture.height);
-    const namePointer = cString(m, name);
-    if (!pixels || !namePointer) {
+// The options handle for the page's options; 0 when memory runs out.
+function libraryOptions(m, name, base, options) {
+    const handle = m._tavelin_options_create();
+    if (!handle) return 0;
+    const mode = api.modes[options.mode];
+    const settings = [[api.option.mode, mode], [api.option.fit, options.fit], [api.option.width, options.width],
+        [api.option.height, options.height], [api.option.background, options.background], [api.option.format, options.format]];
+    if (mode !== api.cascade) settings.push([api.option.dither, api.dithers[options.dither]]);
+    let set = true;
+    for (const [key, value] of settings) set = m._tavelin_options_set(handle, key, value) === api.ok && set;
+    const texts = [name, base].map((text) => cString(m, text));
+    set = set && texts.every(Boolean) && m._tavelin_options_set_input_name(handle, texts[0]) === api.ok &&
+        m._tavelin_options_set_name_base(handle, texts[1]) === api.ok;
+    texts.forEach((p) => m._free(p));
+    if (!set) {
+        m._tavelin_options_destroy(handle);
+        return 0;
+    }
+    return handle;
+}
+
+// One conversion by the library: { ok, messages, files: [{ name, bytes }] }.
+function convertPixels(m, picture, name, base, options) {
+    const handle = libraryOptions(m, name, base, options);
+    const pixels = m._malloc(picture.pixels.length);
+    const cells = m._malloc(8);  // the result handle, then a size
+    if (!handle || !pixels || !cells) {
+        m._tavelin_options_destroy(handle);
         m._free(pixels);
-        m._free(namePointer);
+        m._free(cells);
         return outOfMemory;
     }
-    m.HEAPU8.set(picture.pixels, m._page_picture_pixels(pixels));
+    m.HEAPU8.set(picture.pixels, pixels);
     picture.pixels = null;
-    const result = m._page_convert(pixels, options.mode, options.dither, options.width, options.height, options.fit,
-        options.background, options.format, namePointer);
-    m._free(namePointer);
-    if (!result) return outOfMemory;
+    m.HEAPU32[cells >> 2] = 0;
+    const error = m._tavelin_convert_pixels(handle, pixels, picture.width, picture.height, 0, api.rgba, cells);
+    m._free(pixels);
+    m._tavelin_options_destroy(handle);
+    const result = m.HEAPU32[cells >> 2];
+    const messages = [];
     const files = [];
-    for (let i = 0; i < m._page_result_file_count(result); ++i) {
-        const start = m._page_result_file_bytes(result, i);
-        const size = m._page_result_file_size(result, i);
-        files.push({ name: m.UTF8ToString(m._page_result_file_name(result, i)), bytes: m.HEAPU8.slice(start, start + size) });
+    if (result) {
+        for (let i = 0; i < m._tavelin_result_message_count(result); ++i)
+            messages.push(...m.UTF8ToString(m._tavelin_result_message_text(result, i)).split('\n').filter(Boolean));
+        for (let i = 0; i < m._tavelin_result_file_count(result); ++i) {
+            const start = m._tavelin_result_file_bytes(result, i, cells + 4);
+            const size = m.HEAPU32[(cells + 4) >> 2];
+            files.push({ name: base + m.UTF8ToString(m._tavelin_result_file_suffix(result, i)), bytes: m.HEAPU8.slice(start, start + size) });
+        }
+        m._tavelin_result_destroy(result);
+    } else {
+        messages.push(m.UTF8ToString(m._tavelin_error_text(error)));
     }
-    const messages = m.UTF8ToString(m._page_result_messages(result)).split('\n').filter((line) => line !== '');
-    const ok = m._page_result_ok(result) === 1;
-    m._page_result_destroy(result);
-    return { ok, messages, files };
+    m._free(cells);
+    return { ok: error === api.ok, messages, files };
 }
 
 // A view of the files, kept for drawing at other zooms; the captions of its pictures.
@@ -141,7 +183,7 @@ async function convertRequest(request) {
     const decoded = performance.now();
     if (picture.error) return { type: 'converted', id: request.id, generation: request.generation, error: picture.error };
     const { thumbnail } = picture;
-    const result = convertPixels(m, picture, request.name, request.options);
+    const result = convertPixels(m, picture, request.name, request.base, request.options);
     const converted = performance.now();
     const captions = result.ok ? makeView(m, request.id, result.files) : [];
     const drawn = captions.length ? draw(m, request.id, 0, request.scale) : null;
