@@ -61,12 +61,13 @@ LinearRgb linear_of_srgb8(const std::uint8_t* rgb) {
 }
 
 Oklab oklab_of_linear(const LinearRgb& c) {
-    const float l = fast_cbrt(0.4122214708f * c.r + 0.5363325363f * c.g + 0.0514459929f * c.b);
-    const float m = fast_cbrt(0.2119034982f * c.r + 0.6806995451f * c.g + 0.1073969566f * c.b);
-    const float s = fast_cbrt(0.0883024619f * c.r + 0.2817188376f * c.g + 0.6299787005f * c.b);
-    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
-            1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
-            0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
+    const auto& k = oklab_cones_of_linear;
+    const auto& o = oklab_of_cone_roots;
+    const float l = fast_cbrt(k[0][0] * c.r + k[0][1] * c.g + k[0][2] * c.b);
+    const float m = fast_cbrt(k[1][0] * c.r + k[1][1] * c.g + k[1][2] * c.b);
+    const float s = fast_cbrt(k[2][0] * c.r + k[2][1] * c.g + k[2][2] * c.b);
+    return {o[0][0] * l + o[0][1] * m + o[0][2] * s, o[1][0] * l + o[1][1] * m + o[1][2] * s,
+            o[2][0] * l + o[2][1] * m + o[2][2] * s};
 }
 
 LinearRgb linear_of_oklab(const Oklab& c) {

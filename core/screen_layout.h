@@ -41,10 +41,18 @@ inline constexpr std::uint8_t scb_palette_mask = 0x0F;
 //
 //   offset 0      32000  pixels: 200 lines of 160 bytes, top line first
 //   offset 32000   6400  200 line palettes of 16 colour words, colour 15 first
-inline constexpr std::size_t brooks_palettes_offset = screen_pixel_bytes;
-inline constexpr std::size_t brooks_palette_stride = palette_bytes;  // bytes of one line palette
-inline constexpr std::size_t brooks_file_bytes = brooks_palettes_offset + brooks_palette_stride * screen_lines;
-static_assert(brooks_file_bytes == 38400);
+//
+// The one definition of this layout; every reader and writer of the format
+// takes its sizes from here.
+inline constexpr std::size_t mode3200_pixel_bytes = screen_pixel_bytes;
+inline constexpr std::size_t mode3200_palettes_offset = mode3200_pixel_bytes;
+inline constexpr std::size_t mode3200_line_palette_bytes = palette_bytes;
+inline constexpr std::size_t mode3200_palettes_bytes = mode3200_line_palette_bytes * screen_lines;
+inline constexpr std::size_t mode3200_file_bytes = mode3200_palettes_offset + mode3200_palettes_bytes;
+static_assert(mode3200_file_bytes == 38400);
+
+// A colour as three 4-bit levels, 0x0RGB: a colour word's value.
+using Rgb12 = std::uint16_t;
 
 // A working plane: the pixel part of a screen.
 using Plane = std::vector<std::uint8_t>;

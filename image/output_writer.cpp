@@ -155,8 +155,8 @@ void for_each_piece(const FileContent& content, Put put) {
         put(s->control.data(), s->control.size());
         for (const PaletteBlock& p : s->palettes) put(p.data(), p.size());
     } else if (const auto* b = std::get_if<BrooksFile>(&content)) {
-        put(b->pixels.data(), brooks_file_pixel_bytes);
-        put(b->line_palettes.data(), brooks_file_palette_bytes);
+        put(b->pixels.data(), mode3200_pixel_bytes);
+        put(b->line_palettes.data(), mode3200_palettes_bytes);
     } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
         const DibHeader header = build_dib_header(bp->width, bp->height);
         put(header.data(), header.size());

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> apf_of_3200(ByteView brooks) {
         for (std::size_t k = 0; k < 16; ++k)
             for (std::size_t b = 0; b < 2; ++b)
                 tables[y * palette_bytes + 2 * k + b] =
-                    brooks[brooks_palettes_offset + y * brooks_palette_stride + 30 - 2 * k + b];
+                    brooks[mode3200_palettes_offset + y * mode3200_line_palette_bytes + 30 - 2 * k + b];
     const std::array<std::uint8_t, screen_lines> control{};  // 320 mode, table 0
     std::vector<std::uint8_t> out;
     put_main_block(out, brooks.first(screen_pixel_bytes), control, ByteView(tables).first(palette_bytes));

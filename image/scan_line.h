@@ -6,12 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/screen_layout.h"
 #include "image/rgb_picture.h"
 
 namespace tavelin {
-
-// A colour as three 4-bit levels, 0x0RGB.
-using Rgb12 = std::uint16_t;
 
 // The colour word stored low byte first at word[0], word[1].
 [[nodiscard]] inline Rgb12 color_word(const std::uint8_t* word) {

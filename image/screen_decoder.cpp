@@ -55,12 +55,12 @@ std::optional<RgbPicture> decode_screen(ByteView bytes) {
 }
 
 std::optional<RgbPicture> decode_3200(ByteView bytes) {
-    if (bytes.size() != brooks_file_bytes) return std::nullopt;
+    if (bytes.size() != mode3200_file_bytes) return std::nullopt;
     RgbPicture picture(320, static_cast<int>(screen_lines));
     for (std::size_t y = 0; y < screen_lines; ++y) {
         // The file keeps each line palette from colour 15 down; the line decoder
         // wants colour 0 first.
-        const std::uint8_t* stored = bytes.data() + brooks_palettes_offset + y * brooks_palette_stride;
+        const std::uint8_t* stored = bytes.data() + mode3200_palettes_offset + y * mode3200_line_palette_bytes;
         std::array<std::uint8_t, palette_bytes> palette{};
         for (std::size_t c = 0; c < 16; ++c) {
             palette[2 * c] = stored[30 - 2 * c];
@@ -114,16 +114,16 @@ Rgb12 screen_pixel(ByteView screen, int x, int y) {
 }
 
 Rgb12 brooks_pixel(ByteView file, int x, int y) {
-    if (file.size() < brooks_palettes_offset || y < 0 || y >= static_cast<int>(screen_lines) || x < 0 || x >= 320)
+    if (file.size() < mode3200_palettes_offset || y < 0 || y >= static_cast<int>(screen_lines) || x < 0 || x >= 320)
         throw std::out_of_range("no such pixel");
     const int index = line_slot(file.data() + static_cast<std::size_t>(y) * screen_line_bytes, false, x);
     // Line palettes run from colour 15 down to colour 0.
-    return color_word_at(file, brooks_palettes_offset + static_cast<std::size_t>(y) * brooks_palette_stride +
+    return color_word_at(file, mode3200_palettes_offset + static_cast<std::size_t>(y) * mode3200_line_palette_bytes +
                                    static_cast<std::size_t>(30 - 2 * index));
 }
 
 std::optional<RgbPicture> decode_screen_file(ByteView bytes) {
-    return bytes.size() == brooks_file_bytes ? decode_3200(bytes) : decode_screen(bytes);
+    return bytes.size() == mode3200_file_bytes ? decode_3200(bytes) : decode_screen(bytes);
 }
 
 }  // namespace tavelin

@@ -99,7 +99,7 @@ PictureKind kind_by_name(std::string_view name) {
 
 PictureDecode decode_picture_bytes(ByteView bytes, std::string_view name) {
     if (bytes.size() == screen_file_bytes) return fixed_size(decode_screen(bytes), msg::picture_screen_size);
-    if (bytes.size() == brooks_file_bytes) return fixed_size(decode_3200(bytes), msg::picture_3200_size);
+    if (bytes.size() == mode3200_file_bytes) return fixed_size(decode_3200(bytes), msg::picture_3200_size);
     if (looks_like_bmp(bytes)) return decode_bmp_picture(bytes);
     const bool named_packed = kind_by_name(name) == PictureKind::packed_screen;
     if (looks_like_block_list(bytes) && !named_packed) {

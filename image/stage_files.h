@@ -38,12 +38,11 @@ struct ScreenFile {
     [[nodiscard]] static ScreenFile single_palette(Plane&& pixels, int mode_width, const PaletteBlock& palette);
 };
 
-// A 3200-colour file: the pixels, then 200 line palettes of 32 bytes.
-inline constexpr std::size_t brooks_file_pixel_bytes = 32000;
-inline constexpr std::size_t brooks_file_palette_bytes = 200 * 32;
+// A 3200-colour file: the pixels, then 200 line palettes of 32 bytes (layout
+// in core/screen_layout.h).
 struct BrooksFile {
-    Plane pixels = Plane(brooks_file_pixel_bytes, 0);
-    std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(brooks_file_palette_bytes, 0);
+    Plane pixels = Plane(mode3200_pixel_bytes, 0);
+    std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(mode3200_palettes_bytes, 0);
 };
 
 // The 24-bit preview of a 3200-colour picture, made from its line files as

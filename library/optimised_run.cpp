@@ -55,8 +55,8 @@ FileContent content_of(OptimisedMode mode, const std::vector<std::uint8_t>& byte
     const auto at = [&bytes](std::size_t offset) { return bytes.begin() + static_cast<std::ptrdiff_t>(offset); };
     if (mode == OptimisedMode::mode3200) {
         BrooksFile file;
-        std::copy(at(0), at(brooks_file_pixel_bytes), file.pixels.begin());
-        std::copy(at(brooks_file_pixel_bytes), at(brooks_file_pixel_bytes + brooks_file_palette_bytes),
+        std::copy(at(0), at(mode3200_pixel_bytes), file.pixels.begin());
+        std::copy(at(mode3200_pixel_bytes), at(mode3200_pixel_bytes + mode3200_palettes_bytes),
                   file.line_palettes.begin());
         return file;
     }

@@ -29,8 +29,8 @@ namespace {
 
 using R = ConversionResult;
 
-static_assert(brooks_file_pixel_bytes + brooks_file_palette_bytes == 38400);
-static_assert(brooks_file_palette_bytes == 200 * brooks_line_palette_bytes);
+static_assert(mode3200_pixel_bytes + mode3200_palettes_bytes == 38400);
+static_assert(mode3200_palettes_bytes == 200 * mode3200_line_palette_bytes);
 
 constexpr std::int16_t merge_none = 0;
 constexpr std::int16_t merge_pixel_pairs_only = 2;
@@ -186,7 +186,7 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
                 const std::size_t n = 199 - (pairs ? k / 2 : k);
                 brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
                                     picture.pixels.data() + n * brooks_line_bytes,
-                                    picture.line_palettes.data() + n * brooks_line_palette_bytes);
+                                    picture.line_palettes.data() + n * mode3200_line_palette_bytes);
             }
         }
         if (preview) preview->make_ready_blocks();

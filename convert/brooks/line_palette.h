@@ -17,12 +17,12 @@
 #include <cstdint>
 
 #include "core/conversion_types.h"
+#include "core/screen_layout.h"
 
 namespace tavelin {
 
 inline constexpr int brooks_line_pixels = 320;
 inline constexpr std::size_t brooks_line_bytes = 160;
-inline constexpr std::size_t brooks_line_palette_bytes = 32;
 inline constexpr std::uint16_t brooks_chosen_mark = 999;  // uses value of an entry already chosen
 
 // Red, green, blue.

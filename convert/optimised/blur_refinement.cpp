@@ -39,12 +39,8 @@ Vec times(const Sym& q, const Vec& v) {
 // The Oklab metric linearised at a linear colour: Q = A^T A, with A the
 // derivative of Oklab there (cube roots of the cone responses, then a mix).
 Sym oklab_metric(const LinearRgb& c) {
-    static constexpr float m1[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
-                                       {0.2119034982f, 0.6806995451f, 0.1073969566f},
-                                       {0.0883024619f, 0.2817188376f, 0.6299787005f}};
-    static constexpr float m2[3][3] = {{0.2104542553f, 0.7936177850f, -0.0040720468f},
-                                       {1.9779984951f, -2.4285922050f, 0.4505937099f},
-                                       {0.0259040371f, 0.7827717662f, -0.8086757660f}};
+    const auto& m1 = oklab_cones_of_linear;
+    const auto& m2 = oklab_of_cone_roots;
     float slope[3];
     for (int i = 0; i < 3; ++i) {
         const float cone = std::max(m1[i][0] * c.r + m1[i][1] * c.g + m1[i][2] * c.b, 0.002f);

@@ -15,10 +15,9 @@
 
 #include "convert/optimised/line_dither.h"
 #include "convert/optimised/screen_field.h"
+#include "core/screen_layout.h"
 
 namespace tavelin {
-
-inline constexpr std::size_t mode3200_file_bytes = 38400;
 
 // The 38400 bytes of the 3200-colour file of one field (320 wide).
 [[nodiscard]] std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither dither);

@@ -7,11 +7,9 @@
 #include <cstdint>
 
 #include "color/color_space.h"
+#include "core/screen_layout.h"
 
 namespace tavelin {
-
-// A colour as three 4-bit levels, 0x0RGB (the colour word's value).
-using Rgb12 = std::uint16_t;
 
 struct ShownColor {
     Rgb12 word = 0;

@@ -94,8 +94,8 @@ TEST(ScreenDecoder, ThreeThousandColourPalettesAreStoredColourFifteenFirst) {
     set_line_color(file, 0, 15, 0x0F00);
     set_line_color(file, 0, 1, 0x000F);
     set_line_color(file, 199, 1, 0x00F0);
-    EXPECT_EQ(file[brooks_palettes_offset], 0x00);  // colour 15 of line 0 is the first word
-    EXPECT_EQ(file[brooks_palettes_offset + 1], 0x0F);
+    EXPECT_EQ(file[mode3200_palettes_offset], 0x00);  // colour 15 of line 0 is the first word
+    EXPECT_EQ(file[mode3200_palettes_offset + 1], 0x0F);
     file[0] = 0xF1;
     file[199 * screen_line_bytes] = 0x10;
     const auto picture = decode_3200(file);
@@ -108,11 +108,11 @@ TEST(ScreenDecoder, ThreeThousandColourPalettesAreStoredColourFifteenFirst) {
 }
 
 TEST(ScreenDecoder, FixedSizeFilesRefuseAnyOtherSize) {
-    for (std::size_t size : {std::size_t{0}, screen_file_bytes - 1, screen_file_bytes + 1, brooks_file_bytes}) {
+    for (std::size_t size : {std::size_t{0}, screen_file_bytes - 1, screen_file_bytes + 1, mode3200_file_bytes}) {
         SCOPED_TRACE(size);
         EXPECT_FALSE(decode_screen(Bytes(size, 0)));
     }
-    for (std::size_t size : {std::size_t{0}, brooks_file_bytes - 1, brooks_file_bytes + 1, screen_file_bytes}) {
+    for (std::size_t size : {std::size_t{0}, mode3200_file_bytes - 1, mode3200_file_bytes + 1, screen_file_bytes}) {
         SCOPED_TRACE(size);
         EXPECT_FALSE(decode_3200(Bytes(size, 0)));
     }

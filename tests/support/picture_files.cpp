@@ -30,10 +30,10 @@ void set_screen_color(Bytes& screen, int palette, int slot, std::uint16_t rgb12)
     screen.at(at + 1) = static_cast<std::uint8_t>(rgb12 >> 8);
 }
 
-Bytes blank_3200() { return Bytes(brooks_file_bytes, 0); }
+Bytes blank_3200() { return Bytes(mode3200_file_bytes, 0); }
 
 void set_line_color(Bytes& file, int y, int slot, std::uint16_t rgb12) {
-    const std::size_t at = brooks_palettes_offset + static_cast<std::size_t>(y) * brooks_palette_stride +
+    const std::size_t at = mode3200_palettes_offset + static_cast<std::size_t>(y) * mode3200_line_palette_bytes +
                            static_cast<std::size_t>(15 - slot) * 2;
     file.at(at) = static_cast<std::uint8_t>(rgb12);
     file.at(at + 1) = static_cast<std::uint8_t>(rgb12 >> 8);

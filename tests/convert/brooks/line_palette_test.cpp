@@ -14,7 +14,6 @@ namespace tavelin::test {
 namespace {
 
 // Colour as three 4-bit levels, 0x0RGB.
-using Rgb12 = std::uint16_t;
 
 constexpr Rgb12 rgb12(int r, int g, int b) { return static_cast<Rgb12>((r << 8) | (g << 4) | b); }
 // An 8-bit colour 0xRRGGBB whose channels have the given top nibbles.
@@ -24,7 +23,7 @@ constexpr std::uint32_t nibbles(int r, int g, int b) {
 
 struct Line {
     std::array<std::uint8_t, brooks_line_bytes> screen{};
-    std::array<std::uint8_t, brooks_line_palette_bytes> palette{};
+    std::array<std::uint8_t, mode3200_line_palette_bytes> palette{};
     BrooksLineState state;
 
     [[nodiscard]] int index(int x) const {
