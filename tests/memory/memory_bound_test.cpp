@@ -15,6 +15,7 @@
 #include "image/load_picture.h"
 #include "image/png_reader.h"
 #include "tests/support/heap_peak.h"
+#include "tests/support/more_picture_writers.h"
 #include "tests/support/picture_writers.h"
 
 namespace tavelin::test {
@@ -177,5 +178,49 @@ TEST_F(MemoryBound, APhotoIsFittedWithinTheBound) {
         EXPECT_LT(o.peak, reader_bound + (progressive ? std::size_t{3000} * 2000 * 3 * 2 : 0)) << progressive;
     }
 }
+
+#if defined(TAVELIN_TIFF_READER) || defined(TAVELIN_WEBP_READER)
+// A photo of 2000 x 1500 in the formats whose readers hand on rows as they
+// decode (TIFF in strips of 5 rows, lossy WebP shrunk in decoding), and a TIFF
+// of a few hundred bytes declaring 16384 x 4096 pixels.
+TEST_F(MemoryBound, TiffAndWebpPhotosAreFittedWithinTheBound) {
+    RgbaLayout photo;
+    photo.width = 2000;
+    photo.height = 1500;
+    photo.rgba.resize(std::size_t{2000} * 1500 * 4);
+    for (std::size_t i = 0; i < photo.rgba.size(); ++i) photo.rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 % 251);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    std::vector<Case> cases;
+#ifdef TAVELIN_TIFF_READER
+    cases.push_back({"TIFF", write_tiff(photo)});
+    RgbaLayout small;
+    small.width = 4;
+    small.height = 4;
+    small.rgba.assign(4 * 4 * 4, 255);
+    Bytes huge = write_tiff(small);
+    // Width and length are the first two entries of the directory that ends the file.
+    const std::size_t directory = get_le32(huge.data() + 4);
+    for (const std::size_t entry : {directory + 2, directory + 14}) {
+        put_le16(huge.data() + entry + 2, 4);  // LONG
+        put_le32(huge.data() + entry + 8, entry == directory + 2 ? 16384 : 4096);
+    }
+    cases.push_back({"TIFF declaring 16384 x 4096", huge});
+#endif
+#ifdef TAVELIN_WEBP_READER
+    // Lossy: libwebp's lossless decoder holds the whole picture (README).
+    RgbaLayout lossy = photo;
+    lossy.lossy = true;
+    cases.push_back({"lossy WebP", write_webp(lossy)});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = fit(c.file);
+        EXPECT_LT(o.peak, reader_bound) << o.error;
+    }
+}
+#endif
 
 }  // namespace tavelin::test

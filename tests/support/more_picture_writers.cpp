@@ -40,7 +40,9 @@ namespace {
 #ifdef TAVELIN_WEBP_READER
 Bytes write_webp(const RgbaLayout& layout) {
     std::uint8_t* out = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(layout.rgba.data(), layout.width, layout.height, layout.width * 4, &out);
+    const std::size_t size =
+        layout.lossy ? WebPEncodeRGBA(layout.rgba.data(), layout.width, layout.height, layout.width * 4, 90, &out)
+                     : WebPEncodeLosslessRGBA(layout.rgba.data(), layout.width, layout.height, layout.width * 4, &out);
     Bytes simple(out, out + size);
     WebPFree(out);
     if (layout.orientation == 0 && layout.icc_profile.empty()) return simple;

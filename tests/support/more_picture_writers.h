@@ -15,10 +15,11 @@ struct RgbaLayout {
     std::vector<std::uint8_t> rgba;
     int orientation = 0;  // EXIF (WebP) or Orientation tag (TIFF); 0 writes none
     Bytes icc_profile;
+    bool lossy = false;  // WebP: lossy at quality 90 rather than lossless
 };
 
 #ifdef TAVELIN_WEBP_READER
-// Lossless; in the extended container when it carries EXIF or a profile.
+// Lossless unless asked; in the extended container when it carries EXIF or a profile.
 [[nodiscard]] Bytes write_webp(const RgbaLayout& layout);
 #endif
 #ifdef TAVELIN_TIFF_READER
