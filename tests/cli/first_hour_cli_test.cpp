@@ -55,6 +55,7 @@ void lay_out(const TempDir& dir) {
     dir.write("notes.png", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
     std::filesystem::create_directory(dir.path() / "folder.png");
     dir.write("new.jxl", Bytes{0xFF, 0x0A, 0xFA, 0x7A, 0x42});
+    dir.write("art.dib", small_png());
 }
 
 }  // namespace
@@ -99,6 +100,11 @@ TEST(FirstHourCli, EveryErrorAndWarningSaysWhatItMeansOnItsStream) {
         {"value where none goes", {"--quiet=yes", pic.input_path}, "",
          "Option --quiet=yes has a value it cannot take (try --help)\n", 1},
         {"value refused", {pic.input_path, "--version=2"}, "", "Option --version=2 has a value it cannot take (try --help)\n", 1},
+        {"option without the one it needs", {pic.input_path, "--dither=fs"}, "", "Option --dither needs --mode (try --help)\n", 1},
+        {"output folder missing", {pic.input_path, "--output-dir=nowhere"}, "",
+         "nowhere Output folder error! (it must exist and be writable)\n", 1},
+        {"a picture named like an output", {"art.dib", "--mode=cascade"}, "",
+         "art.dib is the input and an output of this run would replace it: nothing was written\n", 1},
         // A batch: a long option after -- is a name, and said to be one.
         {"long option after --", {"--jobs=1", "--", pic.input_path, "--output-dir=o"},
          mono_done() + "[1/2] " + pic.input_path + " converted.\n" + missing_bmp("--output-dir=o") +
