@@ -9,29 +9,27 @@
 #include "image/binary_file.h"
 #include "image/disk_image_file.h"
 #include "image/pending_outputs.h"
-#include "image/stage_files.h"
+#include "library/settings_mapping.h"
 
 namespace tavelin {
 
 namespace {
 
-struct KindOnDisk {
-    FileKind kind;
-    const char* letters;
-    bool brooks;
-};
-constexpr KindOnDisk picture_kinds[] = {
-    {FileKind::shr, "SHR", false}, {FileKind::vox, "VOX", false},        {FileKind::voc, "VOC", false},
-    {FileKind::sh2, "SH2", false}, {FileKind::top_half, "4HT", false},   {FileKind::bottom_half, "4HB", false},
-    {FileKind::sh3, "SH3", true},  {FileKind::vo3, "VO3", true},
-};
-
-// ProDOS type and aux type of a file of the kind in the format.
-std::pair<std::uint8_t, std::uint16_t> prodos_type(bool brooks, OutputFormat format) {
-    if (format == OutputFormat::apf) return {0xC0, 0x0002};
-    if (brooks) return {0xC1, 0x0002};
-    return format == OutputFormat::packed ? std::pair<std::uint8_t, std::uint16_t>{0xC0, 0x0001}
-                                          : std::pair<std::uint8_t, std::uint16_t>{0xC1, 0x0000};
+// The letters of a picture file's kind on the disk (HOLIDAY.SHR).
+const char* letters_of(api::FileKind kind) {
+    switch (kind) {
+    case api::FileKind::screen: return "SHR";
+    case api::FileKind::interlaced: return "VOC";
+    case api::FileKind::odd_lines: return "VOX";
+    case api::FileKind::blended: return "SH2";
+    case api::FileKind::top_half: return "4HT";
+    case api::FileKind::bottom_half: return "4HB";
+    case api::FileKind::mode3200: return "SH3";
+    case api::FileKind::mode3200_odd: return "VO3";
+    case api::FileKind::preview_dib:
+    case api::FileKind::indexed_256: break;
+    }
+    return nullptr;
 }
 
 std::string leaf(const std::string& path) {
@@ -139,11 +137,14 @@ void DiskSink::prepare(ConversionRun& run, std::vector<CapturedFile>& captured) 
 
 bool DiskSink::keep(const ConversionRun& run) {
     std::vector<File> kept;
-    for (const KindOnDisk& k : picture_kinds) {
-        const std::string& path = path_of(run.names, k.kind);
-        if (std::find(run.created_outputs.begin(), run.created_outputs.end(), path) == run.created_outputs.end()) continue;
-        const auto [type, aux] = prodos_type(k.brooks, run.format);
-        File file{leaf(run.names.base_name), k.letters, type, aux, {}};
+    for (const std::string& path : run.created_outputs) {
+        // The file as the library returns it: its kind and ProDOS type. The
+        // BMP files (previews, the 256-colour picture) have none and, like
+        // the PNG preview, stay off the disk.
+        CapturedFile file{path, {}};
+        const api::File named = api::file_of(run.names, run.format, file);
+        const char* letters = letters_of(named.kind);
+        if (named.prodos_type == 0 || letters == nullptr) continue;
         if (run.captured_outputs) {
             for (const CapturedFile& c : *run.captured_outputs)
                 if (c.path == path) file.bytes = c.bytes;
@@ -152,7 +153,7 @@ bool DiskSink::keep(const ConversionRun& run) {
         } else {
             return false;
         }
-        kept.push_back(std::move(file));
+        kept.push_back({leaf(run.names.base_name), letters, named.prodos_type, named.prodos_aux, std::move(file.bytes)});
     }
     const std::lock_guard hold(mutex_);
     files_.insert(files_.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));

@@ -32,7 +32,8 @@ public:
     // Makes the run keep its files in memory when nothing is to be written
     // beside the pictures (no --output-dir).
     void prepare(ConversionRun& run, std::vector<CapturedFile>& captured) const;
-    // Keeps the picture files of a run that succeeded (any thread).
+    // Keeps the picture files of a run that succeeded (any thread), each with
+    // the kind and ProDOS type the library gives its files (api::file_of).
     // false when a file written into --output-dir cannot be read back.
     bool keep(const ConversionRun& run);
     // Puts every kept file onto the image, saying on out where each went and
