@@ -28,7 +28,7 @@ const here = path.dirname(url.fileURLToPath(import.meta.url));
 fs.rmSync(work, { recursive: true, force: true });
 const pictures = path.join(work, 'pictures');
 execFileSync('python3', [path.join(here, 'make_pictures.py'), pictures]);
-const inputs = ['garden.png', 'portrait.jpg', 'drawing.gif', 'notes.txt', 'wide.png'].map((n) => path.join(pictures, n));
+const inputs = ['portrait.jpg', 'garden.png', 'drawing.gif', 'notes.txt', 'wide.png'].map((n) => path.join(pictures, n));
 const converted = ['garden.png', 'portrait.jpg', 'drawing.gif'];
 
 const server = await serveFolder(site);
@@ -215,6 +215,12 @@ try {
         await compareWithProgram('cascade', ['--size=320x200']);
     });
 
+    // The screenshot: the page as it converts with its default options.
+    const screenshot = path.join(work, 'page.png');
+    await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+    await page.screenshot({ path: screenshot });
+    console.log(`screenshot of the page: ${screenshot}`);
+
     let before;
     await check('a change of mode converts again and the preview changes', async () => {
         before = await previewOf('garden.png');
@@ -303,6 +309,16 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
         });
     }
 
+    await check('a conversion that writes several pictures offers them in a list, the machine\'s first', async () => {
+        const chooser = await page.$eval(`${card('garden.png')} .chooser`, (e) =>
+            ({ shown: !e.hidden && e.offsetParent !== null, captions: [...e.querySelectorAll('option')].map((o) => o.textContent) }));
+        assert.ok(chooser.shown, 'the list is shown');
+        assert.ok(chooser.captions.length > 1 && chooser.captions.at(-1) === 'garden.dib' && !chooser.captions[0].endsWith('.dib'),
+            `the pictures listed: ${chooser.captions.join(', ')}`);
+        await page.select(`${card('garden.png')} .chooser select`, '1');
+        await page.waitForFunction((c) => document.querySelector(c).dataset.drawn.startsWith('1@'), {}, card('garden.png'));
+    });
+
     await check('keyboard alone reaches every control, and every control has a label', async () => {
         const unlabelled = await page.$$eval('input, select, button', (controls) =>
             controls.filter((c) => !(c.labels && c.labels.length) && !c.textContent.trim()).map((c) => c.id || c.outerHTML));
@@ -324,17 +340,10 @@ print(json.dumps({i.filename: z.read(i).hex() for i in z.infolist()}))`, target]
         assert.equal(asked.length, askedAtLoad, `the server was asked ${asked.slice(askedAtLoad).join(', ')}`);
     });
 
-    const screenshot = path.join(work, 'page.png');
-    await page.select('#zoom', '2');
-    await page.waitForFunction((c) => document.querySelector(c).dataset.drawn === '0@2', {}, card('garden.png'));
-    await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
-    await page.screenshot({ path: screenshot });
-    console.log(`screenshot of the page: ${screenshot}`);
-
     await check('the page works from file:// too', async () => {
         const local = await browser.newPage();
         await local.goto(url.pathToFileURL(path.join(site, 'index.html')).href, { waitUntil: 'load' });
-        await (await local.$('#files')).uploadFile(inputs[0]);
+        await (await local.$('#files')).uploadFile(path.join(pictures, 'garden.png'));
         await local.waitForFunction(() => document.body.dataset.batch === 'done', { timeout: 60000 });
         assert.equal(await local.$eval(card('garden.png'), (e) => e.dataset.state), 'done');
         await local.close();

@@ -48,11 +48,13 @@ async function decodePicture(file, withThumbnail = false) {
     const context = canvas.getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
     context.drawImage(bitmap, 0, 0);
     const scale = Math.min(1, thumbnailSide / Math.max(width, height));
-    const thumbnail = withThumbnail ? await createImageBitmap(bitmap, {
+    bitmap.close();
+    // From the canvas, whose pixels are turned as the picture is shown: made
+    // from the bitmap, the thumbnail came out of the pixels as stored, unturned.
+    const thumbnail = withThumbnail ? await createImageBitmap(canvas, {
         resizeWidth: Math.max(1, Math.round(width * scale)), resizeHeight: Math.max(1, Math.round(height * scale)),
         resizeQuality: 'high',
     }) : null;
-    bitmap.close();
     const pixels = context.getImageData(0, 0, width, height, { colorSpace: 'srgb' }).data;
     return { width, height, pixels, thumbnail };
 }
