@@ -237,21 +237,27 @@ Failure read_rle(ByteSource& bytes, const Layout& l, PictureRows& rows) {
     const int width = static_cast<int>(l.width), height = static_cast<int>(l.height);
     rows.begin({width, height, width, height, 1, 1});
     std::vector<std::uint8_t> line(static_cast<std::size_t>(l.width) * 4, 0);  // all transparent
-    bool drawn = false;
+    std::int64_t drawn_from = l.width, drawn_to = -1;  // the span of the row drawn so far
     const bool four = l.compression == rle4;
     PairReader in(bytes, l.pixel_offset);
     std::int64_t x = 0, row = 0;  // row counts from the bottom
     const auto put = [&](std::size_t index) {
         if (x < l.width && row < l.height) {
             put_index(line.data() + static_cast<std::size_t>(x) * 4, l, index);
-            drawn = true;
+            drawn_from = std::min(drawn_from, x);
+            drawn_to = x;
         }
         ++x;
     };
+    // Only the span drawn is handed on: a run of a few pixels on a wide row costs a few pixels.
     const auto hand_on = [&] {
-        if (drawn) rows.take(static_cast<int>(l.height - 1 - row), 0, 1, line.data(), width);
-        if (drawn) std::fill(line.begin(), line.end(), std::uint8_t{0});
-        drawn = false;
+        if (drawn_to < drawn_from) return;
+        const auto from = static_cast<std::size_t>(drawn_from) * 4, to = static_cast<std::size_t>(drawn_to + 1) * 4;
+        rows.take(static_cast<int>(l.height - 1 - row), static_cast<int>(drawn_from), 1, line.data() + from,
+                  static_cast<int>(drawn_to - drawn_from + 1));
+        std::fill(line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t{0});
+        drawn_from = l.width;
+        drawn_to = -1;
     };
     for (;;) {
         const std::uint8_t* pair = in.next(2);
