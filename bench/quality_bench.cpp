@@ -107,6 +107,22 @@ void add_faults(Sum& sum, const std::string& name, const FaultFigures& f) {
     }
 }
 
+// A 640-wide picture in shr (seen at 320, each pixel shown twice) and in 640
+// mode, both with the default dither and measured at 640 width.
+std::string wide_row(const std::string& name, const RgbPicture& source) {
+    double error[2] = {0, 0}, ssim[2] = {0, 0};
+    const OptimisedMode wide_modes[] = {OptimisedMode::shr, OptimisedMode::mode640};
+    for (int m = 0; m < 2; ++m) {
+        const auto files = convert_optimised(source, wide_modes[m], Dither::fs, false);
+        const auto figures = measure_quality(source, *decode_screen_file(files.front().bytes));
+        error[m] = figures->blurred_de2000;
+        ssim[m] = figures->luma_ssim;
+    }
+    char row[256];
+    std::snprintf(row, sizeof row, "| %s | %.3f | %.4f | %.3f | %.4f |\n", name.c_str(), error[0], ssim[0], error[1], ssim[1]);
+    return row;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,10 +139,15 @@ int main(int argc, char** argv) {
     std::cout << msg::bench_table_head;
     std::map<std::string, Sum> sums;
     char row[256];
+    std::vector<std::string> wide_rows;
     for (const fs::path& path : pictures) {
         const FittedPicture read = read_source_picture(path.string());
         if (!read.ok()) continue;
         const std::string name = path.stem().string();
+        if (read.picture.width == 640) {  // what 640 mode is for: measured at 640 width
+            wide_rows.push_back(wide_row(name, read.picture));
+            continue;
+        }
         const double cascade = cascade_error(path, read.picture);
         std::snprintf(row, sizeof row, "| %s | cascade | - | %.3f | | | |\n", name.c_str(), cascade);
         std::cout << row;
@@ -156,6 +177,8 @@ int main(int argc, char** argv) {
                 if (cascade >= 0 && figures->blurred_de2000 > cascade) ++sum.worse_than_cascade;
             }
     }
+    std::cout << msg::bench_wide_head;
+    for (const std::string& r : wide_rows) std::cout << r;
     std::cout << msg::bench_summary_head;
     for (const Choice& mode : modes)
         for (const DitherName& dither : dithers) {

@@ -348,6 +348,9 @@ inline constexpr std::string_view bench_no_pictures = "No 24-bit BMP pictures in
 inline constexpr std::string_view bench_table_head =
     "| picture | mode | dither | blurred dE2000 | plain dE2000 | SSIM | row streak | column streak | flat dots per 1000 "
     "| shape errors % | exact flats % | ms |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+inline constexpr std::string_view bench_wide_head =
+    "\n640-wide pictures at 640 width, dither fs:\n\n"
+    "| picture | shr blurred dE2000 | shr SSIM | 640 blurred dE2000 | 640 SSIM |\n|---|---|---|---|---|\n";
 inline constexpr std::string_view bench_summary_head =
     "\n| mode | dither | mean blurred dE2000 | worst picture | slowest ms | pictures worse than the cascade "
     "| mean row streak (photos) | mean column streak (photos) | mean flat dots per 1000 (photos) "

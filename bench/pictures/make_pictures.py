@@ -25,14 +25,14 @@ PHOTOS = {
 }
 
 
-def reduce(image):
+def reduce(image, width=320):
     w, h = image.size
     if w * 10 > h * 16:
         cw, ch = h * 16 // 10, h
     else:
         cw, ch = w, w * 10 // 16
     left, top = (w - cw) // 2, (h - ch) // 2
-    return image.convert('RGB').crop((left, top, left + cw, top + ch)).resize((320, 200), Image.LANCZOS)
+    return image.convert('RGB').crop((left, top, left + cw, top + ch)).resize((width, 200), Image.LANCZOS)
 
 
 def gradient():
@@ -105,6 +105,16 @@ def terminal():
     return image
 
 
+def terminal_wide():
+    """The terminal at 640 x 200, 80 columns: what 640 mode is for."""
+    image = Image.new('RGB', (640, 200), (96, 200, 112))
+    d = ImageDraw.Draw(image)
+    for row in range(16):
+        text = ('%02d: ' % row) + 'the quick brown fox jumps over the lazy dog 0123456789 ' * 2
+        d.text((4, 2 + 12 * row), text[:104], fill=(0, 0, 0))
+    return image
+
+
 def portrait():
     """A 3:4 portrait fitted whole to the 4:3 screen (pixels 5 wide to 6 high): black bars either side."""
     photo = Image.open(os.path.join(SKIMAGE_DATA, 'astronaut.png')).convert('RGB')
@@ -119,6 +129,8 @@ def main():
     out = sys.argv[1]
     for name, file in PHOTOS.items():
         reduce(Image.open(os.path.join(SKIMAGE_DATA, file))).save(os.path.join(out, name + '.bmp'))
+    reduce(Image.open(os.path.join(SKIMAGE_DATA, 'rocket.jpg')), 640).save(os.path.join(out, 'wide_rocket.bmp'))
+    terminal_wide().save(os.path.join(out, 'wide_terminal.bmp'))
     for name, draw in [('gradient', gradient), ('screenshot', screenshot), ('hue_sweep', hue_sweep),
                        ('flat_art', flat_art), ('terminal', terminal), ('portrait', portrait)]:
         draw().save(os.path.join(out, name + '.bmp'))
