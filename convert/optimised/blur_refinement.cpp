@@ -222,7 +222,8 @@ bool Refinement::pixel_pass() {
                 cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
                           h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
             const EntryRange range = entries_for(palettes.mode640, x);
-            const std::uint16_t allowed = plausible_entries(palette, range, source_lab[at]);
+            // A 640-mode column has four colours: it needs all of them.
+            const std::uint16_t allowed = palettes.mode640 ? 0xFFFF : plausible_entries(palette, range, source_lab[at]);
             int best = indices[at];
             float best_cost = (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
             for (int c = range.first; c < range.first + range.count; ++c)

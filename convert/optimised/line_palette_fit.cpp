@@ -111,8 +111,10 @@ std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>&
         }
     }
     std::sort(counts.begin(), counts.end());
+    const auto least = static_cast<long>(lines.size()) * field.width / 128;
     std::vector<Rgb12> words;
-    for (const auto& c : counts) words.push_back(c.second);
+    for (const auto& c : counts)
+        if (-c.first >= least) words.push_back(c.second);
     return words;
 }
 

@@ -42,7 +42,9 @@ void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedCo
 [[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity);
 
 // The hardware colours of a field's kept pixels (flats of one hardware
-// colour) on the given lines, the most used first.
+// colour) on the given lines, the most used first, each covering at least a
+// 128th of the lines (measured: putting rarer ones into a 640-mode photo's
+// four colour families cost its other colours more than their exactness gave).
 [[nodiscard]] std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>& lines);
 
 // Puts the first colours of kept (at most pinned_most) into palette, each in
