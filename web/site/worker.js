@@ -56,6 +56,8 @@ async function decodePicture(file, withThumbnail = false) {
         resizeQuality: 'high',
     }) : null;
     const pixels = context.getImageData(0, 0, width, height, { colorSpace: 'srgb' }).data;
+    // The canvas's own copy of the pixels goes now, not when it is collected.
+    canvas.width = canvas.height = 0;
     return { width, height, pixels, thumbnail };
 }
 
