@@ -1,16 +1,6 @@
 #include "core/helper_thread.h"
 
-#include <atomic>
-
 namespace tavelin {
-
-namespace {
-
-std::atomic<bool> refusing{false};
-
-}  // namespace
-
-void refuse_helper_threads(bool refuse) noexcept { refusing = refuse; }
 
 #if TAVELIN_POSIX_THREADS
 
@@ -21,7 +11,7 @@ void* HelperThread::run(void* self) {
 }
 
 bool HelperThread::start(void (*body)(void*) noexcept, void* context) noexcept {
-    if (started_ || refusing) return false;
+    if (started_) return false;
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     // A system that refuses the size (below its least) starts the thread with its default.
@@ -43,7 +33,7 @@ void HelperThread::join() noexcept {
 #else
 
 bool HelperThread::start(void (*body)(void*) noexcept, void* context) noexcept {
-    if (thread_.joinable() || refusing) return false;
+    if (thread_.joinable()) return false;
     try {
         thread_ = std::thread(body, context);
     } catch (...) {

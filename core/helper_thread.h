@@ -55,8 +55,4 @@ private:
 #endif
 };
 
-// Test seam: while set, every start fails, as when the system has no thread
-// to give.
-void refuse_helper_threads(bool refuse) noexcept;
-
 }  // namespace tavelin

@@ -90,7 +90,7 @@ void LineThreads::start_helpers() {
     for (unsigned thread = 1; thread < s.threads; ++thread) {
         s.seats[thread] = {&s, thread};
         // No more threads to be had: those running share the work.
-        if (!helpers_[thread].start(&Shared::helper_main, &s.seats[thread])) break;
+        if (refuse_starts_ || !helpers_[thread].start(&Shared::helper_main, &s.seats[thread])) break;
     }
 }
 

@@ -152,6 +152,10 @@ public:
     // the caller works alone).
     bool take_range();
 
+    // Test seam: the helpers this pool starts fail to start, as when the
+    // system has no thread to give. Before the first work.
+    void refuse_helper_starts() noexcept { refuse_starts_ = true; }
+
     struct Shared;
 
 private:
@@ -168,6 +172,7 @@ private:
     bool helpers_started_ = false;
     std::array<HelperThread, max_line_threads> helpers_;  // [0], the caller's place, is never started
     bool let_go_ = false;
+    bool refuse_starts_ = false;
 };
 
 }  // namespace tavelin

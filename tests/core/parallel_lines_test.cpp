@@ -205,12 +205,11 @@ TEST(LineThreads, HelpersTheSystemCannotStartLeaveTheWorkToTheCaller) {
             ++times[n];
         }
     };
-    refuse_helper_threads(true);
     {
         LineThreads pool(4);
+        pool.refuse_helper_starts();
         EXPECT_NO_THROW(pool.for_ranges(thread_of.size(), work));
     }
-    refuse_helper_threads(false);
     for (std::size_t n = 0; n < thread_of.size(); ++n) {
         ASSERT_EQ(times[n], 1) << "line " << n;
         ASSERT_EQ(thread_of[n], 0u) << "line " << n;
