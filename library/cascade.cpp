@@ -9,6 +9,7 @@
 #include "convert/palette320/sixteen_color_stage.h"
 #include "convert/truecolor/true_color_reduction.h"
 #include "core/messages.h"
+#include "image/bmp_reader.h"
 #include "image/output_failure.h"
 
 #include <optional>
@@ -20,62 +21,89 @@ namespace {
 
 using R = ConversionResult;
 
-constexpr int unsupported_stage = 5;
-constexpr int end_of_cascade = 6;
+// The stages in the order the cascade tries them. The option letters name a
+// first stage by its number (3200: the 3200-colour stage).
+enum class Stage : int { mono, palette, color256, mode3200, grey, unsupported, end };
+
+Stage next(Stage stage) { return static_cast<Stage>(static_cast<int>(stage) + 1); }
+
+// What the picture is, as the cascade routes it after the mono stage: read
+// from the picture's own header, not from what a stage left behind.
+enum class PictureKind { unsupported, palette, true_color };
+
+PictureKind kind_of_picture(const PictureBytes& picture) {
+    BmpReader reader;
+    BmpHeader h;
+    // The mono stage read this header already: a header that cannot be read
+    // ended the cascade there.
+    if (!reader.open(picture) || !reader.read_header(h)) return PictureKind::unsupported;
+    const bool plain = h.compression == 0 && h.signature[0] == 'B' && h.signature[1] == 'M' && h.planes == 1;
+    if (!plain) return PictureKind::unsupported;
+    if (h.bit_count == 4 || h.bit_count == 8) return PictureKind::palette;
+    return h.bit_count == 24 ? PictureKind::true_color : PictureKind::unsupported;
+}
+
+// Where a picture goes next, or the failure that ends the run there.
+struct Route {
+    Stage next;
+    R failure = R::result_ok;  // result_ok unless the run ends here
+};
 
 // The true-colour reduction's verdict: its 256-colour picture goes on to the
 // palette stages; a picture it cannot take (too many colours, not a screen
 // size) goes on to the 3200-colour stage. A failure to read the input or to
 // write the temporary picture is the run's error, not a reason to convert
 // the picture another way.
-struct Reduction {
-    int next_stage;
-    R failure;  // result_ok unless the run ends here
-};
-
-Reduction reduce_for_palette_stages(ConversionRun& run) {
+Route reduce_for_palette_stages(ConversionRun& run) {
     const R r = reduce_true_color(run);
-    if (r == R::result_input_error || r == R::result_output_error) return {end_of_cascade, r};
-    if (r != R::result_ok) return {3, R::result_ok};
+    if (r == R::result_input_error || r == R::result_output_error) return {Stage::end, r};
+    if (r != R::result_ok) return {Stage::mode3200};
     run.using_temp_256 = 1;
     run.reading_temp_256 = true;
-    return {1, R::result_ok};
+    return {Stage::palette};
 }
 
-// Where the picture that stage 0 declined goes, by the header stage 0 read.
-Reduction stage_after_mono(ConversionRun& run) {
-    const BmpHeader& h = run.header;
-    const bool plain = h.compression == 0 && h.signature[0] == 'B' && h.signature[1] == 'M' &&
-                       h.planes == 1;
-    if (!plain) return {unsupported_stage, R::result_ok};
-    if (h.bit_count == 4 || h.bit_count == 8) return {1, R::result_ok};
-    if (h.bit_count != 24) return {unsupported_stage, R::result_ok};
-    return reduce_for_palette_stages(run);
+// Where the picture that the mono stage declined goes.
+Route stage_after_mono(ConversionRun& run) {
+    switch (kind_of_picture(run.input())) {
+    case PictureKind::palette: return {Stage::palette};
+    case PictureKind::true_color: return reduce_for_palette_stages(run);
+    case PictureKind::unsupported: break;
+    }
+    return {Stage::unsupported};
 }
 
 // Runs one stage; stages that do nothing under a greyscale option leave the
 // previous result standing.
-R run_stage(ConversionRun& run, int stage, R previous) {
+R run_stage(ConversionRun& run, Stage stage, R previous) {
     const bool colour_stages = run.settings.greyscale_mode == 0;
     switch (stage) {
-    case 1:
+    case Stage::palette:
         if (!colour_stages) return previous;
         // Only a picture the 640-mode rules do not fit goes on to the 16-colour
         // stage; a read or write failure is the run's error.
         if (const R r = convert_color_640(run); r != R::result_not_applicable && r != R::result_bad_size)
             return r;
         return convert_16_color(run);
-    case 2:
+    case Stage::color256:
         return colour_stages ? convert_256_color(run) : previous;
-    case 3:
+    case Stage::mode3200:
         if (!colour_stages) return previous;
         run.reading_temp_256 = false;
         return convert_brooks(run);
-    case 4:
+    case Stage::grey:
         return run.settings.greyscale_mode == 4 ? convert_grey_dither_640(run) : convert_greyscale(run);
-    default:
-        return previous;
+    case Stage::mono:
+    case Stage::unsupported:
+    case Stage::end: break;
     }
+    return previous;
+}
+
+// The stage the cascade starts at: the greyscale options go straight to it.
+Stage first_stage(const ConversionRun& run) {
+    if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) return Stage::grey;
+    return run.first_stage == 3 ? Stage::mode3200 : Stage::mono;
 }
 
 // The message that ends the cascade after a stage's result, if it ends there
@@ -87,16 +115,17 @@ struct Verdict {
 
 api::Message failure(std::string text) { return {api::MessageKind::failure, std::move(text)}; }
 
-Verdict judge(const ConversionRun& run, int stage, R result) {
+Verdict judge(const ConversionRun& run, Stage stage, R result) {
     const std::string& input = run.names.saved_input_path;
     switch (result) {
     case R::result_not_applicable:
-        if (stage == unsupported_stage) return {false, failure(std::string(msg::unsupported_format))};
+        if (stage == Stage::unsupported) return {false, failure(std::string(msg::unsupported_format))};
         return {};
     case R::result_ok:
         return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
     case R::result_bad_size:
-        return {true, failure(std::string(stage <= 2 ? msg::unsupported_size_any : msg::unsupported_size_brooks))};
+        return {true, failure(std::string(stage <= Stage::color256 ? msg::unsupported_size_any
+                                                                    : msg::unsupported_size_brooks))};
     case R::result_no_brooks_size:
         return {true, failure(std::string(msg::no_brooks_size))};
     case R::result_input_error:
@@ -128,15 +157,14 @@ ConversionResult run_cascade(ConversionRun& run) {
 }
 
 CascadeEnd cascade(ConversionRun& run) {
-    if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) run.first_stage = 4;
     CascadeEnd end;
-    for (int stage = run.first_stage; stage < end_of_cascade; ++stage) {
-        if (stage == 0) {
+    for (Stage stage = first_stage(run); stage < Stage::end; stage = next(stage)) {
+        if (stage == Stage::mono) {
             end.result = convert_mono(run);
             if (end.result == R::result_not_applicable) {
-                const Reduction next = stage_after_mono(run);
-                stage = next.next_stage;
-                end.result = next.failure != R::result_ok ? next.failure : run_stage(run, stage, end.result);
+                const Route route = stage_after_mono(run);
+                stage = route.next;
+                end.result = route.failure != R::result_ok ? route.failure : run_stage(run, stage, end.result);
             }
         } else {
             end.result = run_stage(run, stage, end.result);
