@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "core/messages.h"
 #include "core/screen_layout.h"
@@ -14,6 +14,7 @@
 #include "image/shr_picture_file.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -248,17 +249,23 @@ TEST(ViewMain, OptionsAreCheckedBeforeAnyFile) {
         EXPECT_NE(msg::view_help.find(option), std::string_view::npos) << option;
 }
 
+// The program as a user runs it: its exit status, and its message in the
+// platform's line ends on standard output.
 TEST(ViewMain, TheProgramExitsWithTheStatus) {
     TempDir dir;
     dir.write("bad.SH3", Bytes(10, 0));
-    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_VIEW_BINARY + "' bad.SH3 2> out.txt";
-    const int raw = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(dir.read("out.txt"), [] {
-        const std::string text = format_message(msg::picture_3200_size, "bad.SH3");
-        return Bytes(text.begin(), text.end());
-    }());
-    EXPECT_EQ(dir.files(), (std::set<std::string>{"bad.SH3", "out.txt"}));
+    dir.write("in.txt", {});
+    const ChildRun child{std::filesystem::absolute(TAVELIN_VIEW_BINARY), {"bad.SH3"}, dir.path(),
+                         dir.path() / "in.txt", dir.path() / "out.txt", dir.path() / "errors.txt"};
+    EXPECT_EQ(run_child(child), 1);
+    EXPECT_TRUE(dir.read("out.txt").empty());
+    const Bytes raw = dir.read("errors.txt");
+    const std::string text(raw.begin(), raw.end());
+    const std::string expected = format_message(msg::picture_3200_size, "bad.SH3");
+    EXPECT_EQ(with_lf_line_ends(text), expected);
+    const auto lines = std::count(expected.begin(), expected.end(), '\n');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), program_text_line_ends == "\r\n" ? lines : 0);
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"bad.SH3", "in.txt", "out.txt", "errors.txt"}));
 }
 
 }  // namespace tavelin::test
