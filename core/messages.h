@@ -357,7 +357,7 @@ inline constexpr std::string_view bench_summary_head =
     "| worst shape errors % (drawn) | worst exact flats % (drawn) |\n"
     "|---|---|---|---|---|---|---|---|---|---|---|\n";
 
-// Builds without the picture libraries (the Windows build): BMP pictures only.
+// Builds without the picture libraries (the minimal preset): BMP pictures only.
 // A PNG, JPEG or GIF input is reported as input_unreadable with this reason;
 // an option that needs the libraries is refused before anything is written.
 inline constexpr std::string_view reason_bmp_only_build =

@@ -1,6 +1,6 @@
 // Whether this build has the picture libraries: the PNG, JPEG and GIF readers,
 // colour profiles, the PNG writer (previews, the viewer). The build without
-// them (TAVELIN_PICTURE_LIBRARIES=OFF, the Windows build) reads BMP pictures
+// them (TAVELIN_PICTURE_LIBRARIES=OFF, the minimal preset) reads BMP pictures
 // only; CMake picks picture_libraries_present.cpp or picture_libraries_absent.cpp.
 #pragma once
 

@@ -11,8 +11,9 @@ set(CMAKE_RC_COMPILER ${TAVELIN_MINGW_PREFIX}-windres)
 
 # Libraries and headers only from the MinGW tree, programs from the build
 # machine. find_package looks in /usr/x86_64-w64-mingw32: Debian packages MinGW
-# builds of a few libraries there (libz-mingw-w64-dev); one it lacks must be
-# built for this target or its feature left out of the Windows build.
+# builds of a few libraries there (libz-mingw-w64-dev); the picture libraries,
+# which it lacks, cmake/windows-libraries.sh builds from Debian's sources into
+# a folder the project puts before this one (TAVELIN_WINDOWS_LIBRARIES).
 set(CMAKE_FIND_ROOT_PATH /usr/${TAVELIN_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
