@@ -1,4 +1,4 @@
-// The build without the picture libraries (the minimal preset): PNG, JPEG and
+// The build without the picture libraries (the Windows build): PNG, JPEG and
 // GIF pictures and the options that write PNG files are refused through the
 // normal error path, with nothing written, while BMP pictures convert as ever.
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <mutex>
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -52,16 +54,21 @@ HANDLE inheritable_file(const std::filesystem::path& path, bool for_writing) {
                        &inherit, for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
-
-int run_child(const ChildRun& child) {
+// Starts the child with its standard files. Every inheritable handle the
+// program holds goes to a child it starts, so while one child's files are open
+// here no other is started: a sibling started meanwhile would hold them open
+// as long as it runs (and a file held open cannot be removed). The handles are
+// closed as soon as the child has its own.
+HANDLE start_child(const ChildRun& child) {
     std::wstring command_line = quoted(child.program.wstring());
     for (const std::string& argument : child.arguments) command_line += L" " + quoted(widened(argument));
 
+    static std::mutex starting;
+    const std::lock_guard<std::mutex> lock(starting);
     HANDLE in = inheritable_file(child.stdin_file, false);
     HANDLE out = inheritable_file(child.stdout_file, true);
     HANDLE err = child.stderr_file.empty() ? GetStdHandle(STD_ERROR_HANDLE) : inheritable_file(child.stderr_file, true);
-    int status = -1;
+    HANDLE started = nullptr;
     if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -72,17 +79,26 @@ int run_child(const ChildRun& child) {
         PROCESS_INFORMATION process{};
         if (CreateProcessW(child.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            child.folder.c_str(), &startup, &process)) {
-            DWORD code = 0;
-            if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                GetExitCodeProcess(process.hProcess, &code))
-                status = static_cast<int>(code);
             CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            started = process.hProcess;
         }
     }
     if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     if (!child.stderr_file.empty() && err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    return started;
+}
+
+}  // namespace
+
+int run_child(const ChildRun& child) {
+    HANDLE process = start_child(child);
+    if (!process) return -1;
+    int status = -1;
+    DWORD code = 0;
+    if (WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code))
+        status = static_cast<int>(code);
+    CloseHandle(process);
     return status;
 }
 

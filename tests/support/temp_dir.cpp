@@ -100,8 +100,12 @@ std::string with_lf_line_ends(const std::string& text) {
 }
 
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
-    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / ".stdin", dir.path() / ".stdout",
-                         dir.path() / ".stderr"};
+    // Files of this run's own: runs at once in one folder (tests of runs side
+    // by side) would otherwise write into one another's output.
+    static std::atomic<unsigned> runs{0};
+    const std::string run = std::to_string(runs++);
+    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / (".stdin." + run),
+                         dir.path() / (".stdout." + run), dir.path() / (".stderr." + run)};
     {
         std::ofstream f(child.stdin_file, std::ios::binary);
         f << input;
