@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <string>
+
 #include "core/file_path.h"
 #else
 #include <fcntl.h>
@@ -36,25 +38,53 @@ bool failed_with_last_error() {
     return false;
 }
 
+// A UTF-8 name in the wide characters Windows takes, converted into a buffer
+// of its own: a commit allocates nothing once it has begun (undoing one must
+// not fail for want of memory). A name too long for the buffer, or not UTF-8,
+// is converted as every other name is, on the heap.
+class WideName {
+public:
+    explicit WideName(const std::string& utf8) {
+        const int length = utf8.empty() ? 0
+                                        : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                                              static_cast<int>(utf8.size()), buffer_, capacity - 1);
+        if (length > 0 || utf8.empty()) {
+            buffer_[length] = L'\0';
+            text_ = buffer_;
+        } else {
+            heap_ = file_path(utf8).wstring();
+            text_ = heap_.c_str();
+        }
+    }
+    WideName(const WideName&) = delete;
+    WideName& operator=(const WideName&) = delete;
+    [[nodiscard]] const wchar_t* c_str() const { return text_; }
+
+private:
+    static constexpr int capacity = 1024;
+    wchar_t buffer_[capacity];
+    std::wstring heap_;
+    const wchar_t* text_ = nullptr;
+};
+
 }  // namespace
 
 // The C library's rename refuses a name that is taken; MoveFileEx replaces it
 // in one step, and waits until the move is on the disk.
 bool rename_replacing(const std::string& from, const std::string& to) {
-    if (MoveFileExW(file_path(from).c_str(), file_path(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     return failed_with_last_error();
 }
 
 // Only NTFS has such links; elsewhere the caller copies instead.
 bool hard_link(const std::string& from, const std::string& to) {
-    if (CreateHardLinkW(file_path(to).c_str(), file_path(from).c_str(), nullptr)) return true;
+    if (CreateHardLinkW(WideName(to).c_str(), WideName(from).c_str(), nullptr)) return true;
     return failed_with_last_error();
 }
 
 bool remove_name(const std::string& path) {
-    if (DeleteFileW(file_path(path).c_str())) return true;
+    if (DeleteFileW(WideName(path).c_str())) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
     return failed_with_last_error();
