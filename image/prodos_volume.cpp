@@ -396,8 +396,12 @@ public:
         return fail("an entry of an unknown storage type");
     }
     // The directory from key on: its blocks, its files, its count.
-    bool claim_directory(std::size_t key, std::uint8_t header_storage, int depth) {
+    // A folder's header names the entry that points at it (parent block and entry number):
+    // a grown folder's size is added to that entry, so it must be the folder's own.
+    bool claim_directory(std::size_t key, std::uint8_t header_storage, int depth, std::size_t parent_block = 0,
+                         std::size_t parent_entry = 0) {
         if (depth > deepest_folders) return fail("folders nested too deep");
+        if (key == 0) return fail("a folder without blocks");
         std::size_t count = 0;
         bool ok = true;
         for (std::size_t block = key, previous = 0; block != 0 && ok; previous = block, block = get_le16(at(block) + 2)) {
@@ -410,11 +414,15 @@ public:
                     if (storage != header_storage || e[at::entry_length] != entry_bytes ||
                         e[at::entries_a_block] != entries_per_block)
                         return fail("a directory without its header");
+                    if (header_storage == 0xE &&
+                        (get_le16(e + at::parent_block) != parent_block || e[at::parent_entry] != parent_entry ||
+                         e[at::parent_entry_length] != entry_bytes))
+                        return fail("a folder that does not name its entry");
                     continue;
                 }
                 if (storage == 0) continue;
                 ++count;
-                ok = storage == 0xD ? claim_directory(get_le16(e + at::key), 0xE, depth + 1)
+                ok = storage == 0xD ? claim_directory(get_le16(e + at::key), 0xE, depth + 1, block, s + 1)
                                     : claim_file(storage, get_le16(e + at::key));
             }
         }
