@@ -27,6 +27,7 @@ TEST(BmpOnlyBuild, OtherPicturesAreRefusedByName) {
         dir.write(c.name, c.start);
         const ProgramRun r = run_binary(dir, {c.name});
         EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "");
         EXPECT_EQ(r.errors, format_message(msg::input_unreadable, c.name) + std::string(msg::reason_bmp_only_build) + "\n");
         EXPECT_EQ(dir.files(), std::set<std::string>{c.name});
     }
@@ -38,6 +39,7 @@ TEST(BmpOnlyBuild, PreviewIsRefusedBeforeAnythingIsWritten) {
     dir.write(input, small_mono().encode());
     const ProgramRun refused = run_binary(dir, {"pic.bmp", "--preview"});
     EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
     EXPECT_EQ(refused.errors, format_message(msg::option_needs_picture_libraries, "--preview"));
     EXPECT_EQ(dir.files(), std::set<std::string>{input});
 
