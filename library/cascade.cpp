@@ -169,6 +169,11 @@ CascadeEnd cascade(ConversionRun& run) {
         } else {
             end.result = run_stage(run, stage, end.result);
         }
+        // The 3200-colour files are followed by the grey screen unless G0 or
+        // 3200 left it out.
+        const bool grey_follows =
+            stage == Stage::mode3200 && end.result == R::result_ok && run.settings.skip_greyscale == 0;
+        if (grey_follows) continue;
         Verdict verdict = judge(run, stage, end.result);
         if (verdict.message) end.message = std::move(verdict.message);
         if (verdict.ends) break;

@@ -255,8 +255,7 @@ StageWork brooks_work(ConversionRun& run, StageOutputs* outputs) {
 ConversionResult convert_brooks(ConversionRun& run) {
     StageOutputs outputs(run);
     const Outcome o = write_stage_files(run, brooks_work(run, &outputs), outputs);
-    if (!o.ok()) return o.result;
-    return run.settings.skip_greyscale != 0 ? R::result_ok : R::result_not_applicable;
+    return o.result;
 }
 
 }  // namespace tavelin

@@ -14,8 +14,8 @@ namespace tavelin {
 // are computed (see StageOutputs).
 [[nodiscard]] StageWork brooks_work(ConversionRun& run, StageOutputs* outputs);
 
-// brooks_work, then the files written. The cascade goes on to the greyscale
-// stage (result_not_applicable) unless skip_greyscale is set.
+// brooks_work, then the files written: result_ok when they were, the reason
+// otherwise. Whether the greyscale stage follows is the cascade's choice.
 [[nodiscard]] ConversionResult convert_brooks(ConversionRun& run);
 
 }  // namespace tavelin

@@ -154,7 +154,7 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
             ASSERT_FALSE(expected.empty());
             run.settings.brooks_merge = shape.merge;  // the stage clears it where merging cannot apply
-            EXPECT_EQ(convert_brooks(run), ConversionResult::result_not_applicable);
+            EXPECT_EQ(convert_brooks(run), ConversionResult::result_ok);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
             EXPECT_EQ(dir.read("pic.dib"), expected);
         }

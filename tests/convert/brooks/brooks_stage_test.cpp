@@ -103,7 +103,7 @@ TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
         const BmpImage img = banded_256();
         b.write_input(img);
         b.run.settings.skip_greyscale = skip;
-        EXPECT_EQ(b.convert(), skip == 1 ? R::result_ok : R::result_not_applicable);
+        EXPECT_EQ(b.convert(), R::result_ok);
         EXPECT_EQ(b.output(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" +
                                   "Windows DIB " + b.run.names.dib_path + " created.\n");
         ASSERT_TRUE(b.only({local.sh3_path, local.dib_path}));
@@ -129,7 +129,7 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
         BrooksRun b;
         b.write_input(encoded);
         b.run.settings.brooks_merge = static_cast<std::int16_t>(merge);
-        EXPECT_EQ(b.convert(), R::result_not_applicable);
+        EXPECT_EQ(b.convert(), R::result_ok);
         std::string messages;
         if (merge == 3 || merge == 4) messages += "Merging scanline pairs...\n";
         if (merge == 2 || merge == 4) messages += "Merging pixel pairs...\n";
@@ -167,7 +167,7 @@ TEST(BrooksStage, MergeHasNoEffectOnEightBitPictures) {
     BrooksRun b;
     b.write_input(banded_256(640, 400));
     b.run.settings.brooks_merge = 4;
-    EXPECT_EQ(b.convert(), R::result_not_applicable);
+    EXPECT_EQ(b.convert(), R::result_ok);
     EXPECT_EQ(b.run.settings.brooks_merge, 0);
     EXPECT_EQ(b.output().find("Merging"), std::string::npos);
     const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
@@ -250,7 +250,7 @@ TEST(BrooksStage, SplitOutputHandsFourHundredLinesOnAndIsClearedOtherwise) {
     BrooksRun small;
     small.write_input(banded_256());
     small.run.settings.split_output = 1;
-    EXPECT_EQ(small.convert(), R::result_not_applicable);
+    EXPECT_EQ(small.convert(), R::result_ok);
     EXPECT_EQ(small.run.settings.split_output, 0);
     EXPECT_TRUE(small.only({local.sh3_path, local.dib_path}));
 }
@@ -268,7 +268,7 @@ TEST(BrooksStage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
         }
         b.write_input(img);
         b.run.settings.ega_snap = 1;
-        ASSERT_EQ(b.convert(), R::result_not_applicable);
+        ASSERT_EQ(b.convert(), R::result_ok);
         const Bytes sh3 = b.read(local.sh3_path);
         EXPECT_EQ(brooks_pixel(sh3, 0, 0), 0x5A0);
         EXPECT_EQ(brooks_pixel(sh3, 319, 199), 0x5A0);
