@@ -222,7 +222,8 @@ namespace {
 // (errno ENOENT) or neither can be made; a partial copy is removed.
 bool keep_aside(Output& output) {
     if (link_file(output.final_path, output.backup_path)) return true;
-    if (errno == ENOENT) return false;
+    // A memory failure is the run's, not the file system's: no copy then.
+    if (errno == ENOENT || errno == ENOMEM) return false;
     const int link_error = errno;
     try {
         std::error_code error;
@@ -250,8 +251,12 @@ bool keep_aside(Output& output) {
             left -= static_cast<std::int64_t>(part);
         }
         if (to.close() && ok) return true;
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         // Out of memory copying: the output is not placed, like any failed step.
+        remove_file(output.backup_path);
+        errno = ENOMEM;
+        return false;
+    } catch (const std::exception&) {
     }
     remove_file(output.backup_path);
     errno = EIO;
@@ -264,19 +269,23 @@ struct Placed {
     bool kept_aside;
 };
 
-// Moves the output of slot into place; false, with the name as it was, when
-// either step fails.
+// Moves the output of slot into place; false, with the name as it was and
+// errno telling why, when either step fails.
 bool place(std::size_t slot, std::vector<Placed>& placed) {
     Output& output = outputs[slot];
     const bool kept = keep_aside(output);
     if (!kept && errno != ENOENT) {
-        note_output_failure(output.owner, output.final_path, errno);
+        const int error = errno;
+        note_output_failure(output.owner, output.final_path, error);
+        errno = error;
         return false;
     }
     if (!rename_file(output.temp_path, output.final_path)) {
-        note_output_failure(output.owner, output.final_path, errno);
+        const int error = errno;
+        note_output_failure(output.owner, output.final_path, error);
         // The name still has its file, so the second name can go.
         if (kept) remove_or_record(slot, output.backup_path);
+        errno = error;
         return false;
     }
     placed.push_back(Placed{slot, kept});
@@ -310,7 +319,12 @@ bool commit_pending_outputs(std::uint64_t owner) {
     placed.reserve(order.size());
 
     bool ok = true;
-    for (std::size_t k = 0; k < order.size() && ok; ++k) ok = place(order[k], placed) && !interrupt_recorded();
+    bool out_of_memory = false;
+    for (std::size_t k = 0; k < order.size() && ok; ++k) {
+        ok = place(order[k], placed);
+        out_of_memory = !ok && errno == ENOMEM;
+        ok = ok && !interrupt_recorded();
+    }
     if (ok) {
         for (const Placed& p : placed)
             if (p.kept_aside) remove_or_record(p.slot, outputs[p.slot].backup_path);
@@ -323,6 +337,9 @@ bool commit_pending_outputs(std::uint64_t owner) {
         hold.unlock();
         wait_for_interrupt_to_end_process();
     }
+    // A step that failed for want of memory is the run's memory failure,
+    // told as such once everything is undone.
+    if (out_of_memory) throw std::bad_alloc();
     return ok;
 }
 

@@ -50,7 +50,8 @@ void discard_pending_output(const std::string& final_path, std::uint64_t owner);
 // of the same name wins. When a step fails, or a signal is recorded meanwhile,
 // every output placed is undone, the run's files are removed and false is
 // returned (after a signal the calling thread then waits for the process to
-// end). Only the files of `owner` are moved; owner 0 stands for every run.
+// end); a step that failed for want of memory throws std::bad_alloc once all
+// is undone. Only the files of `owner` are moved; owner 0 stands for every run.
 [[nodiscard]] bool commit_pending_outputs(std::uint64_t owner = 0);
 // Removes every temporary file of the run (owner 0: of every run).
 void discard_pending_outputs(std::uint64_t owner = 0);
