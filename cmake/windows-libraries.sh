@@ -26,7 +26,7 @@
 # Libraries are built in the order of the list: one may use those before it.
 set -eu
 
-LIBRARIES="libpng1.6 libjpeg-turbo giflib lcms2"
+LIBRARIES="libpng1.6 libjpeg-turbo giflib lcms2 libwebp"
 
 triplet=x86_64-w64-mingw32
 mingw_root=/usr/$triplet
@@ -187,6 +187,15 @@ build_lcms2() {
         make -C "$1/include" install
 }
 notices_lcms2() { echo COPYING; }
+
+# The library with its demuxer, none of its programs; SIMD code it picks by
+# the compiler's own intrinsics, so nothing more is needed for it.
+build_libwebp() {
+    cmake_library "$1" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+        -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+        -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF
+}
+notices_libwebp() { printf '%s\n' COPYING PATENTS; }
 
 for package in $LIBRARIES; do
     directory=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1)
