@@ -249,8 +249,8 @@ inline constexpr std::string_view help_any_picture =
     "    Every name after a bare -- is converted as if alone, with the letters before\n"
     "    it; a line tells how each picture went, a last one how many were converted\n"
     "    and which failed; the exit status is 1 if any failed. tavelin *.jpg does the\n"
-    "    same when every name after the first is a file and none starts like a letter\n"
-    "    (A, B, E, G, M, O, Q, S, T or W, or the numbers 256 and 3200).\n";
+    "    same when every name after the first is a file; after a BMP, a name that\n"
+    "    starts like a letter (A B E G M O Q S T W, 256, 3200) is taken as one.\n";
 
 // Help (--help, -h) and version (--version). The long options' lines come from
 // their table in driver/long_options.cpp, each with its text below.

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "image/picture_format.h"
 
 namespace tavelin {
 
@@ -38,10 +39,19 @@ void warn_about_letter(const std::string& word, std::ostream& err) {
 
 }  // namespace
 
+// Option letters follow a BMP (or a name the extension rule makes one); a picture
+// of another format never took them, so after it every existing file is a name,
+// whatever letter it starts with (tavelin beach.jpg sunset.jpg).
+bool letters_may_follow(const std::string& first_name) {
+    const PictureFormat format = detect_file_format(first_name);
+    return format == PictureFormat::unknown || format == PictureFormat::bmp;
+}
+
 bool names_make_batch(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) return false;
+    const bool letters = letters_may_follow(arguments[0]);
     for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (!option_form(arguments[i]).empty() || !is_existing_file(arguments[i])) return false;
+        if ((letters && !option_form(arguments[i]).empty()) || !is_existing_file(arguments[i])) return false;
     return true;
 }
 

@@ -213,6 +213,14 @@ TEST(FirstHourCli, SeveralPicturesAreABatchAndLettersStayLetters) {
         EXPECT_TRUE(dir.exists(n.shr_path) || dir.exists(n.sh3_path)) << base;
     }
 
+    // After a picture that is no BMP, names that start like letters are pictures too.
+    dir.write("beach.png", small_png());
+    dir.write("sunset.jpg", small_jpeg());
+    const ProgramRun lettered = run_in(dir, {"--jobs=1", "beach.png", "sunset.jpg"});
+    EXPECT_EQ(lettered.status, 0) << lettered.output << lettered.errors;
+    EXPECT_TRUE(lettered.output.ends_with("[2/2] sunset.jpg converted.\n2 converted, 0 failed\n")) << lettered.output;
+    EXPECT_EQ(lettered.errors, "");
+
     // S is a letter even when a file of that name exists: one picture, with S.
     TempDir seed;
     seed.write(pic.input_path, small_mono().encode());
