@@ -162,21 +162,9 @@ void slow_corpora(const std::string& folder) {
     }
     // Frame headers of 16384 x 4096 over 16 x 16 pixels, CMYK and RGB, progressive and not.
     for (const int components : {3, 4})
-        for (const bool progressive : {false, true}) {
-            JpegLayout l;
-            l.width = l.height = 16;
-            l.components = components;
-            l.samples.assign(16 * 16 * static_cast<std::size_t>(components), 100);
-            l.progressive = progressive;
-            Bytes file = write_jpeg(l);
-            for (std::size_t at = 2; at + 9 < file.size(); ++at)
-                if (file[at] == 0xFF && file[at + 1] == (progressive ? 0xC2 : 0xC0)) {
-                    file[at + 5] = 4096 >> 8, file[at + 6] = 0;
-                    file[at + 7] = 16384 >> 8, file[at + 8] = 0;
-                    break;
-                }
-            save(folder + "-jpeg", "huge-c" + std::to_string(components) + (progressive ? "-progressive" : ""), file);
-        }
+        for (const bool progressive : {false, true})
+            save(folder + "-jpeg", "huge-c" + std::to_string(components) + (progressive ? "-progressive" : ""),
+                 jpeg_declaring_huge(components, progressive));
     // RLE8 of a few runs, and 24 bits holding one pixel, both declaring 16384 x 4096.
     Bytes rle = BmpImage(1, 1, 8).encode();
     tavelin::put_le32(&rle[18], 16384);

@@ -77,28 +77,6 @@ Bytes png_with(const Bytes& extra) {
     return file;
 }
 
-// The first offset of marker FF xx in a JPEG.
-std::size_t marker(const Bytes& file, std::uint8_t code) {
-    for (std::size_t i = 0; i + 1 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == code) return i;
-    ADD_FAILURE() << "no marker " << int{code};
-    return 0;
-}
-
-// A small JPEG whose frame header declares 16384 x 4096.
-Bytes jpeg_declaring_huge(int components, bool progressive) {
-    JpegLayout l;
-    l.width = l.height = 16;
-    l.components = components;
-    l.samples.assign(16 * 16 * static_cast<std::size_t>(components), 100);
-    l.progressive = progressive;
-    Bytes file = write_jpeg(l);
-    const std::size_t sof = marker(file, progressive ? 0xC2 : 0xC0);
-    file[sof + 5] = 4096 >> 8, file[sof + 6] = 0;   // height
-    file[sof + 7] = 16384 >> 8, file[sof + 8] = 0;  // width
-    return file;
-}
-
 }  // namespace
 
 class MemoryBound : public ::testing::Test {

@@ -195,6 +195,23 @@ Bytes write_jpeg(const JpegLayout& layout) {
     return out;
 }
 
+Bytes jpeg_declaring_huge(int components, bool progressive) {
+    JpegLayout l;
+    l.width = l.height = 16;
+    l.components = components;
+    l.samples.assign(16 * 16 * static_cast<std::size_t>(components), 100);
+    l.progressive = progressive;
+    Bytes file = write_jpeg(l);
+    const std::uint8_t frame = progressive ? 0xC2 : 0xC0;
+    for (std::size_t at = 2; at + 9 < file.size(); ++at)
+        if (file[at] == 0xFF && file[at + 1] == frame) {
+            file[at + 5] = 4096 >> 8, file[at + 6] = 0;   // height
+            file[at + 7] = 16384 >> 8, file[at + 8] = 0;  // width
+            break;
+        }
+    return file;
+}
+
 Bytes write_gif(const GifLayout& layout) {
     Bytes out;
     int error = 0;

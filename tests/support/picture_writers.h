@@ -43,6 +43,9 @@ struct JpegLayout {
     Bytes icc_profile;
 };
 [[nodiscard]] Bytes write_jpeg(const JpegLayout& layout);
+// A 16 x 16 JPEG whose frame header declares 16384 x 4096 pixels: what a reader
+// may allocate for it is told by the header, not by the file's few bytes.
+[[nodiscard]] Bytes jpeg_declaring_huge(int components, bool progressive);
 
 struct GifFrame {
     int left = 0, top = 0, width = 1, height = 1;
