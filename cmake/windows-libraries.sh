@@ -26,7 +26,7 @@
 # Libraries are built in the order of the list: one may use those before it.
 set -eu
 
-LIBRARIES="libpng1.6 libjpeg-turbo giflib lcms2 libwebp"
+LIBRARIES="libpng1.6 libjpeg-turbo giflib lcms2 libwebp tiff"
 
 triplet=x86_64-w64-mingw32
 mingw_root=/usr/$triplet
@@ -196,6 +196,16 @@ build_libwebp() {
         -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF
 }
 notices_libwebp() { printf '%s\n' COPYING PATENTS; }
+
+# The library alone, with the codecs of the libraries built before it (zlib,
+# JPEG, WebP) and its own; none of the others Debian's has (LZMA, ZSTD, JBIG,
+# LERC, libdeflate).
+build_tiff() {
+    cmake_library "$1" -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF \
+        -Dzlib=ON -Djpeg=ON -Dwebp=ON -Dlzma=OFF -Dzstd=OFF -Djbig=OFF -Dlerc=OFF -Dlibdeflate=OFF \
+        -DZLIB_LIBRARY="$zlib_library" -DZLIB_INCLUDE_DIR="$mingw_root/include"
+}
+notices_tiff() { echo LICENSE.md; }
 
 for package in $LIBRARIES; do
     directory=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1)
