@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,8 @@ int draw(const fs::path& dir) {
         const RgbPicture small = fit_picture(lay_over_background(whole.picture, screen.background),
                                              {320, 240, FitMode::contain, {0, 0, 0}});
         if (!write_picture((dir / fitted_name(p)).string(), p.format, small)) return 1;
-        (void)write_png((dir / (std::string(p.file) + ".streamed.png")).string(), streamed.picture);
-        (void)write_png((dir / (std::string(p.file) + ".whole.png")).string(), full);
+        (void)write_png((dir / (std::string(p.file) + ".streamed.png")).string(), streamed.picture, std::cerr);
+        (void)write_png((dir / (std::string(p.file) + ".whole.png")).string(), full, std::cerr);
         std::printf("%-30s %14ju %12.3f\n", p.name, static_cast<std::uintmax_t>(fs::file_size(path) / 1024),
                     mean_difference(streamed.picture, full));
         std::fflush(stdout);

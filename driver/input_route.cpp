@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "core/file_path.h"
+#include "core/unique_tag.h"
 #include "driver/input_name.h"
-#include "driver/unique_name.h"
 #include "image/binary_file.h"
 #include "image/bmp_reader.h"
 #include "image/picture_file.h"
@@ -81,7 +81,7 @@ FileNames names_for_route(const InputRoute& route) {
 bool output_folder_usable(const std::string& folder) {
     std::error_code error;
     if (!fs::is_directory(file_path(folder), error)) return false;
-    const std::string probe = file_path_text(file_path(folder) / file_path(".tavelin-probe-" + unique_run_tag()));
+    const std::string probe = file_path_text(file_path(folder) / file_path(".tavelin-probe-" + unique_tag(16)));
     BinaryFile file = BinaryFile::create(probe);
     const bool created = file.is_open();
     const bool closed = file.close();

@@ -27,11 +27,9 @@ struct FaultPlan {
 // armed by a test.
 thread_local FaultPlan fault_plan;
 
-// The name a temporary or backup file stands in for: "x.png.<tag>.tmp",
-// "x.png.tmp-<tag>" or "x.png.<tag>.old" is "x.png", and a fault armed for the
-// one hits the others.
+// The name a temporary or backup file stands in for: "x.png.<tag>.tmp" or
+// "x.png.<tag>.old" is "x.png", and a fault armed for the one hits the others.
 std::string final_name_of(const std::string& path) {
-    if (const auto at = path.rfind(".tmp-"); at != std::string::npos) return path.substr(0, at);
     for (const std::string tail : {".tmp", ".old"}) {
         if (path.size() <= tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) continue;
         const std::string rest = path.substr(0, path.size() - tail.size());

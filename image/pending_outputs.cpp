@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <system_error>
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <random>
 #include <vector>
 
 #include "core/file_path.h"
 #include "core/messages.h"
+#include "core/unique_tag.h"
 #include "image/interrupt_watch.h"
 #include "image/output_failure.h"
 
@@ -55,29 +54,6 @@ std::uint64_t next_order = 1;
 // Slots are taken lowest first, so every slot in use lies below this bound
 // and the scans stop there rather than walking the whole table.
 std::size_t slots_bound = 0;
-
-// A tag that no other run picks: random bits, the clock and a count.
-std::string unique_tag() {
-    static std::uint64_t seed = [] {
-        std::uint64_t bits = static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
-        try {
-            std::random_device device;
-            bits ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
-        } catch (const std::exception&) {
-            // No random device: the clock alone, and create_new catches a clash.
-        }
-        return bits;
-    }();
-    static std::uint64_t count = 0;
-    std::uint64_t value = seed ^ (++count * 0x9E3779B97F4A7C15ULL);
-    std::string tag(12, '0');
-    for (char& digit : tag) {
-        digit = "0123456789abcdef"[value & 15];
-        value >>= 4;
-    }
-    return tag;
-}
 
 bool in_use(const Output& o) { return o.pending || o.leftover != Leftover::none; }
 
@@ -184,7 +160,7 @@ PendingFile create_pending_output(const std::string& final_path, std::uint64_t o
     // failure is the create failure of this output. The slot is marked in use
     // before the file exists, so that the cleanup after a signal finds it.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string temp_path = final_path + "." + unique_tag() + ".tmp";
+        std::string temp_path = final_path + "." + unique_tag(12) + ".tmp";
         output.temp_path.swap(temp_path);
         output.order = next_order++;
         output.pending = true;
@@ -314,7 +290,7 @@ bool commit_pending_outputs(std::uint64_t owner) {
     auto hold = lock_unless_interrupted();
     // Every allocation comes first: once renaming starts nothing may throw.
     const std::vector<std::size_t> order = slots_in_order(owner);
-    for (const std::size_t slot : order) outputs[slot].backup_path = outputs[slot].final_path + "." + unique_tag() + ".old";
+    for (const std::size_t slot : order) outputs[slot].backup_path = outputs[slot].final_path + "." + unique_tag(12) + ".old";
     std::vector<Placed> placed;
     placed.reserve(order.size());
 

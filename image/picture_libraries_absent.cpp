@@ -24,7 +24,7 @@ std::string read_jpeg(ByteSource&, PictureRows&) { return std::string(msg::reaso
 
 std::string read_gif(ByteSource&, PictureRows&) { return std::string(msg::reason_bmp_only_build); }
 
-bool write_png(const std::string&, const RgbPicture&) { return false; }
+bool write_png(const std::string&, const RgbPicture&, std::ostream&) { return false; }
 
 bool encode_png_into(BinaryFile&, const RgbPicture&) { return false; }
 

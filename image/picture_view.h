@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ struct LaidOutView {
 // Decodes every group, lays the pictures out (a sheet when the layout asks for
 // one or there are several) and writes them as a PNG at png_path. Returns the
 // message line of the first failure, empty on success; nothing is left at
-// png_path on failure.
+// png_path on failure. A file the write had to leave behind is named on leftovers.
 [[nodiscard]] std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                     const std::string& png_path);
+                                     const std::string& png_path, std::ostream& leftovers);
 
 }  // namespace tavelin

@@ -2,15 +2,13 @@
 
 #include <png.h>
 
-#include <atomic>
-#include <chrono>
 #include <csetjmp>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "core/file_path.h"
+#include "core/conversion_run.h"
 #include "image/binary_file.h"
+#include "image/output_failure.h"
+#include "image/pending_outputs.h"
 
 namespace tavelin {
 
@@ -52,13 +50,6 @@ bool encode_png(BinaryFile* file, png_uint_32 width, png_uint_32 height, png_byt
     return true;
 }
 
-// A name in the target's folder that no other write of this or another run uses.
-std::string temporary_name(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return path + ".tmp-" + std::to_string(stamp) + "-" + std::to_string(counter++);
-}
-
 }  // namespace
 
 bool encode_png_into(BinaryFile& file, const RgbPicture& picture) {
@@ -72,19 +63,22 @@ bool encode_png_into(BinaryFile& file, const RgbPicture& picture) {
                       rows.data());
 }
 
-bool write_png(const std::string& path, const RgbPicture& picture) {
-    const std::string temporary = temporary_name(path);
-    BinaryFile file = BinaryFile::create(temporary);
-    if (!file.is_open()) return false;
-    const bool encoded = encode_png_into(file, picture);
-    const bool closed = file.close();
-    std::error_code error;
-    if (encoded && closed) {
-        std::filesystem::rename(file_path(temporary), file_path(path), error);
-        if (!error) return true;
+bool write_png(const std::string& path, const RgbPicture& picture, std::ostream& leftovers) {
+    // A run of its own, so that its commit moves this file alone.
+    const std::uint64_t owner = next_output_owner();
+    PendingFile pending = create_pending_output(path, owner);
+    bool written = false;
+    if (pending.file.is_open()) {
+        const bool encoded = encode_png_into(pending.file, picture);
+        // Closed before anything removes it, which Windows requires.
+        written = pending.file.close() && encoded;
     }
-    remove_file(temporary);
-    return false;
+    const bool committed = written && commit_pending_outputs(owner);
+    if (!committed) discard_pending_outputs(owner);
+    report_leftovers(owner, leftovers);
+    // The viewer names the file it could not write; the reason is not kept.
+    (void)take_output_failure(owner);
+    return committed;
 }
 
 }  // namespace tavelin

@@ -1,19 +1,22 @@
 // Writing a picture as an 8-bit RGB PNG file through libpng.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "image/rgb_picture.h"
 
 namespace tavelin {
 
-// Writes the picture under a temporary name in the target's folder and renames
-// it to path only when every byte is written and the file closed, so a failure
-// leaves no PNG behind and an older file at path as it was. False on any
+// Writes the picture as one run's output (image/pending_outputs.h): under a
+// temporary name beside path that the commit knows, so that a failure or a
+// signal removes it, and put over path only when every byte is written and the
+// file closed; an older file at path stays as it was until then. False on any
 // failure (a libpng error included; it comes back as this false, never as a
-// jump through the program's own code). Goes through BinaryFile, so its fault
-// seam drives the failures in tests.
-[[nodiscard]] bool write_png(const std::string& path, const RgbPicture& picture);
+// jump through the program's own code). A file the commit had to leave behind
+// (a backup whose removal was refused) is named on `leftovers`. Goes through
+// BinaryFile, so its fault seam drives the failures in tests.
+[[nodiscard]] bool write_png(const std::string& path, const RgbPicture& picture, std::ostream& leftovers);
 
 class BinaryFile;
 // Encodes the picture into a file already open for writing (the caller closes

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "image/binary_file.h"
 #include "image/disk_pictures.h"
+#include "image/interrupt_watch.h"
 #include "view/view_options.h"
 
 namespace tavelin {
@@ -96,10 +97,12 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
         return 1;
     }
     const std::vector<std::string> names = png_names(options, groups);
+    // A signal while a PNG is written removes its temporary file.
+    const InterruptCleanup cleanup;
     const bool one_png = names.size() == 1;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::vector<PictureGroup> shown = one_png ? groups : std::vector<PictureGroup>{groups[i]};
-        if (std::string problem = render_png(shown, options.layout, names[i]); !problem.empty()) {
+        if (std::string problem = render_png(shown, options.layout, names[i], err); !problem.empty()) {
             err << problem;
             for (std::size_t done = 0; done < i; ++done) remove_file(names[done]);
             return 1;
