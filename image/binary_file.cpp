@@ -14,59 +14,6 @@ namespace tavelin {
 
 namespace {
 
-struct FaultPlan {
-    FileFault kind = FileFault::create;
-    std::string name;  // empty: nothing armed, unless every call fails
-    int error = 0;
-    FaultTiming timing;
-    int calls = 0;     // matching calls so far
-    bool fired = false;
-    bool every = false;
-};
-// Per thread, so that the runs of a batch on other threads never see a fault
-// armed by a test.
-thread_local FaultPlan fault_plan;
-
-// The name a temporary or backup file stands in for: "x.png.<tag>.tmp" or
-// "x.png.<tag>.old" is "x.png", and a fault armed for the one hits the others.
-std::string final_name_of(const std::string& path) {
-    for (const std::string tail : {".tmp", ".old"}) {
-        if (path.size() <= tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) continue;
-        const std::string rest = path.substr(0, path.size() - tail.size());
-        if (const auto dot = rest.rfind('.'); dot != std::string::npos) return rest.substr(0, dot);
-    }
-    return path;
-}
-
-bool names_file(const std::string& written_path, const std::string& name) {
-    if (name == any_file) return true;
-    const std::string path = final_name_of(written_path);
-    if (name.empty() || path.size() < name.size()) return false;
-    if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
-    if (path.size() == name.size()) return true;
-    const char before = path[path.size() - name.size() - 1];
-    return before == '/' || before == '\\';
-}
-
-bool fault_fires(FileFault kind, const std::string& path) {
-    FaultPlan& plan = fault_plan;
-    const bool armed = plan.every || (!plan.name.empty() && plan.kind == kind && names_file(path, plan.name));
-    if (!armed) return false;
-    const int call = ++plan.calls;
-    if (call < plan.timing.from_call || (!plan.timing.persistent && call > plan.timing.from_call)) return false;
-    plan.fired = true;
-    if (plan.error != 0) errno = plan.error;
-    return true;
-}
-
-// A call of two names (a rename or a link) is one call, whichever name the
-// fault is armed for.
-bool fault_fires(FileFault kind, const std::string& from, const std::string& to) {
-    FaultPlan& plan = fault_plan;
-    if (plan.name.empty() || plan.kind != kind) return false;
-    return fault_fires(kind, names_file(from, plan.name) ? from : to);
-}
-
 // An open that failed for want of memory is the run's memory failure, not a
 // missing or unreadable file.
 std::FILE* checked_open(std::FILE* stream) {
@@ -76,22 +23,15 @@ std::FILE* checked_open(std::FILE* stream) {
 
 std::FILE* open_stream(FileFault kind, const std::string& path, const std::string& name, const char* mode) {
     errno = 0;
-    if (fault_fires(kind, name)) return checked_open(nullptr);
+    if (file_fault_fires(kind, name)) return checked_open(nullptr);
     return checked_open(std::fopen(path.c_str(), mode));
 }
 
 }  // namespace
 
-void arm_file_fault(FileFault kind, const std::string& name, int error, FaultTiming timing) {
-    fault_plan = FaultPlan{kind, name, error, timing, 0, false};
-}
-void arm_every_file_fault() { fault_plan = FaultPlan{FileFault::open, {}, 0, {}, 0, false, true}; }
-void disarm_file_faults() { fault_plan = FaultPlan{}; }
-bool file_fault_fired() { return fault_plan.fired; }
-
 bool remove_file(const std::string& path) {
     errno = 0;
-    if (fault_fires(FileFault::remove, path)) return false;
+    if (file_fault_fires(FileFault::remove, path)) return false;
     return remove_name(path);
 }
 
@@ -111,13 +51,13 @@ NameTaken name_taken(const std::string& path) {
 
 bool rename_file(const std::string& from, const std::string& to) {
     errno = 0;
-    if (fault_fires(FileFault::rename, from, to)) return false;
+    if (file_fault_fires(FileFault::rename, from, to)) return false;
     return rename_replacing(from, to);
 }
 
 bool link_file(const std::string& from, const std::string& to) {
     errno = 0;
-    if (fault_fires(FileFault::link, from, to)) return false;
+    if (file_fault_fires(FileFault::link, from, to)) return false;
     return hard_link(from, to);
 }
 
@@ -218,7 +158,7 @@ bool BinaryFile::write_all(const void* data, std::size_t size) {
     if (size == 0) return true;
     give_buffer();
     errno = 0;
-    if (fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
+    if (file_fault_fires(FileFault::write, path_) || std::fwrite(data, 1, size, stream_) != size) {
         failed_ = true;
         error_ = errno != 0 ? errno : EIO;
         return false;
@@ -257,7 +197,7 @@ bool BinaryFile::close() {
     if (std::fclose(stream_) != 0) ok = false;
     stream_ = nullptr;
     buffer_.reset();
-    if (fault_fires(FileFault::close, path_)) ok = false;
+    if (file_fault_fires(FileFault::close, path_)) ok = false;
     if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
     failed_ = !ok;
     return ok;

@@ -24,6 +24,7 @@
 #include "image/binary_file.h"
 #include "image/interrupt_watch.h"
 #include "tests/support/allocation_fault.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"
 
 #if __has_include(<sys/wait.h>)

@@ -4,6 +4,7 @@
 #include "core/file_names.h"
 #include "image/binary_file.h"
 #include "image/screen_decoder.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

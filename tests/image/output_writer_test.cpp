@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/binary_file.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 
 namespace tavelin::test {

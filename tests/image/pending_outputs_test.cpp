@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "image/pending_outputs.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "image/binary_file.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
 

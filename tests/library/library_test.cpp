@@ -13,6 +13,7 @@
 #include "tavelin/tavelin.h"
 #include "tavelin/tavelin.hpp"
 #include "tests/library/file_calls.h"
+#include "tests/support/file_fault_plan.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "image/binary_file.h"
 #include "image/pending_outputs.h"
 #include "image/picture_file.h"
+#include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {
 

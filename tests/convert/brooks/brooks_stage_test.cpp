@@ -9,6 +9,7 @@
 #include "image/binary_file.h"
 #include "image/output_writer.h"
 #include "image/screen_decoder.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 
 namespace tavelin::test {

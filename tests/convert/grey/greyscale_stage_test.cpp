@@ -3,6 +3,7 @@
 
 #include "tests/convert/grey/grey_stage_fixture.h"
 #include "image/screen_decoder.h"
+#include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {
 

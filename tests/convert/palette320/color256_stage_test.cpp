@@ -3,6 +3,7 @@
 #include "convert/palette320/color256_stage.h"
 
 #include "tests/convert/palette320/multipalette_test_fixture.h"
+#include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {
 

@@ -3,6 +3,7 @@
 
 #include "color/ega_snap.h"
 #include "tests/convert/palette320/multipalette_test_fixture.h"
+#include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {
 

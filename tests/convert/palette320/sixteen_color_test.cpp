@@ -9,6 +9,7 @@
 #include "core/file_names.h"
 #include "image/binary_file.h"
 #include "image/screen_decoder.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/screen_difference.h"
 #include "tests/support/stage_run.h"
 #include "tests/support/temp_dir.h"

@@ -9,6 +9,7 @@
 
 #include "convert/truecolor/reduced_palette.h"
 #include "image/binary_file.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 
 namespace tavelin::test {
