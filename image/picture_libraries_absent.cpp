@@ -26,6 +26,8 @@ std::string read_gif(ByteSource&, PictureRows&) { return std::string(msg::reason
 
 bool write_png(const std::string&, const RgbPicture&, std::ostream&) { return false; }
 
+bool write_pending_png(const std::string&, const RgbPicture&, std::uint64_t) { return false; }
+
 bool encode_png_into(BinaryFile&, const RgbPicture&) { return false; }
 
 }  // namespace tavelin

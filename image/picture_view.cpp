@@ -107,10 +107,10 @@ LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayo
 }
 
 std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path,
-                       std::ostream& leftovers) {
+                       std::uint64_t owner) {
     const LaidOutView view = lay_out_view(groups, layout, png_path);
     if (!view.picture) return view.message;
-    if (!write_png(png_path, *view.picture, leftovers)) return format_message(msg::png_write_failed, png_path);
+    if (!write_pending_png(png_path, *view.picture, owner)) return format_message(msg::png_write_failed, png_path);
     return {};
 }
 

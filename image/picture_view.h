@@ -56,10 +56,10 @@ struct LaidOutView {
                                        const std::string& png_path);
 
 // Decodes every group, lays the pictures out (a sheet when the layout asks for
-// one or there are several) and writes them as a PNG at png_path. Returns the
-// message line of the first failure, empty on success; nothing is left at
-// png_path on failure. A file the write had to leave behind is named on leftovers.
+// one or there are several) and writes them as a PNG for png_path, an output of
+// the run `owner` that the caller puts in place with commit_pending_outputs.
+// Returns the message line of the first failure, empty on success.
 [[nodiscard]] std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                     const std::string& png_path, std::ostream& leftovers);
+                                     const std::string& png_path, std::uint64_t owner);
 
 }  // namespace tavelin

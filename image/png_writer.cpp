@@ -63,16 +63,20 @@ bool encode_png_into(BinaryFile& file, const RgbPicture& picture) {
                       rows.data());
 }
 
+bool write_pending_png(const std::string& path, const RgbPicture& picture, std::uint64_t owner) {
+    PendingFile pending = create_pending_output(path, owner);
+    if (!pending.file.is_open()) return false;
+    const bool encoded = encode_png_into(pending.file, picture);
+    // Closed before anything removes it, which Windows requires.
+    const bool written = pending.file.close() && encoded;
+    if (!written) discard_pending_output(pending.slot);
+    return written;
+}
+
 bool write_png(const std::string& path, const RgbPicture& picture, std::ostream& leftovers) {
     // A run of its own, so that its commit moves this file alone.
     const std::uint64_t owner = next_output_owner();
-    PendingFile pending = create_pending_output(path, owner);
-    bool written = false;
-    if (pending.file.is_open()) {
-        const bool encoded = encode_png_into(pending.file, picture);
-        // Closed before anything removes it, which Windows requires.
-        written = pending.file.close() && encoded;
-    }
+    const bool written = write_pending_png(path, picture, owner);
     const bool committed = written && commit_pending_outputs(owner);
     if (!committed) discard_pending_outputs(owner);
     report_leftovers(owner, leftovers);

@@ -1,6 +1,7 @@
 // Writing a picture as an 8-bit RGB PNG file through libpng.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -17,6 +18,11 @@ namespace tavelin {
 // (a backup whose removal was refused) is named on `leftovers`. Goes through
 // BinaryFile, so its fault seam drives the failures in tests.
 [[nodiscard]] bool write_png(const std::string& path, const RgbPicture& picture, std::ostream& leftovers);
+
+// The same as an output of the run `owner`, left under its temporary name for
+// the caller's commit (commit_pending_outputs(owner)), so that several files go
+// in place together or not at all. False on any failure, the file then removed.
+[[nodiscard]] bool write_pending_png(const std::string& path, const RgbPicture& picture, std::uint64_t owner);
 
 class BinaryFile;
 // Encodes the picture into a file already open for writing (the caller closes

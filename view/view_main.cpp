@@ -1,9 +1,12 @@
 #include "view/view_main.h"
 
+#include "core/conversion_run.h"
 #include "core/messages.h"
 #include "image/binary_file.h"
 #include "image/disk_pictures.h"
 #include "image/interrupt_watch.h"
+#include "image/output_failure.h"
+#include "image/pending_outputs.h"
 #include "view/view_options.h"
 
 namespace tavelin {
@@ -99,14 +102,26 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
     const std::vector<std::string> names = png_names(options, groups);
     // A signal while a PNG is written removes its temporary file.
     const InterruptCleanup cleanup;
+    // Every PNG goes in place together, once all are written: a failure leaves
+    // each earlier file of those names as it was.
+    const std::uint64_t owner = next_output_owner();
     const bool one_png = names.size() == 1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string problem;
+    for (std::size_t i = 0; i < names.size() && problem.empty(); ++i) {
         const std::vector<PictureGroup> shown = one_png ? groups : std::vector<PictureGroup>{groups[i]};
-        if (std::string problem = render_png(shown, options.layout, names[i], err); !problem.empty()) {
-            err << problem;
-            for (std::size_t done = 0; done < i; ++done) remove_file(names[done]);
-            return 1;
-        }
+        problem = render_png(shown, options.layout, names[i], owner);
+    }
+    if (problem.empty() && !commit_pending_outputs(owner)) {
+        // The commit notes which file it could not put in place, and why.
+        problem = take_output_failure(owner);
+        if (problem.empty()) problem = format_message(msg::png_write_failed, names.front());
+    }
+    if (!problem.empty()) discard_pending_outputs(owner);
+    report_leftovers(owner, err);
+    (void)take_output_failure(owner);
+    if (!problem.empty()) {
+        err << problem;
+        return 1;
     }
     for (const std::string& name : names) out << format_message(msg::png_created, name);
     return 0;

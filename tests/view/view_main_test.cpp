@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "image/prodos_volume.h"
 #include "image/screen_decoder.h"
 #include "image/shr_picture_file.h"
+#include "tests/support/file_fault_plan.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/program_runner.h"
@@ -176,6 +178,33 @@ TEST(ViewMain, SeveralPicturesWithoutASheetGetAPngEach) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.errors, format_message(msg::view_needs_sheet, "--output"));
     EXPECT_FALSE(dir.exists("one.png"));
+}
+
+// The PNGs of one run go in place together: when one cannot be written or put
+// in place, the user's earlier files of those names stay byte for byte.
+TEST(ViewMain, APngThatFailsLeavesEveryEarlierPngAsItWas) {
+    const struct {
+        FileFault kind;
+        const char* file;
+    } cases[] = {{FileFault::create, "b.SHR.png"}, {FileFault::write, "b.SHR.png"}, {FileFault::rename, "b.SHR.png"},
+                 {FileFault::rename, "a.SHR.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        dir.write("a.SHR", colourful_screen(false));
+        dir.write("b.SHR", colourful_screen(true));
+        dir.write("a.SHR.png", Bytes{1, 2, 3});
+        dir.write("b.SHR.png", Bytes{4, 5});
+        arm_file_fault(c.kind, c.file, EIO);
+        const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR")});
+        disarm_file_faults();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors, "");
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(dir.read("a.SHR.png"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(dir.read("b.SHR.png"), (Bytes{4, 5}));
+        EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR", "b.SHR", "a.SHR.png", "b.SHR.png"}));
+    }
 }
 
 TEST(ViewMain, BadInputNamesTheFileAndLeavesNoPng) {
