@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "convert/optimised/line_dither.h"
+#include "convert/optimised/line_lightness.h"
 
 namespace tavelin {
 
@@ -133,6 +135,7 @@ struct Refinement {
     std::vector<Vec> error, weighted;
     std::vector<Sym> metric, curvature;
     std::vector<Oklab> source_lab;
+    std::optional<LineLightness> lightness;
 
     Refinement(const ScreenField& f, const LinePalettes& p, std::vector<std::uint8_t>& i)
         : field(f), palettes(p), indices(i), width(f.width), height(field_lines), g(gaussian()) {
@@ -158,6 +161,16 @@ struct Refinement {
         std::array<float, taps> g2{};
         for (std::size_t n = 0; n < g2.size(); ++n) g2[n] = g[n] * g[n];
         curvature = blurred(metric, width, height, g2);
+        if (palettes.line_lightness > 0) {
+            std::vector<float> shown_minus_source(count), brightness(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                const Vec& d = difference[k];
+                shown_minus_source[k] = luminance_of({d[0], d[1], d[2]});
+                const Vec& b = blurred_source[k];
+                brightness[k] = luminance_of({b[0], b[1], b[2]});
+            }
+            lightness.emplace(width, height, shown_minus_source, brightness, palettes.line_lightness);
+        }
     }
 
     // Adds d times weight w to the blurred error at k.
@@ -221,6 +234,14 @@ bool Refinement::pixel_pass() {
             for (std::size_t c = 0; c < 16; ++c)
                 cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
                           h[2] * t[5][c] + 2 * (h[3] * t[6][c] + h[4] * t[7][c] + h[5] * t[8][c]);
+            if (lightness) {
+                const float s = lightness->slope(x, y), c2 = lightness->curvature(x, y);
+                const float y_now = luminance_of(palette[indices[at]].linear);
+                for (std::size_t c = 0; c < 16; ++c) {
+                    const float dy = luminance_of(palette[c].linear) - y_now;
+                    cost[c] += 2 * dy * s + dy * dy * c2;
+                }
+            }
             const EntryRange range = entries_for(palettes.mode640, x);
             // A 640-mode column has four colours: it needs all of them.
             const std::uint16_t allowed = palettes.mode640 ? 0xFFFF : plausible_entries(palette, range, source_lab[at]);
@@ -237,6 +258,7 @@ bool Refinement::pixel_pass() {
             const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
             indices[at] = static_cast<std::uint8_t>(best);
             each_in_window(x, y, [&](std::size_t k, float w) { add_error(k, w, d); });
+            if (lightness) lightness->change(x, y, luminance_of({d[0], d[1], d[2]}));
         }
     }
     return changed;
@@ -299,9 +321,12 @@ void Refinement::entry_pass() {
                 for (int q = 0; q < 3; ++q) grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
                 for (int q = 0; q < 6; ++q) h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
             }
+            const LineLightness::Together lines = lightness ? lightness->together(pixels) : LineLightness::Together{};
             auto change = [&](const Vec& d) {
                 const Vec hd = times(h, d);
-                return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] + d[2] * hd[2];
+                const float dy = luminance_of({d[0], d[1], d[2]});
+                return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] + d[2] * hd[2] +
+                       2 * dy * lines.first + dy * dy * lines.second;
             };
             const ShownColor& old = palette[static_cast<std::size_t>(c)];
             const Rgb12 w = old.word;
@@ -324,6 +349,10 @@ void Refinement::entry_pass() {
                 const ShownColor to = shown_color(static_cast<Rgb12>(best_word));
                 const Vec d{to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b};
                 for (const std::size_t k : touched) add_error(k, spread[k], d);
+                if (lightness)
+                    for (const std::size_t p : pixels)
+                        lightness->change(static_cast<int>(p % static_cast<std::size_t>(width)),
+                                          static_cast<int>(p / static_cast<std::size_t>(width)), luminance_of({d[0], d[1], d[2]}));
                 palette[static_cast<std::size_t>(c)] = to;
             }
             for (const std::size_t k : touched) spread[k] = 0.0f;

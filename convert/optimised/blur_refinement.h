@@ -28,11 +28,20 @@ inline constexpr int screen_refinement_passes = 6;
 inline constexpr int line_entry_passes = 1;
 inline constexpr int screen_entry_passes = 2;
 
+// Weight of each line's and column's own lightness against the blurred error
+// (convert/optimised/line_lightness.h), measured on the benchmark's photos:
+// the 3200-colour file 0.025 (row streak 1.20 to 0.80 for 2% more blurred
+// error; more cost it more than its budget), the screens 0.05 (1.25 to 0.54
+// for 4%). 640 mode does without: its columns' four colours leave no room.
+inline constexpr float line_lightness_weight = 0.025f;
+inline constexpr float screen_line_lightness_weight = 0.05f;
+
 struct LinePalettes {
     std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
     std::vector<bool> fixed;                // lines shown exactly: left as they are
     bool mode640 = false;                   // each pixel chooses among its column's four entries
     int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
+    float line_lightness = 0;               // weight of each line's and column's own lightness (0: not weighed)
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

@@ -70,6 +70,7 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
     if (dither != Dither::none && dither != Dither::ordered) {
         for (auto& p : palettes) lines.of_line.push_back(&p);
         lines.entry_passes = line_entry_passes;
+        lines.line_lightness = line_lightness_weight;
         refine_for_blur(field, lines, all_indices, refinement_passes);
     }
     for (int y = 0; y < field_lines; ++y)

@@ -279,6 +279,7 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
     lines.fixed.assign(field_lines, false);
     lines.mode640 = mode640;
     lines.entry_passes = entry_passes;
+    lines.line_lightness = mode640 ? 0.0f : screen_line_lightness_weight;
     LineDitherer ditherer(dither, field.width, mode640);
     std::vector<LinearRgb> targets;
     indices.resize(static_cast<std::size_t>(field.width) * field_lines);

@@ -9,6 +9,7 @@
 #include "convert/optimised/blur_refinement.h"
 #include "convert/optimised/color_fitting.h"
 #include "convert/optimised/line_dither.h"
+#include "convert/optimised/line_lightness.h"
 #include "convert/optimised/optimised_conversion.h"
 #include "image/load_picture.h"
 #include "image/screen_decoder.h"
@@ -157,6 +158,71 @@ TEST(OptimisedStages, TheRefinementLowersTheBlurredErrorAndMovesNoEdge) {
             EXPECT_EQ(*after->faults.shape_errors, 0);
         }
     }
+}
+
+TEST(OptimisedStages, LineLightnessForeseesWhatAChangeAddsToIt) {
+    // The term's slope and curvature give exactly what a change of one pixel,
+    // or of many at once, adds to it: the refinement decides by them.
+    constexpr int width = 40, height = 30;
+    std::vector<float> error(width * height), brightness(width * height);
+    for (int k = 0; k < width * height; ++k) {
+        error[static_cast<std::size_t>(k)] = 0.05f * static_cast<float>((k * 7919) % 13 - 6) / 6;
+        brightness[static_cast<std::size_t>(k)] = 0.05f + 0.9f * static_cast<float>(k % width) / width;
+    }
+    LineLightness term(width, height, error, brightness, 1.0f);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 1}, std::pair{3, 29}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        const double before = term.total();
+        const float dy = 0.1f, slope = term.slope(x, y), curvature = term.curvature(x, y);
+        term.change(x, y, dy);
+        EXPECT_NEAR(term.total() - before, 2 * dy * slope + dy * dy * curvature, 1e-4 * std::max(1.0, before));
+    }
+    std::vector<std::size_t> pixels;
+    for (int x = 5; x < 35; x += 2) pixels.push_back(static_cast<std::size_t>(10 * width + x + x % 3 * width));
+    const LineLightness::Together together = term.together(pixels);
+    const double before = term.total();
+    for (const std::size_t p : pixels) term.change(static_cast<int>(p % width), static_cast<int>(p / width), -0.2f);
+    EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second, 1e-4 * std::max(1.0, before));
+}
+
+TEST(OptimisedStages, TheRefinementKeepsLinesFromAlternatingInLightness) {
+    // A slow vertical ramp of greys between the palette's: error diffusion
+    // and a refinement for the blur alone leave lines alternating lighter and
+    // darker; weighing each line's own lightness takes much of that away.
+    Palette16 palette;
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = shown_color(static_cast<Rgb12>((i / 2 * 2 + 1) * 0x111));
+    RgbPicture ramp(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const auto v = static_cast<std::uint32_t>(60 + y * 120 / 199 + (x / 40) * 3);
+            set(ramp, x, y, v << 16 | v << 8 | v);
+        }
+    const ScreenField field = make_screen_field(ramp, FieldPart::only, 320);
+    double streak[2] = {0, 0};
+    for (const int weighed : {0, 1}) {
+        LinePalettes lines;
+        lines.of_line.assign(field_lines, &palette);
+        lines.fixed.assign(field_lines, false);
+        lines.line_lightness = weighed ? screen_line_lightness_weight : 0.0f;
+        std::vector<std::uint8_t> indices(320 * 200);
+        LineDitherer ditherer(Dither::fs, 320, false);
+        std::vector<LinearRgb> targets;
+        for (int y = 0; y < field_lines; ++y) {
+            ditherer.targets(field.line(y), targets);
+            ditherer.dither(y, targets, palette, indices.data() + y * 320);
+            ditherer.commit();
+        }
+        refine_for_blur(field, lines, indices, screen_refinement_passes);
+        RgbPicture out(320, 200);
+        for (int k = 0; k < 320 * 200; ++k) {
+            const Rgb12 w = palette[indices[static_cast<std::size_t>(k)]].word;
+            set(out, k % 320, k / 320, static_cast<std::uint32_t>(((w >> 8) & 15) * 17) * 0x10101u);
+        }
+        const auto q = measure_quality(ramp, out);
+        ASSERT_TRUE(q);
+        streak[weighed] = q->faults.row_streak;
+    }
+    EXPECT_LT(streak[1], 0.7 * streak[0]);  // measured 1.49 to 0.86 (these greys lie two levels apart)
 }
 
 TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours) {
