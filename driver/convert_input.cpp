@@ -38,7 +38,8 @@ ConversionResult convert_screen_bmp(ConversionRun& run, InputRoute& route) {
 // picture of a screen size keeps its size unless --size says otherwise.
 ConversionResult convert_any_picture(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
     const bool optimised = options.mode != PictureMode::cascade;
-    const FittedPicture fitted = read_and_fit_picture(route.input_path, options.fit, optimised && !options.size_given);
+    const FittedPicture fitted =
+        read_and_fit_picture(route.input_path, options.fit, optimised && !options.size_given, run.line_range_threads());
     if (!fitted.ok()) {
         run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
         return ConversionResult::result_input_error;

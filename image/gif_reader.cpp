@@ -5,6 +5,7 @@
 #include "image/gif_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,24 +70,31 @@ std::vector<int> stored_row_order(int height, bool interlaced) {
     return order;
 }
 
-// One line of the frame through its colour map: the transparent index stays
-// transparent, an index beyond the map is black.
-void colour_line(const std::vector<GifByteType>& indices, const ColorMapObject& map, int transparent,
-                 std::vector<std::uint8_t>& rgba) {
-    for (std::size_t x = 0; x < indices.size(); ++x) {
-        std::uint8_t* px = rgba.data() + x * 4;
-        const int index = indices[x];
-        if (index == transparent) {
-            px[0] = px[1] = px[2] = px[3] = 0;
-            continue;
-        }
+// The RGBA pixel of every index through the frame's colour map: the
+// transparent index transparent, an index beyond the map black.
+using IndexColours = std::array<std::array<std::uint8_t, 4>, 256>;
+
+IndexColours index_colours(const ColorMapObject& map, int transparent) {
+    IndexColours colours{};
+    for (int index = 0; index < 256; ++index) {
+        std::array<std::uint8_t, 4>& px = colours[static_cast<std::size_t>(index)];
+        if (index == transparent) continue;  // all zero
         if (index < map.ColorCount) {
             const GifColorType& c = map.Colors[index];
-            px[0] = c.Red, px[1] = c.Green, px[2] = c.Blue;
+            px = {c.Red, c.Green, c.Blue, 255};
         } else {
-            px[0] = px[1] = px[2] = 0;
+            px = {0, 0, 0, 255};
         }
-        px[3] = 255;
+    }
+    return colours;
+}
+
+// One line of the frame through its colours, a pixel a table look-up.
+void colour_line(const std::vector<GifByteType>& indices, const IndexColours& colours, std::vector<std::uint8_t>& rgba) {
+    std::uint8_t* out = rgba.data();
+    for (const GifByteType index : indices) {
+        std::memcpy(out, colours[index].data(), 4);
+        out += 4;
     }
 }
 
@@ -103,11 +111,12 @@ std::string read_first_frame(GifFileType* gif, int transparent, PictureRows& row
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
 
     rows.begin({static_cast<int>(width), static_cast<int>(height), static_cast<int>(width), static_cast<int>(height), 1, 1});
+    const IndexColours colours = index_colours(*map, transparent);
     std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width));
     std::vector<std::uint8_t> rgba(indices.size() * 4);
     for (const int y : stored_row_order(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, indices.data(), frame.Width) == GIF_ERROR) return damaged(gif->Error);
-        colour_line(indices, *map, transparent, rgba);
+        colour_line(indices, colours, rgba);
         rows.take(frame.Top + y, frame.Left, 1, rgba.data(), frame.Width);
     }
     return {};

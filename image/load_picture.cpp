@@ -14,6 +14,7 @@
 #include "image/picture_format.h"
 #include "image/picture_limits.h"
 #include "image/png_reader.h"
+#include "image/rows_on_helper.h"
 #include "image/whole_picture_rows.h"
 
 namespace tavelin {
@@ -66,21 +67,29 @@ DecodedPicture read_picture_file(const std::string& path) {
     }
 }
 
-FittedPicture fit_picture_bytes(ByteSource& bytes, const FitSettings& settings, bool keep_screen_size) {
+FittedPicture fit_picture_bytes(ByteSource& bytes, const FitSettings& settings, bool keep_screen_size,
+                                unsigned threads) {
     try {
         FitRows rows(settings, keep_screen_size);
-        if (std::string error = read_picture_rows(bytes, rows); !error.empty()) return {{}, std::move(error)};
+        if (threads < 2) {
+            if (std::string error = read_picture_rows(bytes, rows); !error.empty()) return {{}, std::move(error)};
+            return {rows.finish(), {}};
+        }
+        RowsOnHelper helper(rows);
+        if (std::string error = read_picture_rows(bytes, helper); !error.empty()) return {{}, std::move(error)};
+        helper.finish();
         return {rows.finish(), {}};
     } catch (const std::bad_alloc&) {
         return {{}, std::string(msg::reason_no_memory)};
     }
 }
 
-FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings, bool keep_screen_size) {
+FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings, bool keep_screen_size,
+                                   unsigned threads) {
     try {
         BytesOfFile file(path);
         if (std::string refused = refusal(file); !refused.empty()) return {{}, std::move(refused)};
-        return fit_picture_bytes(file, settings, keep_screen_size);
+        return fit_picture_bytes(file, settings, keep_screen_size, threads);
     } catch (const std::bad_alloc&) {
         return {{}, std::string(msg::reason_no_memory)};
     }

@@ -36,11 +36,13 @@ struct FittedPicture {
 
 // Reads the picture, lays it over the background colour and fits it to the
 // screen. With keep_screen_size, a picture that already has one of the four
-// screen sizes keeps it rather than being fitted to the settings' size.
+// screen sizes keeps it rather than being fitted to the settings' size. With
+// threads of 2 or more, a large picture is resampled on a second thread while
+// it is decoded (rows_on_helper.h); the result is the same.
 [[nodiscard]] FittedPicture fit_picture_bytes(ByteSource& bytes, const FitSettings& settings,
-                                              bool keep_screen_size = false);
+                                              bool keep_screen_size = false, unsigned threads = 1);
 [[nodiscard]] FittedPicture read_and_fit_picture(const std::string& path, const FitSettings& settings,
-                                                 bool keep_screen_size = false);
+                                                 bool keep_screen_size = false, unsigned threads = 1);
 
 // Reads the file and lays it over black, at the size it has: the source a
 // conversion is measured against.
