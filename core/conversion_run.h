@@ -57,9 +57,6 @@ struct ConversionRun {
     // Threads the lines of one picture are shared among (see
     // core/parallel_lines.h); 1 inside a batch that runs pictures on threads.
     unsigned line_threads = default_line_threads();
-    std::int16_t first_stage = 0;
-    std::int16_t remove_temp_file = 1;
-    std::int16_t using_temp_256 = 0;
     FileNames names;
     OutputFormat format = OutputFormat::raw;  // of the screens and 3200-colour files (names hold it too)
 
@@ -71,6 +68,9 @@ struct ConversionRun {
     [[nodiscard]] const PictureBytes& input() const { return reading_temp_256 ? temp_256 : source; }
 
     BmpHeader header;
+    // Whether the picture whose header a stage read becomes top and bottom
+    // half screens: S asks for them, and only a 400-line picture has halves.
+    [[nodiscard]] bool half_screens() const { return settings.half_screens && header.height == 400; }
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
 

@@ -10,25 +10,44 @@ namespace tavelin {
 using ChannelCodes = std::array<std::int16_t, 3>;
 enum Channel : std::size_t { red = 0, green = 1, blue = 2 };
 
-// Every field starts at 0; the driver and the option parser fill it in.
+// How the grey stage converts (G, G4): not at all, to a 320-mode grey
+// screen, or dithered in 640 mode.
+enum class GreyscaleMode : std::uint8_t { none, grey, grey_dither_640 };
+// How a 3200-colour line's pixel finds its palette entry once the line's
+// colours are chosen (QT, QC, QB).
+enum class MatchMethod : std::uint8_t { none, brightness, levels, previous_pixel };
+// What the 3200-colour stage merges before it converts (M2, M3, M4): pairs of
+// pixels, pairs of lines, or both.
+enum class MergeMode : std::uint8_t { none, pixel_pairs, line_pairs, both };
+// Where the cascade begins: the mono stage, or straight at the 3200-colour
+// stage (the option 3200).
+enum class FirstStage : std::uint8_t { mono, mode3200 };
+
+// What the option letters asked for. The driver and the option parser fill it
+// in before the cascade starts, and no stage changes it: what a picture's
+// size rules out (half screens of a 200-line picture, merging a picture of
+// the wrong size) each stage decides for itself. A default-made one holds no
+// letter's setting.
 struct ConversionSettings {
     char grey_tint = 0;                  // R, G, B, C, M, Y, W or 0 for none
-    std::int16_t split_output = 0;       // 1: 400-line pictures become 4HT/4HB half screens
-    std::int16_t greyscale_mode = 0;     // 0 none, 8 greyscale, 4 grey dither in 640 mode
-    std::int16_t skip_greyscale = 0;     // 1: the 3200-colour stage ends the cascade
+    bool half_screens = false;           // S: 400-line pictures become 4HT/4HB half screens
+    GreyscaleMode greyscale = GreyscaleMode::none;
+    bool skip_greyscale = false;         // G0, 3200: the 3200-colour stage ends the cascade
+    FirstStage first_stage = FirstStage::mono;
+    bool keep_temp_256 = false;          // 256: the temporary 256-colour picture stays
     ChannelCodes mode640_threshold{};
-    std::int16_t mode640_source_colors = 0;
+    bool mode640_source_colors = false;
     ChannelCodes mode320_threshold{};
-    std::int16_t mode320_source_colors = 0;
+    bool mode320_source_colors = false;
     ChannelCodes brooks_threshold{};
     std::int16_t brooks_threshold_all = 0;
-    std::int16_t brooks_black_clamp = 0;
-    std::int16_t brooks_white_clamp = 0;
-    std::int16_t brooks_quantize = 0;
-    std::int16_t brooks_match_method = 0;
-    std::int16_t brooks_source_colors = 0;
-    std::int16_t brooks_merge = 0;       // 0 none, 2, 3 or 4
-    std::int16_t ega_snap = 0;           // 1: snap tables and true-colour pixels to the 64 EGA colours
+    bool brooks_black_clamp = false;
+    bool brooks_white_clamp = false;
+    bool brooks_quantize = false;
+    MatchMethod brooks_match = MatchMethod::none;
+    bool brooks_source_colors = false;
+    MergeMode brooks_merge = MergeMode::none;
+    bool ega_snap = false;               // E: snap tables and true-colour pixels to the 64 EGA colours
 
     bool operator==(const ConversionSettings&) const = default;
 };

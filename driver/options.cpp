@@ -51,7 +51,7 @@ void set_all_thresholds(ConversionSettings& s, std::int16_t value) {
     set_codes(s.mode320_threshold, value);
 }
 
-void set_source_colors(ConversionSettings& s, std::int16_t value) {
+void set_source_colors(ConversionSettings& s, bool value) {
     s.brooks_source_colors = value;
     s.mode320_source_colors = value;
     s.mode640_source_colors = value;
@@ -59,10 +59,10 @@ void set_source_colors(ConversionSettings& s, std::int16_t value) {
 
 // The settings QA stands for; S and 3200 imply them too.
 void apply_qa(ConversionSettings& s) {
-    s.brooks_quantize = 1;
+    s.brooks_quantize = true;
     set_all_thresholds(s, 6);
-    s.brooks_match_method = 2;
-    set_source_colors(s, 1);
+    s.brooks_match = MatchMethod::levels;
+    set_source_colors(s, true);
 }
 
 // As QA, but with coarser 640-mode thresholds, for merged 3200-colour output.
@@ -153,13 +153,13 @@ bool is_tint_letter(char c) {
 void option_g(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     if (opt.at(1) == '0') {
-        s.skip_greyscale = 1;
-        s.greyscale_mode = 0;
+        s.skip_greyscale = true;
+        s.greyscale = GreyscaleMode::none;
         print(run, msg::greyscale_skipped_if_any);
         return;
     }
-    s.skip_greyscale = 0;
-    s.greyscale_mode = 8;
+    s.skip_greyscale = false;
+    s.greyscale = GreyscaleMode::grey;
     std::int16_t n = 0;
     if (opt.at(1) == '4' || opt.at(1) == '8') {
         // After the digit the tint letter counts only in upper case.
@@ -171,33 +171,35 @@ void option_g(ConversionRun& run, const OptionText& opt) {
     } else {
         n = opt.number_from(1);
     }
-    if (n == 4) s.greyscale_mode = 4;
+    if (n == 4) s.greyscale = GreyscaleMode::grey_dither_640;
 }
 
 // B and W: each sets its own clamp; followed by the other letter it sets
 // both, and a '0' clears what the letters named.
-void option_clamp(std::int16_t& own, std::int16_t& other, char other_letter, const OptionText& opt) {
-    own = 1;
+void option_clamp(bool& own, bool& other, char other_letter, const OptionText& opt) {
+    own = true;
     if (opt.upper(1) == other_letter) {
-        other = 1;
-        if (opt.at(2) == '0') own = other = 0;
+        other = true;
+        if (opt.at(2) == '0') own = other = false;
     } else if (opt.at(1) == '0') {
-        own = 0;
+        own = false;
     }
 }
 
 void option_m(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     switch (opt.upper(1)) {
-    case '3': s.brooks_merge = 3; break;
-    case '4': s.brooks_merge = 4; break;
+    case '3': s.brooks_merge = MergeMode::line_pairs; break;
+    case '4': s.brooks_merge = MergeMode::both; break;
     case 'A':
         // The digit after MA is taken as typed; anything else means 2.
-        s.brooks_merge = opt.at(2) == '3' ? 3 : opt.at(2) == '4' ? 4 : 2;
+        s.brooks_merge = opt.at(2) == '3'   ? MergeMode::line_pairs
+                         : opt.at(2) == '4' ? MergeMode::both
+                                            : MergeMode::pixel_pairs;
         apply_ma(s);
         print(run, msg::forcing_merge);
         break;
-    default: s.brooks_merge = 2; break;
+    default: s.brooks_merge = MergeMode::pixel_pairs; break;
     }
 }
 
@@ -205,25 +207,27 @@ void option_q(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     switch (opt.upper(1)) {
     case '0':
-        s.brooks_match_method = 0;
-        s.brooks_quantize = 0;
+        s.brooks_match = MatchMethod::none;
+        s.brooks_quantize = false;
         set_all_thresholds(s, 0);
-        set_source_colors(s, 0);
+        set_source_colors(s, false);
         print(run, msg::quantization_disabled);
         break;
     case 'T':
     case 'C':
     case 'B':
-        s.brooks_quantize = 1;
-        s.brooks_match_method = opt.upper(1) == 'T' ? 1 : opt.upper(1) == 'C' ? 2 : 3;
-        if (opt.upper(2) == 'O') set_source_colors(s, 1);
+        s.brooks_quantize = true;
+        s.brooks_match = opt.upper(1) == 'T'   ? MatchMethod::brightness
+                         : opt.upper(1) == 'C' ? MatchMethod::levels
+                                               : MatchMethod::previous_pixel;
+        if (opt.upper(2) == 'O') set_source_colors(s, true);
         break;
     case 'O':
-        s.brooks_quantize = 1;
-        set_source_colors(s, 1);
+        s.brooks_quantize = true;
+        set_source_colors(s, true);
         break;
     case 'A': apply_qa(s); break;
-    default: s.brooks_quantize = 1; break;
+    default: s.brooks_quantize = true; break;
     }
 }
 
@@ -234,11 +238,11 @@ void option_number(ConversionRun& run, const OptionText& opt, bool only_option) 
     if (n == 3200) {
         print(run, msg::forcing_brooks);
         print(run, msg::greyscale_skipped);
-        run.first_stage = 3;
-        run.settings.skip_greyscale = 1;
+        run.settings.first_stage = FirstStage::mode3200;
+        run.settings.skip_greyscale = true;
         apply_qa(run.settings);
     } else if (n == 256) {
-        run.remove_temp_file = 0;
+        run.settings.keep_temp_256 = true;
         // "name 256" behaves like the name alone, apart from keeping the BMP.
         if (only_option) set_plain_defaults(run.settings);
     }
@@ -251,13 +255,13 @@ void apply_option(ConversionRun& run, const OptionText& opt, bool only_option) {
     case '3': option_number(run, opt, only_option); break;
     case 'A': option_a(run, opt); break;
     case 'B': option_clamp(s.brooks_black_clamp, s.brooks_white_clamp, 'W', opt); break;
-    case 'E': s.ega_snap = 1; break;
+    case 'E': s.ega_snap = true; break;
     case 'G': option_g(run, opt); break;
     case 'M': option_m(run, opt); break;
-    case 'O': set_source_colors(s, opt.at(1) == '0' ? 0 : 1); break;
+    case 'O': set_source_colors(s, opt.at(1) != '0'); break;
     case 'Q': option_q(run, opt); break;
     case 'S':
-        s.split_output = 1;
+        s.half_screens = true;
         apply_qa(s);
         break;
     case 'T': option_t(run, opt); break;

@@ -10,8 +10,8 @@
 namespace tavelin {
 
 // arguments: every argument after the program name, the input name first.
-// Reads the options from the second on into run.settings, run.first_stage and
-// run.remove_temp_file, printing their messages to run.out.
+// Reads the options from the second on into run.settings, printing their
+// messages to run.out.
 void parse_options(ConversionRun& run, const std::vector<std::string>& arguments);
 
 // The form the grammar reads an argument after the input name as ("S", "3200"),

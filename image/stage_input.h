@@ -8,10 +8,10 @@
 
 namespace tavelin {
 
-// Opens the picture and reads its headers into header. A picture that is not
-// 400 lines high clears split_output. The outcome is result_input_error when
-// there is no picture or its header cannot be read whole.
-[[nodiscard]] Outcome open_stage_input(BmpReader& reader, const PictureBytes& picture, BmpHeader& header,
-                                       std::int16_t& split_output);
+// Opens the picture and reads its headers into header. The outcome is
+// result_input_error when there is no picture or its header cannot be read
+// whole. (Whether the picture becomes half screens is the run's to tell from
+// the header: see ConversionRun::half_screens.)
+[[nodiscard]] Outcome open_stage_input(BmpReader& reader, const PictureBytes& picture, BmpHeader& header);
 
 }  // namespace tavelin

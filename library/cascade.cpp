@@ -47,6 +47,7 @@ PictureKind kind_of_picture(const PictureBytes& picture) {
 struct Route {
     Stage next;
     R failure = R::result_ok;  // result_ok unless the run ends here
+    bool made_temp_256 = false;  // the next stages read the temporary picture
 };
 
 // The true-colour reduction's verdict: its 256-colour picture goes on to the
@@ -58,9 +59,7 @@ Route reduce_for_palette_stages(ConversionRun& run) {
     const R r = reduce_true_color(run);
     if (r == R::result_input_error || r == R::result_output_error) return {Stage::end, r};
     if (r != R::result_ok) return {Stage::mode3200};
-    run.using_temp_256 = 1;
-    run.reading_temp_256 = true;
-    return {Stage::palette};
+    return {Stage::palette, R::result_ok, true};
 }
 
 // Where the picture that the mono stage declined goes.
@@ -76,7 +75,7 @@ Route stage_after_mono(ConversionRun& run) {
 // Runs one stage; stages that do nothing under a greyscale option leave the
 // previous result standing.
 R run_stage(ConversionRun& run, Stage stage, R previous) {
-    const bool colour_stages = run.settings.greyscale_mode == 0;
+    const bool colour_stages = run.settings.greyscale == GreyscaleMode::none;
     switch (stage) {
     case Stage::palette:
         if (!colour_stages) return previous;
@@ -92,7 +91,8 @@ R run_stage(ConversionRun& run, Stage stage, R previous) {
         run.reading_temp_256 = false;
         return convert_brooks(run);
     case Stage::grey:
-        return run.settings.greyscale_mode == 4 ? convert_grey_dither_640(run) : convert_greyscale(run);
+        if (run.settings.greyscale == GreyscaleMode::grey_dither_640) return convert_grey_dither_640(run);
+        return convert_greyscale(run);
     case Stage::mono:
     case Stage::unsupported:
     case Stage::end: break;
@@ -102,8 +102,8 @@ R run_stage(ConversionRun& run, Stage stage, R previous) {
 
 // The stage the cascade starts at: the greyscale options go straight to it.
 Stage first_stage(const ConversionRun& run) {
-    if (run.settings.greyscale_mode == 4 || run.settings.greyscale_mode == 8) return Stage::grey;
-    return run.first_stage == 3 ? Stage::mode3200 : Stage::mono;
+    if (run.settings.greyscale != GreyscaleMode::none) return Stage::grey;
+    return run.settings.first_stage == FirstStage::mode3200 ? Stage::mode3200 : Stage::mono;
 }
 
 // The message that ends the cascade after a stage's result, if it ends there
@@ -164,6 +164,7 @@ CascadeEnd cascade(ConversionRun& run) {
             if (end.result == R::result_not_applicable) {
                 const Route route = stage_after_mono(run);
                 stage = route.next;
+                if (route.made_temp_256) run.reading_temp_256 = end.made_temp_256 = true;
                 end.result = route.failure != R::result_ok ? route.failure : run_stage(run, stage, end.result);
             }
         } else {
@@ -172,7 +173,7 @@ CascadeEnd cascade(ConversionRun& run) {
         // The 3200-colour files are followed by the grey screen unless G0 or
         // 3200 left it out.
         const bool grey_follows =
-            stage == Stage::mode3200 && end.result == R::result_ok && run.settings.skip_greyscale == 0;
+            stage == Stage::mode3200 && end.result == R::result_ok && !run.settings.skip_greyscale;
         if (grey_follows) continue;
         Verdict verdict = judge(run, stage, end.result);
         if (verdict.message) end.message = std::move(verdict.message);

@@ -15,8 +15,8 @@ api::Message failure(std::string_view text) { return {api::MessageKind::failure,
 
 // The temporary 256-colour picture goes once the cascade is over, unless the
 // option letters asked to keep it.
-void remove_temporary_bmp(ConversionRun& run, ConversionEnd& end) {
-    if (run.using_temp_256 != 1 || run.remove_temp_file != 1) return;
+void remove_temporary_bmp(ConversionRun& run, const CascadeEnd& cascaded, ConversionEnd& end) {
+    if (!cascaded.made_temp_256 || run.settings.keep_temp_256) return;
     end.closing.push_back(note(format_message(msg::removing_temporary, run.names.temp_256_path)));
     remove_created_output(run, run.names.temp_256_path);
 }
@@ -31,7 +31,7 @@ ConversionEnd run_cascade_on(ConversionRun& run, HandOver hand_over) {
     run.free_planes();
     ConversionEnd end{cascaded.result, {}};
     if (cascaded.message) end.closing.push_back(std::move(*cascaded.message));
-    remove_temporary_bmp(run, end);
+    remove_temporary_bmp(run, cascaded, end);
     return end;
 }
 

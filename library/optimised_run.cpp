@@ -82,7 +82,7 @@ std::string_view created_message(OptimisedMode mode) {
 
 ConversionResult run_optimised(ConversionRun& run, const RgbPicture& picture, PictureMode picture_mode,
                                DitherChoice dither) {
-    const bool half_screens = run.settings.split_output == 1;
+    const bool half_screens = run.settings.half_screens;
     const OptimisedMode mode =
         picture_mode == PictureMode::automatic ? automatic_mode(picture, half_screens) : mode_of(picture_mode);
     const auto files = convert_optimised(picture, mode, dither_of(dither), half_screens);

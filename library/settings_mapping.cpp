@@ -13,25 +13,33 @@ ChannelCodes codes_of(const CascadeSettings::Thresholds& t) {
     return {static_cast<std::int16_t>(t.red), static_cast<std::int16_t>(t.green), static_cast<std::int16_t>(t.blue)};
 }
 
-std::int16_t flag(bool on) { return on ? 1 : 0; }
-
-std::int16_t greyscale_code(CascadeSettings::Greyscale g) {
+GreyscaleMode greyscale_of(CascadeSettings::Greyscale g) {
     switch (g) {
-    case CascadeSettings::Greyscale::grey: return 8;
-    case CascadeSettings::Greyscale::grey_dither_640: return 4;
+    case CascadeSettings::Greyscale::grey: return GreyscaleMode::grey;
+    case CascadeSettings::Greyscale::grey_dither_640: return GreyscaleMode::grey_dither_640;
     case CascadeSettings::Greyscale::none: break;
     }
-    return 0;
+    return GreyscaleMode::none;
 }
 
-std::int16_t merge_code(CascadeSettings::Merge m) {
+MatchMethod match_of(CascadeSettings::Match m) {
     switch (m) {
-    case CascadeSettings::Merge::pixel_pairs: return 2;
-    case CascadeSettings::Merge::line_pairs: return 3;
-    case CascadeSettings::Merge::both: return 4;
+    case CascadeSettings::Match::brightness: return MatchMethod::brightness;
+    case CascadeSettings::Match::levels: return MatchMethod::levels;
+    case CascadeSettings::Match::previous_pixel: return MatchMethod::previous_pixel;
+    case CascadeSettings::Match::none: break;
+    }
+    return MatchMethod::none;
+}
+
+MergeMode merge_of(CascadeSettings::Merge m) {
+    switch (m) {
+    case CascadeSettings::Merge::pixel_pairs: return MergeMode::pixel_pairs;
+    case CascadeSettings::Merge::line_pairs: return MergeMode::line_pairs;
+    case CascadeSettings::Merge::both: return MergeMode::both;
     case CascadeSettings::Merge::none: break;
     }
-    return 0;
+    return MergeMode::none;
 }
 
 // The letters can set any level a number of the command line can say
@@ -101,25 +109,25 @@ std::string options_problem(const Options& options) {
 
 void apply_cascade_settings(ConversionRun& run, const CascadeSettings& c) {
     ConversionSettings& s = run.settings;
-    s.split_output = flag(c.half_screens);
-    s.greyscale_mode = greyscale_code(c.greyscale);
+    s.half_screens = c.half_screens;
+    s.greyscale = greyscale_of(c.greyscale);
     s.grey_tint = c.grey_tint;
-    s.skip_greyscale = flag(c.no_greyscale);
+    s.skip_greyscale = c.no_greyscale;
+    s.first_stage = c.start_at_3200 ? FirstStage::mode3200 : FirstStage::mono;
+    s.keep_temp_256 = c.keep_256;
     s.mode640_threshold = codes_of(c.mode640_threshold);
-    s.mode640_source_colors = flag(c.mode640_own_colors);
+    s.mode640_source_colors = c.mode640_own_colors;
     s.mode320_threshold = codes_of(c.mode320_threshold);
-    s.mode320_source_colors = flag(c.mode320_own_colors);
+    s.mode320_source_colors = c.mode320_own_colors;
     s.brooks_threshold = codes_of(c.threshold_3200);
     s.brooks_threshold_all = static_cast<std::int16_t>(c.threshold_3200_all);
-    s.brooks_black_clamp = flag(c.black_clamp);
-    s.brooks_white_clamp = flag(c.white_clamp);
-    s.brooks_quantize = flag(c.quantize);
-    s.brooks_match_method = static_cast<std::int16_t>(c.match);
-    s.brooks_source_colors = flag(c.own_colors_3200);
-    s.brooks_merge = merge_code(c.merge);
-    s.ega_snap = flag(c.ega_snap);
-    run.first_stage = c.start_at_3200 ? 3 : 0;
-    run.remove_temp_file = flag(!c.keep_256);
+    s.brooks_black_clamp = c.black_clamp;
+    s.brooks_white_clamp = c.white_clamp;
+    s.brooks_quantize = c.quantize;
+    s.brooks_match = match_of(c.match);
+    s.brooks_source_colors = c.own_colors_3200;
+    s.brooks_merge = merge_of(c.merge);
+    s.ega_snap = c.ega_snap;
 }
 
 FitSettings fit_settings_of(const Options& options) {

@@ -32,29 +32,21 @@ using R = ConversionResult;
 static_assert(mode3200_pixel_bytes + mode3200_palettes_bytes == 38400);
 static_assert(mode3200_palettes_bytes == 200 * mode3200_line_palette_bytes);
 
-constexpr std::int16_t merge_none = 0;
-constexpr std::int16_t merge_pixel_pairs_only = 2;
-constexpr std::int16_t merge_scanline_pairs_only = 3;
-constexpr std::int16_t merge_both = 4;
-
 // What the header says about the picture: converted with this row size, or
-// declined with a result. Clears brooks_merge where merging cannot apply.
-Outcome check_header(const BmpHeader& h, std::int16_t& brooks_merge, std::int16_t& row_size) {
+// declined with a result.
+Outcome check_header(const BmpHeader& h, std::int16_t& row_size) {
     if (!h.is_plain_bmp()) return R::result_not_applicable;
     const bool small = h.has_size(320, 200), large = h.has_size(640, 400);
     if (h.bit_count == 24) {
-        if (small) brooks_merge = merge_none;
         if (small || large) {
             row_size = small ? 960 : 1920;
             return {};
         }
-        if (h.has_size(640, 200)) brooks_merge = merge_none;
         if (h.has_size(320, 400) || h.has_size(640, 200)) return R::result_no_brooks_size;
         return R::result_bad_size;
     }
     if (h.bit_count == 8) {
         const bool no_brooks = h.has_size(320, 400) || h.has_size(640, 200);
-        if (small || large || no_brooks) brooks_merge = merge_none;
         if (small || large) {
             row_size = small ? 320 : 640;
             return {};
@@ -62,6 +54,12 @@ Outcome check_header(const BmpHeader& h, std::int16_t& brooks_merge, std::int16_
         return no_brooks ? R::result_no_brooks_size : R::result_bad_size;
     }
     return R::result_not_applicable;
+}
+
+// The merging M asked for, where it applies: only a 24-bit 640 x 400 picture
+// has pairs to merge.
+MergeMode merge_of(const BmpHeader& h, MergeMode asked) {
+    return h.bit_count == 24 && h.has_size(640, 400) ? asked : MergeMode::none;
 }
 
 // The preview first, then (for 640 x 400) the odd-line file, then the .SH3 file;
@@ -90,15 +88,16 @@ struct BrooksRows {
 // before any line is made.
 class BrooksRowReader {
 public:
-    BrooksRowReader(ConversionRun& run, BmpReader& reader, std::int16_t row_size)
-        : run_(run), reader_(reader), row_size_(row_size), row_bytes_(static_cast<std::size_t>(row_size)),
-          snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap == 1) {}
+    BrooksRowReader(const ConversionRun& run, BmpReader& reader, std::int16_t row_size)
+        : merge_(merge_of(run.header, run.settings.brooks_merge)), reader_(reader), row_size_(row_size),
+          row_bytes_(static_cast<std::size_t>(row_size)),
+          snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap) {}
 
     // One row for each line of the first picture (merged pairs of a 400-line
     // picture serve both pictures), or two, the first picture's first, for a
     // 400-line picture read unmerged. false on a short read.
     bool read_all(bool four_hundred, BrooksRows& rows, std::vector<std::string>& messages) {
-        const bool merging = run_.settings.brooks_merge != merge_none;
+        const bool merging = merge_ != MergeMode::none;
         const std::size_t count = four_hundred && !merging ? 400 : 200;
         rows.rows.resize(count);
         // Every changed byte is written before it is read: no need to clear them.
@@ -124,19 +123,18 @@ private:
 
     bool read_merged_pair(bool first_pass, std::uint8_t* row, std::vector<std::string>& messages) {
         if (!read_snapped(row) || !read_snapped(second_row_.data())) return false;
-        const std::int16_t mode = run_.settings.brooks_merge;
-        if (mode == merge_scanline_pairs_only || mode == merge_both) {
+        if (merge_ == MergeMode::line_pairs || merge_ == MergeMode::both) {
             if (first_pass) messages.emplace_back(msg::merging_scanlines);
             merge_scanline_pair(row, second_row_.data(), row_bytes_);
         }
-        if (mode == merge_pixel_pairs_only || mode == merge_both) {
+        if (merge_ == MergeMode::pixel_pairs || merge_ == MergeMode::both) {
             if (first_pass) messages.emplace_back(msg::merging_pixels);
             merge_pixel_pairs(row, row_bytes_);
         }
         return true;
     }
 
-    ConversionRun& run_;
+    const MergeMode merge_;
     BmpReader& reader_;
     const std::int16_t row_size_;
     const std::size_t row_bytes_;
@@ -208,17 +206,17 @@ StageWork brooks_work(ConversionRun& run) { return brooks_work(run, nullptr); }
 
 StageWork brooks_work(ConversionRun& run, StageOutputs* outputs) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     std::int16_t row_size = 0;
-    if (const Outcome o = check_header(h, run.settings.brooks_merge, row_size); !o.ok()) return o;
+    if (const Outcome o = check_header(h, row_size); !o.ok()) return o;
     // Half screens are made by the greyscale stage; a 640 x 400 picture is handed on.
-    if (run.settings.split_output == 1) return R::result_not_applicable;
+    if (run.half_screens()) return R::result_not_applicable;
 
     if (h.bit_count == 8) {
         if (!reader.read_color_table(h, run.bmp_palette.data(), 256)) return R::result_input_error;
-        if (run.settings.ega_snap == 1) snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, 256);
+        if (run.settings.ega_snap) snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, 256);
     } else if (!reader.skip_color_table(h, 0)) {
         return R::result_input_error;
     }

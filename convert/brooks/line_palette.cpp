@@ -91,8 +91,8 @@ ClampTable clamp_table(const ConversionSettings& settings) {
     ClampTable t{};
     for (std::size_t n = 0; n < t.size(); ++n) {
         auto v = static_cast<std::uint8_t>(n);
-        if (settings.brooks_black_clamp == 1 && v < black_clamp_below) v = 0;
-        if (settings.brooks_white_clamp == 1 && v > white_clamp_above) v = 15;
+        if (settings.brooks_black_clamp && v < black_clamp_below) v = 0;
+        if (settings.brooks_white_clamp && v > white_clamp_above) v = 15;
         t[n] = v;
     }
     return t;
@@ -107,7 +107,7 @@ inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionS
     const std::uint16_t e = state.line_color_count++;
     slot = std::uint32_t{state.slot_generation} << 16 | e;
     state.line_colors[e] = color;
-    if (settings.brooks_source_colors == 1) state.source_line_colors[e] = source;
+    if (settings.brooks_source_colors) state.source_line_colors[e] = source;
     return e;
 }
 
@@ -134,9 +134,10 @@ struct ChannelLevels {
 // The slot parts of the settings, made again only when the settings change.
 const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(BrooksLineState& state,
                                                                 const ConversionSettings& settings) {
+    const auto flag = [](bool on) { return on ? std::int16_t{1} : std::int16_t{0}; };
     const std::array<std::int16_t, 5> wanted = {settings.brooks_threshold[red], settings.brooks_threshold[green],
-                                                settings.brooks_threshold[blue], settings.brooks_black_clamp,
-                                                settings.brooks_white_clamp};
+                                                settings.brooks_threshold[blue], flag(settings.brooks_black_clamp),
+                                                flag(settings.brooks_white_clamp)};
     if (state.slot_parts_settings == wanted) return state.slot_parts;
     const ChannelLevels levels(settings.brooks_threshold);
     const ClampTable clamp = clamp_table(settings);
@@ -203,7 +204,7 @@ public:
                 ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
                 set = static_cast<ChosenSet>(set | (1u << j));
             }
-        if (settings.brooks_match_method != 2) return;
+        if (settings.brooks_match != MatchMethod::levels) return;
         for (std::size_t ch = 0; ch < 3; ++ch)
             for (std::uint8_t v = 0; v < 16; ++v)
                 if ((values[ch] >> v & 1u) != 0) channel_values_[ch][value_counts_[ch]++] = v;
@@ -222,14 +223,16 @@ public:
     }
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
-        switch (settings_.brooks_match_method) {
-        case 1:
+        switch (settings_.brooks_match) {
+        case MatchMethod::brightness:
             return match_by_brightness(entry);
-        case 2:
+        case MatchMethod::levels:
             return match_by_levels(entry);
-        default:
-            return 0;
+        case MatchMethod::none:
+        case MatchMethod::previous_pixel:
+            break;
         }
+        return 0;
     }
 
 private:
@@ -348,7 +351,7 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
         state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16),
                                        static_cast<std::uint8_t>(c[green] * 16),
                                        static_cast<std::uint8_t>(c[blue] * 16)};
-        if (settings.brooks_source_colors == 1) state.chosen_source_colors[k] = state.source_line_colors[e];
+        if (settings.brooks_source_colors) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
     for (std::size_t k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
 }
@@ -361,7 +364,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     for (int k = palette_colors - 1; k >= 0; --k)
         index_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
     const ChosenMatcher matcher(state, settings, state.slot_values);
-    if (settings.brooks_match_method == 3) {
+    if (settings.brooks_match == MatchMethod::previous_pixel) {
         // A pixel of a colour not chosen takes the index of the pixel on its left.
         for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {
             const std::uint8_t chosen = index_of_entry[state.pixel_colors[x]];
@@ -382,7 +385,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     // holds the source colours.
     for (std::size_t k = 0; k < palette_colors; ++k)
         state.line_colors[k] =
-            settings.brooks_source_colors == 1 ? state.chosen_source_colors[k] : state.chosen_colors[k];
+            settings.brooks_source_colors ? state.chosen_source_colors[k] : state.chosen_colors[k];
 }
 
 void use_source_colors(BrooksLineState& state) {
@@ -426,7 +429,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
                                 const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette) {
     clear_line_lists(state);
     state.color_uses.fill(0);
-    const bool clamping = settings.brooks_black_clamp == 1 || settings.brooks_white_clamp == 1;
+    const bool clamping = settings.brooks_black_clamp || settings.brooks_white_clamp;
 
     const auto& parts = slot_parts(state, settings);
     const ChannelLevels levels(settings.brooks_threshold);
@@ -459,7 +462,7 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     }
     // Then the entries, in order of first appearance, and their uses. The
     // slots of this line carry its generation in their top half.
-    const bool keep_sources = settings.brooks_source_colors == 1;
+    const bool keep_sources = settings.brooks_source_colors;
     const std::uint32_t generation = std::uint32_t{state.slot_generation} << 16;
     std::uint32_t* slots = state.entry_slots.data();
     std::uint16_t* uses = state.color_uses.data();
@@ -483,11 +486,11 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     }
     state.line_color_count = count;
     const std::uint16_t darkest = pixel_colors[darkest_x], brightest = pixel_colors[brightest_x];
-    if (settings.brooks_black_clamp == 1) state.color_uses[darkest] += clamp_bonus;
-    if (settings.brooks_white_clamp == 1) state.color_uses[brightest] += clamp_bonus;
+    if (settings.brooks_black_clamp) state.color_uses[darkest] += clamp_bonus;
+    if (settings.brooks_white_clamp) state.color_uses[brightest] += clamp_bonus;
 
     if (state.line_color_count <= palette_colors) {
-        if (settings.brooks_source_colors == 1) use_source_colors(state);
+        if (settings.brooks_source_colors) use_source_colors(state);
         for (std::size_t x = 0; x < brooks_line_pixels; ++x)
             state.pixel_indices[x] = static_cast<std::uint8_t>(state.pixel_colors[x]);
         return;
@@ -516,13 +519,13 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
         }
         if (fits) break;
     }
-    if (settings.brooks_source_colors == 1) use_source_colors(state);
+    if (settings.brooks_source_colors) use_source_colors(state);
 }
 
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
                          std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
                          std::uint8_t* line_palette) {
-    if (settings.brooks_quantize == 1)
+    if (settings.brooks_quantize)
         brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
     else
         brooks_shift_reduction(state, settings, row, row_size, bmp_palette);

@@ -2,10 +2,10 @@
 // 4-bit indices and a 16-colour line palette.
 //
 // Two reductions bring a row down to 16 colours:
-//  - quantized (brooks_quantize 1): channels go through the threshold ladders;
+//  - quantized (brooks_quantize set): channels go through the threshold ladders;
 //    if more than 16 colours remain, the 16 most used stay and every other
-//    pixel is matched to one of them by brooks_match_method;
-//  - shift (any other value): channels are cut ever more coarsely (top 4, 3, 2
+//    pixel is matched to one of them by brooks_match;
+//  - shift (brooks_quantize not set): channels are cut ever more coarsely (top 4, 3, 2
 //    then 1 bits) until at most 16 colours remain.
 //
 // Line palette: 16 colour words, colour k at byte 30 - 2k (colour 15 first).

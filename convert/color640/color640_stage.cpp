@@ -64,7 +64,7 @@ StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row
 
 StageWork color_640_work(ConversionRun& run) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;
@@ -77,7 +77,7 @@ StageWork color_640_work(ConversionRun& run) {
     build_quantized_palette(run, run.settings.mode640_threshold);
     const std::size_t row_size = h.row_bytes();
     const bool four_hundred = h.height == 400;
-    if (four_hundred && run.settings.split_output == 1) return color_640_split_work(run, reader, row_size);
+    if (four_hundred && run.half_screens()) return color_640_split_work(run, reader, row_size);
     return interlaced_work(run, reader, row_size, four_hundred);
 }
 

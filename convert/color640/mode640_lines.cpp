@@ -47,7 +47,7 @@ namespace {
 int table_entries(const BmpHeader& header) { return header.bit_count == 4 ? 16 : 256; }
 
 void snap_if_asked(ConversionRun& run, int entries) {
-    if (run.settings.ega_snap == 1)
+    if (run.settings.ega_snap)
         snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, static_cast<std::int16_t>(entries));
 }
 
@@ -230,7 +230,7 @@ void pack_line_pixels(ConversionRun& run, int line, PackTables& tables) {
 PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
     PaletteBlock block{};
     if (p >= run.palette_count) return block;
-    const bool source_colors = run.settings.mode640_source_colors == 1;
+    const bool source_colors = run.settings.mode640_source_colors;
     const PaletteSlots& palette = run.palette_table[p];
     for (std::size_t g = 0; g < 4; ++g) {
         for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s) {

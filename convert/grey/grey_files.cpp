@@ -19,7 +19,7 @@ Outcome size_result(const BmpHeader& h) {
 }  // namespace
 
 Outcome open_grey_input(ConversionRun& run, BmpReader& reader) {
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;
@@ -40,14 +40,14 @@ bool take_grey_rows(const ConversionRun& run, BmpReader& reader, std::vector<con
 
 std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred) {
     if (!four_hundred) return {FileKind::shr};
-    if (run.settings.split_output == 1) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};
+    if (run.half_screens()) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};
     return {FileKind::shr, FileKind::vox, FileKind::voc};
 }
 
 void add_grey_extra_screens(ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels) {
     const PaletteBlock& palette = run.palette_block;
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, mode_width, palette); };
-    if (run.settings.split_output == 1) {
+    if (run.half_screens()) {
         build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 0);
         work.add(FileKind::top_half, screen(run.work_screen_1));
         work.line(format_message(labels.top_half, run.names.top_half_path));

@@ -51,7 +51,7 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool
 
 StageWork mono_work(ConversionRun& run) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(1)) return R::result_not_applicable;
@@ -60,7 +60,7 @@ StageWork mono_work(ConversionRun& run) {
 
     const int mode_width = h.width;
     const bool four_hundred = h.height == 400;
-    const bool split = run.settings.split_output == 1;
+    const bool split = run.half_screens();
     if (const Outcome o = read_picture(run, reader, mode_width, four_hundred); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 

@@ -132,7 +132,7 @@ ConversionResult convert_256_color(ConversionRun& run) {
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
-    if (run.settings.split_output == 1) return convert_split_multipalette(run, reader, pic.row_bytes);
+    if (run.half_screens()) return convert_split_multipalette(run, reader, pic.row_bytes);
 
     std::array<IndexCounts, 2> sets{};
     if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o.result;

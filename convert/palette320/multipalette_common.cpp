@@ -9,14 +9,14 @@ namespace tavelin {
 namespace {
 
 void snap_if_asked(ConversionRun& run) {
-    if (run.settings.ega_snap == 1)
+    if (run.settings.ega_snap)
         snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, bmp_palette_entries);
 }
 
 }  // namespace
 
 Outcome open_256_color_input(BmpReader& reader, ConversionRun& run) {
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;

@@ -71,7 +71,7 @@ bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, Line
 }
 
 Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
-    const int limit = run.settings.split_output == 1 ? 8 : 16;
+    const int limit = run.half_screens() ? 8 : 16;
     for (auto& palette : run.palette_table) palette.fill(-1);
     run.scb_table.fill(0);
     run.palette_count = 0;

@@ -30,7 +30,7 @@ PaletteBlock palette_block(const ConversionRun& run, std::size_t palette) {
     PaletteBlock block{};
     if (palette >= run.palette_count) return block;
     const PaletteSlots& slots = run.palette_table[palette];
-    const bool source_colors = run.settings.mode320_source_colors == 1;
+    const bool source_colors = run.settings.mode320_source_colors;
     for (std::size_t s = 0; s < slots.size() && slots[s] >= 0; ++s) {
         const auto v = static_cast<std::size_t>(slots[s]);
         std::uint8_t* word = &block[2 * s];

@@ -58,7 +58,7 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
 
 StageWork sixteen_color_work(ConversionRun& run) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header, run.settings.split_output); !o.ok())
+    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(4)) return R::result_not_applicable;
@@ -68,8 +68,8 @@ StageWork sixteen_color_work(ConversionRun& run) {
     if (!reader.read_color_table(h, table.data(), table_entries)) return R::result_input_error;
 
     const bool four_hundred = h.height == 400;
-    const bool split = run.settings.split_output == 1;
-    if (run.settings.ega_snap == 1) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
+    const bool split = run.half_screens();
+    if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
     build_palette(table, run.palette_block);
     if (const Outcome o = read_picture(run, reader, four_hundred); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));

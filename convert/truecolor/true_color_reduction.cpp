@@ -99,8 +99,6 @@ bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t wi
 }  // namespace
 
 StageWork true_color_work(ConversionRun& run) {
-    // Unlike the conversion stages this one leaves split_output alone: the
-    // stages that read its picture decide that by the same height.
     BmpReader reader;
     if (!reader.open(run.input())) return R::result_input_error;
     BmpHeader& h = run.header;
@@ -137,7 +135,7 @@ StageWork true_color_work(ConversionRun& run) {
     }
 
     // The pixels keep their indices, so a snap may leave several equal entries.
-    if (run.settings.ega_snap == 1)
+    if (run.settings.ega_snap)
         snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
     std::copy_n(palette.reduced_palette.begin(), color_table_bytes, temp.bytes.begin() + at_color_table);
     StageWork work;

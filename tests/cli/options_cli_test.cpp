@@ -57,15 +57,16 @@ TEST(OptionsCli, SplitOnTwoHundredLinesMakesTheUsualScreen) {
     EXPECT_EQ(split.read(names.shr_path), plain.read(names.shr_path));
 }
 
-// The stage drops the split for a 200-line picture, but what S implies for
-// quantizing and thresholds is left as it was.
-TEST(OptionsCli, SplitKeepsItsOtherSettingsAfterTheStageDropsIt) {
+// A 200-line picture has no half screens, but the cascade changes none of
+// the settings S made: the split and what S implies for quantizing and
+// thresholds are as the options left them.
+TEST(OptionsCli, NoStageChangesWhatSSet) {
     TempDir dir;
     dir.write(names.input_path, two_colour_picture().encode());
     std::ostringstream out;
     ConversionRun run(out);
     parse_options(run, {"pic.bmp", "S"});
-    ASSERT_EQ(run.settings.split_output, 1);
+    ASSERT_TRUE(run.settings.half_screens);
     run.names = build_file_names(dir.file("pic"));
     run.source = load_picture_file(run.names.input_path);
     ASSERT_TRUE(run.allocate_planes());
@@ -75,15 +76,15 @@ TEST(OptionsCli, SplitKeepsItsOtherSettingsAfterTheStageDropsIt) {
     discard_pending_outputs(run.output_owner);
 
     ConversionSettings want;
-    want.brooks_quantize = 1;
+    want.half_screens = true;
+    want.brooks_quantize = true;
     want.brooks_threshold = {6, 6, 6};
     want.brooks_threshold_all = 6;
     want.mode640_threshold = {6, 6, 6};
     want.mode320_threshold = {6, 6, 6};
-    want.brooks_match_method = 2;
-    want.brooks_source_colors = want.mode320_source_colors = want.mode640_source_colors = 1;
+    want.brooks_match = MatchMethod::levels;
+    want.brooks_source_colors = want.mode320_source_colors = want.mode640_source_colors = true;
     EXPECT_TRUE(run.settings == want);
-    EXPECT_EQ(run.settings.split_output, 0);
 }
 
 // 3200 sends the picture straight to the 3200-colour stage; a later G sends

@@ -69,13 +69,13 @@ Files files_of(const Case& c, unsigned threads) {
 }
 
 void quantized(ConversionSettings& s) {
-    s.brooks_quantize = 1;
-    s.brooks_match_method = 2;
+    s.brooks_quantize = true;
+    s.brooks_match = MatchMethod::levels;
     s.brooks_threshold = {3, 5, 7};
     s.brooks_threshold_all = 6;
-    s.brooks_black_clamp = 1;
-    s.brooks_white_clamp = 1;
-    s.brooks_source_colors = 1;
+    s.brooks_black_clamp = true;
+    s.brooks_white_clamp = true;
+    s.brooks_source_colors = true;
 }
 
 std::vector<Case> cases() {
@@ -86,18 +86,18 @@ std::vector<Case> cases() {
         {"3200, quantized, levels, clamps, source colours", busy_picture(320, 200, 24), quantized, brooks},
         {"3200, quantized, brightness", busy_picture(320, 200, 24),
          [](ConversionSettings& s) {
-             s.brooks_quantize = 1;
-             s.brooks_match_method = 1;
+             s.brooks_quantize = true;
+             s.brooks_match = MatchMethod::brightness;
          },
          brooks},
         {"3200, shift reduction, EGA snap", busy_picture(320, 200, 24),
-         [](ConversionSettings& s) { s.ega_snap = 1; }, brooks},
+         [](ConversionSettings& s) { s.ega_snap = true; }, brooks},
         {"3200, 8-bit 640 x 400", busy_picture(640, 400, 8), quantized, brooks},
         {"3200, 24-bit 640 x 400 unmerged", busy_picture(640, 400, 24), quantized, brooks},
         {"3200, 24-bit 640 x 400 both merges", busy_picture(640, 400, 24),
          [](ConversionSettings& s) {
              quantized(s);
-             s.brooks_merge = 4;
+             s.brooks_merge = MergeMode::both;
          },
          brooks},
         {"greyscale 320 x 200", busy_picture(320, 200, 24), [](ConversionSettings&) {}, greyscale},
@@ -134,12 +134,13 @@ TEST(LinesOnThreads, AnyNumberOfThreadsWritesTheSameFiles) {
 TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
     struct Shape {
         int width, height;
-        std::int16_t merge;
+        MergeMode merge;
     };
-    for (const Shape shape : {Shape{320, 200, 0}, Shape{640, 400, 0}, Shape{640, 400, 4}}) {
+    for (const Shape shape : {Shape{320, 200, MergeMode::none}, Shape{640, 400, MergeMode::none},
+                              Shape{640, 400, MergeMode::both}}) {
         for (const unsigned threads : {1u, 3u, 8u}) {
             SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + ", merge " +
-                         std::to_string(shape.merge) + ", " + std::to_string(threads) + " threads");
+                         std::to_string(static_cast<int>(shape.merge)) + ", " + std::to_string(threads) + " threads");
             TempDir dir;
             std::ostringstream out;
             ConversionRun run(out);
@@ -153,7 +154,6 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
             for (const OutputFile& f : brooks_work(run).files)
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
             ASSERT_FALSE(expected.empty());
-            run.settings.brooks_merge = shape.merge;  // the stage clears it where merging cannot apply
             EXPECT_EQ(convert_brooks(run), ConversionResult::result_ok);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
             EXPECT_EQ(dir.read("pic.dib"), expected);

@@ -31,15 +31,15 @@ void ten_thresholds(Settings& s, std::int16_t v) {
     s.mode320_threshold = {v, v, v};
 }
 
-void sources(Settings& s, std::int16_t v) {
+void sources(Settings& s, bool v) {
     s.brooks_source_colors = s.mode320_source_colors = s.mode640_source_colors = v;
 }
 
 void qa(Settings& s) {
-    s.brooks_quantize = 1;
+    s.brooks_quantize = true;
     ten_thresholds(s, 6);
-    s.brooks_match_method = 2;
-    sources(s, 1);
+    s.brooks_match = MatchMethod::levels;
+    sources(s, true);
 }
 
 void ma(Settings& s) {
@@ -53,15 +53,17 @@ std::string describe(const Settings& s) {
     const auto codes = [&o](const char* name, const ChannelCodes& c) {
         o << name << "=" << c[red] << "," << c[green] << "," << c[blue] << " ";
     };
-    o << "grey_tint=" << static_cast<int>(s.grey_tint) << " split=" << s.split_output
-      << " greyscale_mode=" << s.greyscale_mode << " skip_greyscale=" << s.skip_greyscale << " ";
+    o << "grey_tint=" << static_cast<int>(s.grey_tint) << " split=" << s.half_screens
+      << " greyscale=" << static_cast<int>(s.greyscale) << " skip_greyscale=" << s.skip_greyscale
+      << " first_stage=" << static_cast<int>(s.first_stage) << " keep_256=" << s.keep_temp_256 << " ";
     codes("640", s.mode640_threshold);
     codes("320", s.mode320_threshold);
     codes("brooks", s.brooks_threshold);
     o << "brooks_all=" << s.brooks_threshold_all << " sources=" << s.brooks_source_colors << ","
       << s.mode320_source_colors << "," << s.mode640_source_colors << " black=" << s.brooks_black_clamp
       << " white=" << s.brooks_white_clamp << " quantize=" << s.brooks_quantize
-      << " method=" << s.brooks_match_method << " merge=" << s.brooks_merge << " ega=" << s.ega_snap;
+      << " method=" << static_cast<int>(s.brooks_match)
+      << " merge=" << static_cast<int>(s.brooks_merge) << " ega=" << s.ega_snap;
     return o.str();
 }
 
@@ -69,8 +71,8 @@ struct Case {
     std::vector<std::string> options;  // after the input name
     void (*expect)(Settings&);         // applied to an all-zero record
     std::string printed = "";
-    int first_stage = 0;
-    int remove_temp_file = 1;
+    FirstStage first_stage = FirstStage::mono;
+    bool keeps_256 = false;
 };
 
 void nothing(Settings&) {}
@@ -90,60 +92,66 @@ const Case cases[] = {
     // 256 keeps the temporary file; alone it also brings the plain defaults.
     {{"256"}, [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = 1;
-         s.brooks_match_method = 2;
-         s.brooks_source_colors = 1;
-     }, "", 0, 0},
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::levels;
+         s.brooks_source_colors = true;
+     }, "", FirstStage::mono, true},
     {{"-256"}, [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = 1;
-         s.brooks_match_method = 2;
-         s.brooks_source_colors = 1;
-     }, "", 0, 0},
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::levels;
+         s.brooks_source_colors = true;
+     }, "", FirstStage::mono, true},
     {{"262400"}, [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = 1;
-         s.brooks_match_method = 2;
-         s.brooks_source_colors = 1;
-     }, "", 0, 0},
-    {{"256", "E"}, [](Settings& s) { s.ega_snap = 1; }, "", 0, 0},
-    {{"E", "256"}, [](Settings& s) { s.ega_snap = 1; }, "", 0, 0},
-    {{"256", "256"}, nothing, "", 0, 0},
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::levels;
+         s.brooks_source_colors = true;
+     }, "", FirstStage::mono, true},
+    {{"256", "E"}, [](Settings& s) { s.ega_snap = true; }, "", FirstStage::mono, true},
+    {{"E", "256"}, [](Settings& s) { s.ega_snap = true; }, "", FirstStage::mono, true},
+    {{"256", "256"}, nothing, "", FirstStage::mono, true},
 
     // 3200 forces the 3200-colour stage; a later G turns greyscale back on.
-    {{"3200"}, [](Settings& s) { qa(s); s.skip_greyscale = 1; }, forcing_3200, 3},
-    {{"3200x"}, [](Settings& s) { qa(s); s.skip_greyscale = 1; }, forcing_3200, 3},
-    {{"3200", "G"}, [](Settings& s) { qa(s); s.greyscale_mode = 8; }, forcing_3200, 3},
-    {{"G4", "3200"}, [](Settings& s) { qa(s); s.greyscale_mode = 4; s.skip_greyscale = 1; }, forcing_3200, 3},
+    {{"3200"}, [](Settings& s) { qa(s); s.skip_greyscale = true; }, forcing_3200, FirstStage::mode3200},
+    {{"3200x"}, [](Settings& s) { qa(s); s.skip_greyscale = true; }, forcing_3200, FirstStage::mode3200},
+    {{"3200", "G"}, [](Settings& s) { qa(s); s.greyscale = GreyscaleMode::grey; }, forcing_3200, FirstStage::mode3200},
+    {{"G4", "3200"},
+     [](Settings& s) {
+         qa(s);
+         s.greyscale = GreyscaleMode::grey_dither_640;
+         s.skip_greyscale = true;
+     },
+     forcing_3200, FirstStage::mode3200},
 
     {{"QA"}, qa},
     {{"-qa"}, qa},
     {{"qax"}, qa},
-    {{"S"}, [](Settings& s) { qa(s); s.split_output = 1; }},
-    {{"s0"}, [](Settings& s) { qa(s); s.split_output = 1; }},
+    {{"S"}, [](Settings& s) { qa(s); s.half_screens = true; }},
+    {{"s0"}, [](Settings& s) { qa(s); s.half_screens = true; }},
 
     // G0 and its spellings.
-    {{"G0"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
-    {{"-g0"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
-    {{"G0x"}, [](Settings& s) { s.skip_greyscale = 1; }, grey_skipped},
-    {{"GR4", "G0"}, [](Settings& s) { s.skip_greyscale = 1; s.grey_tint = 'R'; }, grey_skipped},
-    {{"G0", "G"}, [](Settings& s) { s.greyscale_mode = 8; }, grey_skipped},
+    {{"G0"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
+    {{"-g0"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
+    {{"G0x"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
+    {{"GR4", "G0"}, [](Settings& s) { s.skip_greyscale = true; s.grey_tint = 'R'; }, grey_skipped},
+    {{"G0", "G"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }, grey_skipped},
 
     // Greyscale mode and tint.
-    {{"G"}, [](Settings& s) { s.greyscale_mode = 8; }},
-    {{"G8"}, [](Settings& s) { s.greyscale_mode = 8; }},
-    {{"G4"}, [](Settings& s) { s.greyscale_mode = 4; }},
-    {{"G44"}, [](Settings& s) { s.greyscale_mode = 8; }},
-    {{"G 4"}, [](Settings& s) { s.greyscale_mode = 4; }},
-    {{"GR"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'R'; }},
-    {{"gy"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'Y'; }},
-    {{"GR4"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'R'; }},
-    {{"G8R"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'R'; }},
-    {{"G4W"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'W'; }},
-    {{"G4r"}, [](Settings& s) { s.greyscale_mode = 4; }},
-    {{"GC", "G4r"}, [](Settings& s) { s.greyscale_mode = 4; s.grey_tint = 'C'; }},
-    {{"GM", "G"}, [](Settings& s) { s.greyscale_mode = 8; s.grey_tint = 'M'; }},
-    {{"GX4"}, [](Settings& s) { s.greyscale_mode = 8; }},
+    {{"G"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
+    {{"G8"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
+    {{"G4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
+    {{"G44"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
+    {{"G 4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
+    {{"GR"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'R'; }},
+    {{"gy"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'Y'; }},
+    {{"GR4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'R'; }},
+    {{"G8R"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'R'; }},
+    {{"G4W"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'W'; }},
+    {{"G4r"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
+    {{"GC", "G4r"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'C'; }},
+    {{"GM", "G"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'M'; }},
+    {{"GX4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
 
     // A: one level for every threshold.
     {{"A0"}, nothing, disabled},
@@ -207,52 +215,56 @@ const Case cases[] = {
      }},
 
     // M: merge modes; MA also forces the QA-like settings.
-    {{"M"}, [](Settings& s) { s.brooks_merge = 2; }},
-    {{"M2"}, [](Settings& s) { s.brooks_merge = 2; }},
-    {{"M3"}, [](Settings& s) { s.brooks_merge = 3; }},
-    {{"m4"}, [](Settings& s) { s.brooks_merge = 4; }},
-    {{"M5"}, [](Settings& s) { s.brooks_merge = 2; }},
-    {{"MX"}, [](Settings& s) { s.brooks_merge = 2; }},
-    {{"MA"}, [](Settings& s) { ma(s); s.brooks_merge = 2; }, merged},
-    {{"MA3"}, [](Settings& s) { ma(s); s.brooks_merge = 3; }, merged},
-    {{"MA4"}, [](Settings& s) { ma(s); s.brooks_merge = 4; }, merged},
-    {{"MAx"}, [](Settings& s) { ma(s); s.brooks_merge = 2; }, merged},
+    {{"M"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
+    {{"M2"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
+    {{"M3"}, [](Settings& s) { s.brooks_merge = MergeMode::line_pairs; }},
+    {{"m4"}, [](Settings& s) { s.brooks_merge = MergeMode::both; }},
+    {{"M5"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
+    {{"MX"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
+    {{"MA"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::pixel_pairs; }, merged},
+    {{"MA3"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::line_pairs; }, merged},
+    {{"MA4"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::both; }, merged},
+    {{"MAx"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::pixel_pairs; }, merged},
 
     // Clamps.
-    {{"B"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
-    {{"BX"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
-    {{"BW"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = 1; }},
-    {{"BW", "B0"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
-    {{"W", "B0W"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
+    {{"B"}, [](Settings& s) { s.brooks_black_clamp = true; }},
+    {{"BX"}, [](Settings& s) { s.brooks_black_clamp = true; }},
+    {{"BW"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = true; }},
+    {{"BW", "B0"}, [](Settings& s) { s.brooks_white_clamp = true; }},
+    {{"W", "B0W"}, [](Settings& s) { s.brooks_white_clamp = true; }},
     {{"WB", "bw0"}, nothing},
-    {{"W"}, [](Settings& s) { s.brooks_white_clamp = 1; }},
-    {{"wb"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = 1; }},
-    {{"WB", "W0"}, [](Settings& s) { s.brooks_black_clamp = 1; }},
+    {{"W"}, [](Settings& s) { s.brooks_white_clamp = true; }},
+    {{"wb"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = true; }},
+    {{"WB", "W0"}, [](Settings& s) { s.brooks_black_clamp = true; }},
     {{"BW", "WB0"}, nothing},
 
-    {{"E"}, [](Settings& s) { s.ega_snap = 1; }},
-    {{"E0"}, [](Settings& s) { s.ega_snap = 1; }},
+    {{"E"}, [](Settings& s) { s.ega_snap = true; }},
+    {{"E0"}, [](Settings& s) { s.ega_snap = true; }},
 
-    {{"O"}, [](Settings& s) { sources(s, 1); }},
-    {{"Ox"}, [](Settings& s) { sources(s, 1); }},
-    {{"QA", "o0"}, [](Settings& s) { qa(s); sources(s, 0); }},
+    {{"O"}, [](Settings& s) { sources(s, true); }},
+    {{"Ox"}, [](Settings& s) { sources(s, true); }},
+    {{"QA", "o0"}, [](Settings& s) { qa(s); sources(s, false); }},
 
     // Q: quantizing and matching of the 3200-colour stage.
     {{"QA", "Q0"}, nothing, no_quantize},
-    {{"Q"}, [](Settings& s) { s.brooks_quantize = 1; }},
-    {{"QX"}, [](Settings& s) { s.brooks_quantize = 1; }},
-    {{"QT"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 1; }},
-    {{"QTX"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 1; }},
-    {{"QCO"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 2; sources(s, 1); }},
-    {{"QB"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 3; }},
-    {{"qbo"}, [](Settings& s) { s.brooks_quantize = 1; s.brooks_match_method = 3; sources(s, 1); }},
-    {{"QO"}, [](Settings& s) { s.brooks_quantize = 1; sources(s, 1); }},
+    {{"Q"}, [](Settings& s) { s.brooks_quantize = true; }},
+    {{"QX"}, [](Settings& s) { s.brooks_quantize = true; }},
+    {{"QT"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::brightness; }},
+    {{"QTX"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::brightness; }},
+    {{"QCO"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::levels; sources(s, true); }},
+    {{"QB"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::previous_pixel; }},
+    {{"qbo"}, [](Settings& s) {
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::previous_pixel;
+         sources(s, true);
+     }},
+    {{"QO"}, [](Settings& s) { s.brooks_quantize = true; sources(s, true); }},
 
     // Messages come out in the order of the options.
     {{"A0", "G0", "Q0", "T0", "MA"}, [](Settings& s) {
          ma(s);
-         s.brooks_merge = 2;
-         s.skip_greyscale = 1;
+         s.brooks_merge = MergeMode::pixel_pairs;
+         s.skip_greyscale = true;
      }, disabled + grey_skipped + no_quantize + disabled + merged},
 };
 
@@ -268,10 +280,10 @@ TEST(ParseOptions, EveryFormGivesItsSettingsAndMessages) {
         parse_options(run, arguments);
         Settings want;
         c.expect(want);
+        want.first_stage = c.first_stage;
+        want.keep_temp_256 = c.keeps_256;
         EXPECT_TRUE(run.settings == want) << describe(run.settings) << "\nwanted\n" << describe(want);
         EXPECT_EQ(out.str(), c.printed);
-        EXPECT_EQ(run.first_stage, c.first_stage);
-        EXPECT_EQ(run.remove_temp_file, c.remove_temp_file);
     }
 }
 
@@ -283,7 +295,6 @@ TEST(ParseOptions, InputNameIsNotAnOption) {
     parse_options(run, {"QA", "X"});
     EXPECT_TRUE(run.settings == ConversionSettings{});
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(run.first_stage, 0);
 }
 
 }  // namespace tavelin::test

@@ -24,7 +24,7 @@ struct BrooksRun : StageRun {
     BrooksRun() {
         // Quantized with every threshold 0: a line of at most 16 colours keeps
         // their top nibbles exactly.
-        run.settings.brooks_quantize = 1;
+        run.settings.brooks_quantize = true;
     }
     R convert() { return call(convert_brooks); }
 };
@@ -129,7 +129,10 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
         SCOPED_TRACE(merge);
         BrooksRun b;
         b.write_input(encoded);
-        b.run.settings.brooks_merge = static_cast<std::int16_t>(merge);
+        b.run.settings.brooks_merge = merge == 0   ? MergeMode::none
+                                      : merge == 2 ? MergeMode::pixel_pairs
+                                      : merge == 3 ? MergeMode::line_pairs
+                                                   : MergeMode::both;
         EXPECT_EQ(b.convert(), R::result_ok);
         std::string messages;
         if (merge == 3 || merge == 4) messages += "Merging scanline pairs...\n";
@@ -167,9 +170,9 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
 TEST(BrooksStage, MergeHasNoEffectOnEightBitPictures) {
     BrooksRun b;
     b.write_input(banded_256(640, 400));
-    b.run.settings.brooks_merge = 4;
+    b.run.settings.brooks_merge = MergeMode::both;
     EXPECT_EQ(b.convert(), R::result_ok);
-    EXPECT_EQ(b.run.settings.brooks_merge, 0);
+    EXPECT_EQ(b.run.settings.brooks_merge, MergeMode::both);  // the stage changes no setting
     EXPECT_EQ(b.output().find("Merging"), std::string::npos);
     const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
     EXPECT_NE(sh3, vo3);
@@ -186,17 +189,16 @@ TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
         const char* what;
         int bits, width, height;
         R result;
-        std::int16_t merge_after;  // brooks_merge starts at 3
     };
     const Case cases[] = {
-        {"8-bit 640 x 200", 8, 640, 200, R::result_no_brooks_size, 0},
-        {"8-bit 320 x 400", 8, 320, 400, R::result_no_brooks_size, 0},
-        {"24-bit 640 x 200", 24, 640, 200, R::result_no_brooks_size, 0},
-        {"24-bit 320 x 400", 24, 320, 400, R::result_no_brooks_size, 3},
-        {"24-bit 800 x 600", 24, 800, 600, R::result_bad_size, 3},
-        {"8-bit 320 x 240", 8, 320, 240, R::result_bad_size, 3},
-        {"4-bit 320 x 200", 4, 320, 200, R::result_not_applicable, 3},
-        {"32-bit 320 x 200", 32, 320, 200, R::result_not_applicable, 3},
+        {"8-bit 640 x 200", 8, 640, 200, R::result_no_brooks_size},
+        {"8-bit 320 x 400", 8, 320, 400, R::result_no_brooks_size},
+        {"24-bit 640 x 200", 24, 640, 200, R::result_no_brooks_size},
+        {"24-bit 320 x 400", 24, 320, 400, R::result_no_brooks_size},
+        {"24-bit 800 x 600", 24, 800, 600, R::result_bad_size},
+        {"8-bit 320 x 240", 8, 320, 240, R::result_bad_size},
+        {"4-bit 320 x 200", 4, 320, 200, R::result_not_applicable},
+        {"32-bit 320 x 200", 32, 320, 200, R::result_not_applicable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,9 +206,9 @@ TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
             BrooksRun b;
             b.write_input(BmpImage(c.width, c.height, c.bits));
             if (existing) b.dir.write(local.dib_path, {'o', 'l', 'd'});
-            b.run.settings.brooks_merge = 3;
+            b.run.settings.brooks_merge = MergeMode::line_pairs;
             EXPECT_EQ(b.convert(), c.result);
-            EXPECT_EQ(b.run.settings.brooks_merge, c.merge_after);
+            EXPECT_EQ(b.run.settings.brooks_merge, MergeMode::line_pairs);  // left as asked
             EXPECT_EQ(b.output(), "");
             if (existing) {
                 EXPECT_TRUE(b.only({local.dib_path}));
@@ -239,20 +241,18 @@ TEST(BrooksStage, HeaderVariantsThatAreNotTaken) {
     }
 }
 
-TEST(BrooksStage, SplitOutputHandsFourHundredLinesOnAndIsClearedOtherwise) {
+TEST(BrooksStage, HalfScreensHandFourHundredLinesOnAndLeaveTwoHundredAlone) {
     BrooksRun tall;
     tall.write_input(banded_true_color());
-    tall.run.settings.split_output = 1;
+    tall.run.settings.half_screens = true;
     EXPECT_EQ(tall.convert(), R::result_not_applicable);
     EXPECT_EQ(tall.output(), "");
     EXPECT_TRUE(tall.only({}));
-    EXPECT_EQ(tall.run.settings.split_output, 1);
 
     BrooksRun small;
     small.write_input(banded_256());
-    small.run.settings.split_output = 1;
+    small.run.settings.half_screens = true;
     EXPECT_EQ(small.convert(), R::result_ok);
-    EXPECT_EQ(small.run.settings.split_output, 0);
     EXPECT_TRUE(small.only({local.sh3_path, local.dib_path}));
 }
 
@@ -268,7 +268,7 @@ TEST(BrooksStage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
             for (auto& p : img.pixels) p = 0x64C81E;
         }
         b.write_input(img);
-        b.run.settings.ega_snap = 1;
+        b.run.settings.ega_snap = true;
         ASSERT_EQ(b.convert(), R::result_ok);
         const Bytes sh3 = b.read(local.sh3_path);
         EXPECT_EQ(brooks_pixel(sh3, 0, 0), 0x5A0);
@@ -295,7 +295,7 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
         bytes.resize(c.keep_bytes);
         b.write_input(bytes);
         b.dir.write(local.sh3_path, {1, 2, 3});
-        b.run.settings.brooks_merge = 3;
+        b.run.settings.brooks_merge = MergeMode::line_pairs;
         EXPECT_EQ(b.convert(), R::result_input_error);
         EXPECT_EQ(b.output(), "");
         // A file that was there before the run stays as it was.
@@ -325,7 +325,7 @@ TEST(BrooksStage, WorkOnAPictureInMemory) {
     std::ostringstream out;
     ConversionRun run(out);
     run.names = build_file_names("nowhere/pic");
-    run.settings.brooks_quantize = 1;
+    run.settings.brooks_quantize = true;
     run.source = PictureBytes::from_bytes(banded_true_color().encode());
     const StageWork work = brooks_work(run);
     ASSERT_TRUE(work.outcome.ok());

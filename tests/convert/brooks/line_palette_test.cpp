@@ -44,10 +44,10 @@ struct Line {
     }
 };
 
-ConversionSettings quantizing(int method = 0) {
+ConversionSettings quantizing(MatchMethod method = MatchMethod::none) {
     ConversionSettings s;
-    s.brooks_quantize = 1;
-    s.brooks_match_method = static_cast<std::int16_t>(method);
+    s.brooks_quantize = true;
+    s.brooks_match = method;
     return s;
 }
 
@@ -98,7 +98,7 @@ TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
     auto colour = [](int k) { return nibbles(k % 16, k / 16, 3); };
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = colour(x < 306 ? x % 17 : 16);
-    const Line line = convert_rgb(pixels, quantizing(0));
+    const Line line = convert_rgb(pixels, quantizing(MatchMethod::none));
     EXPECT_EQ(line.color(0), rgb12(0, 1, 3));
     for (int k = 1; k < 16; ++k) EXPECT_EQ(line.color(k), rgb12(k - 1, 0, 3)) << "colour " << k;
     EXPECT_EQ(line.index(0), 1);
@@ -138,8 +138,8 @@ TEST(BrooksLine, ShiftReductionClampsItsCoarseChannels) {
     // At shift 5 a channel of 0x20 becomes 2 and one of 0xE0 becomes 14; the
     // row has too many colours for shift 4.
     ConversionSettings settings;
-    settings.brooks_black_clamp = 1;
-    settings.brooks_white_clamp = 1;
+    settings.brooks_black_clamp = true;
+    settings.brooks_white_clamp = true;
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = x < 20 ? 0x20E0A0 : nibbles(x % 16, 6 + (x / 16) % 2, 8);
     const Line line = convert_rgb(pixels, settings);
@@ -186,7 +186,7 @@ TEST(BrooksLine, DarkestTieGoesToTheLeftmostColour) {
     pixels[318] = 0x403020;
     pixels[319] = 0x303030;
     ConversionSettings settings = quantizing();
-    settings.brooks_black_clamp = 1;
+    settings.brooks_black_clamp = true;
     const Line line = convert_rgb(pixels, settings);
     EXPECT_EQ(line.color(0), rgb12(4, 3, 0));
     EXPECT_EQ(line.colors().count(rgb12(3, 3, 3)), 0u);
@@ -197,13 +197,13 @@ TEST(BrooksLine, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(x % 16, 2, 2);
     pixels[0] = pixels[100] = nibbles(0, 15, 0);
-    for (std::int16_t method : {0, 3}) {
-        SCOPED_TRACE(method);
+    for (MatchMethod method : {MatchMethod::none, MatchMethod::previous_pixel}) {
+        SCOPED_TRACE(static_cast<int>(method));
         const Line line = convert_rgb(pixels, quantizing(method));
         EXPECT_EQ(line.colors().count(rgb12(0, 15, 0)), 0u);
         EXPECT_EQ(line.index(0), 0);  // the leftmost pixel has no neighbour
         ASSERT_NE(line.index(99), 0);
-        EXPECT_EQ(line.index(100), method == 3 ? line.index(99) : 0);
+        EXPECT_EQ(line.index(100), method == MatchMethod::previous_pixel ? line.index(99) : 0);
         EXPECT_EQ(line.shown(99), rgb12(3, 2, 2));
     }
 }
@@ -242,7 +242,7 @@ TEST(BrooksLine, ShiftReductionEndsWithOneBitAChannel) {
 TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     ConversionSettings settings = quantizing();
     settings.brooks_threshold = {6, 6, 6};
-    settings.brooks_source_colors = 1;
+    settings.brooks_source_colors = true;
     // 0x14 and 0x05 both fall to level 0 under code 6; the leftmost pixel names the colour.
     std::vector<std::uint32_t> pixels(320, 0x050505);
     pixels[0] = 0x141414;
@@ -256,7 +256,7 @@ TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     // Above 16 colours the chosen entries carry their source colours too,
     // while matching runs on the thresholded ones. Under code 6 the source
     // nibbles 1, 3, 5, 7 become the levels 0, 2, 5, 7.
-    settings.brooks_match_method = 1;
+    settings.brooks_match = MatchMethod::brightness;
     const std::uint32_t level_source[] = {0x10, 0x30, 0x50, 0x70};
     const int source_nibble[] = {1, 3, 5, 7};
     for (int x = 0; x < 320; ++x) {
@@ -297,7 +297,7 @@ TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPair) {
 // The matching methods on a hand-made set of chosen colours.
 struct MatchCase {
     const char* what;
-    std::int16_t method;
+    MatchMethod method;
     std::int16_t threshold_all;
     std::array<std::uint8_t, 3> entry;
     std::vector<std::array<std::uint8_t, 3>> candidates;  // chosen colours 0.., the rest black
@@ -335,27 +335,28 @@ std::vector<std::array<std::uint8_t, 3>> sum_ladder() {
 INSTANTIATE_TEST_SUITE_P(
     Methods, BrooksMatch,
     testing::Values(
-        MatchCase{"brightness, equal sum", 1, 0, {2, 2, 0}, sum_ladder(), 2},
-        MatchCase{"brightness, sum equal only halved", 1, 0, {3, 2, 0}, sum_ladder(), 2},
-        MatchCase{"brightness, no sum at any divisor", 1, 0, {15, 15, 15}, sum_ladder(), 0},
-        MatchCase{"levels, exact colour", 2, 6, {9, 1, 4}, {{1, 1, 1}, {2, 2, 2}, {9, 1, 4}}, 2},
+        MatchCase{"brightness, equal sum", MatchMethod::brightness, 0, {2, 2, 0}, sum_ladder(), 2},
+        MatchCase{"brightness, sum equal only halved", MatchMethod::brightness, 0, {3, 2, 0}, sum_ladder(), 2},
+        MatchCase{"brightness, no sum at any divisor", MatchMethod::brightness, 0, {15, 15, 15}, sum_ladder(), 0},
+        MatchCase{"levels, exact colour", MatchMethod::levels, 6, {9, 1, 4}, {{1, 1, 1}, {2, 2, 2}, {9, 1, 4}}, 2},
         // (7, 7, 7) shares the level of (8, 8, 8) under code 6; (9, 9, 9) only
         // agrees once one bit is dropped.
-        MatchCase{"levels, ladder search", 2, 6, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 0},
-        MatchCase{"levels off, shift fallback", 2, 0, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 1},
+        MatchCase{"levels, ladder search", MatchMethod::levels, 6, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 0},
+        MatchCase{"levels off, shift fallback", MatchMethod::levels, 0, {8, 8, 8}, {{7, 7, 7}, {9, 9, 9}}, 1},
         // Under code 3 red 5 and 6 differ, under code 4 they agree: the mixed
         // test (red, green at the finer level, blue at the current) takes
         // candidate 1 before candidate 0 matches plainly under code 2.
-        MatchCase{"levels, mixed comparison", 2, 3, {5, 8, 8}, {{5, 8, 15}, {6, 8, 8}}, 1},
+        MatchCase{"levels, mixed comparison", MatchMethod::levels, 3, {5, 8, 8}, {{5, 8, 15}, {6, 8, 8}}, 1},
         // Only the first mixed test (blue at the current level) joins 6 and 8
         // in blue with 5 and 6 in red and green.
-        MatchCase{"levels, first mixed comparison only", 2, 3, {5, 5, 7}, {{0, 0, 0}, {6, 6, 8}}, 1},
+        MatchCase{"levels, first mixed comparison only", MatchMethod::levels, 3, {5, 5, 7}, {{0, 0, 0}, {6, 6, 8}}, 1},
         // Nothing agrees under code 3, not even with every channel mix at
         // code 4; under code 2 candidate 0 does. Without the descent the shift
         // fallback would take candidate 1, equal once one bit is dropped.
-        MatchCase{"levels, descent to a coarser ladder", 2, 3, {10, 10, 10}, {{15, 15, 15}, {11, 11, 11}}, 0},
-        MatchCase{"method 0", 0, 6, {2, 2, 0}, sum_ladder(), 0},
-        MatchCase{"method 3 on its own", 3, 6, {2, 2, 0}, sum_ladder(), 0}),
+        MatchCase{"levels, descent to a coarser ladder", MatchMethod::levels, 3, {10, 10, 10},
+                  {{15, 15, 15}, {11, 11, 11}}, 0},
+        MatchCase{"method 0", MatchMethod::none, 6, {2, 2, 0}, sum_ladder(), 0},
+        MatchCase{"method 3 on its own", MatchMethod::previous_pixel, 6, {2, 2, 0}, sum_ladder(), 0}),
     [](const testing::TestParamInfo<MatchCase>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -443,7 +444,7 @@ TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
         }
         state.line_color_count = 1;
         for (int top = 0; top <= 13; ++top) {
-            ConversionSettings settings = quantizing(2);
+            ConversionSettings settings = quantizing(MatchMethod::levels);
             settings.brooks_threshold_all = static_cast<std::int16_t>(top);
             for (int c = trial % 11; c < 4096; c += 11) {
                 const BrooksColor entry = {static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>((c >> 4) & 15),
@@ -461,7 +462,7 @@ TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
 // exactly the match of its own colour.
 TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
     Lcg random;
-    for (int method : {1, 2}) {
+    for (MatchMethod method : {MatchMethod::brightness, MatchMethod::levels}) {
         std::vector<std::uint32_t> pixels;
         for (int x = 0; x < 320; ++x) {
             // A few colours many times, many colours once.
@@ -497,13 +498,13 @@ TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
         busy.push_back(static_cast<std::uint32_t>(random.next(1 << 24)));
         few.push_back(x % 3 == 0 ? 0x102030u : x % 3 == 1 ? 0xF0E0D0u : 0x808080u);
     }
-    ConversionSettings first = quantizing(2);
+    ConversionSettings first = quantizing(MatchMethod::levels);
     first.brooks_threshold = {6, 6, 6};
     first.brooks_threshold_all = 6;
-    ConversionSettings second = quantizing(1);
+    ConversionSettings second = quantizing(MatchMethod::brightness);
     second.brooks_threshold = {3, 9, 11};
-    second.brooks_black_clamp = 1;
-    second.brooks_white_clamp = 1;
+    second.brooks_black_clamp = true;
+    second.brooks_white_clamp = true;
     for (const auto* later : {&few, &busy}) {
         const Line fresh = convert_rgb(*later, second);
         Line reused = convert_rgb(busy, first);

@@ -116,11 +116,11 @@ TEST(Color640Stage, TwoHundredLinesGiveOneScreen) {
     for (const int bits : {4, 8}) {
         SCOPED_TRACE(bits);
         Stage t;
-        t.run.settings.split_output = 1;  // cleared: only 400-line pictures are split
+        t.run.settings.half_screens = true;  // only 400-line pictures are split
         const BmpImage img = picture(640, 200, bits, rotating_sets(640));
         t.write_input(img);
         ASSERT_EQ(t.convert(), R::result_ok);
-        EXPECT_EQ(t.run.settings.split_output, 0);
+        EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(t.output(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n");
         EXPECT_TRUE(t.only({shr}));
         const Bytes screen = t.read(t.run.names.shr_path);
@@ -257,7 +257,7 @@ TEST(Color640Stage, HalfScreensShareOneSetOfPalettes) {
     for (const int width : {640, 320}) {
         SCOPED_TRACE(width);
         Stage t;
-        t.run.settings.split_output = 1;
+        t.run.settings.half_screens = true;
         // The top half (lines 0-199) needs five palettes, the bottom half three.
         const BmpImage img = picture(width, 400, 8, variants(width, [](int y) { return y < 200 ? y % 5 : 5 + y % 3; }));
         t.write_input(img);
@@ -298,7 +298,7 @@ TEST(Color640Stage, TooManyPalettesLeaveNothingBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Stage t;
-        t.run.settings.split_output = c.split;
+        t.run.settings.half_screens = c.split;
         t.write_input(picture(640, 400, 8, group_0_variants(c.variant)));
         EXPECT_EQ(t.convert(), R::result_not_applicable);
         EXPECT_EQ(t.output(), progress);
@@ -324,10 +324,10 @@ TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Stage t;
-        t.run.settings.split_output = 1;
+        t.run.settings.half_screens = true;
         t.write_input(c.img);
         EXPECT_EQ(t.convert(), c.result);
-        EXPECT_EQ(t.run.settings.split_output, 0);
+        EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(t.output(), "");
         EXPECT_TRUE(t.only({}));
     }
@@ -343,7 +343,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
     for (const std::int16_t split : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "split " << split << ", last row cut short");
         Stage t;
-        t.run.settings.split_output = split;
+        t.run.settings.half_screens = split;
         Bytes bmp = picture(640, 400, 8, rotating_sets(640)).encode();
         bmp.resize(bmp.size() - 1);
         t.write_input(bmp);
@@ -372,7 +372,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         Stage t;
-        t.run.settings.split_output = f.split;
+        t.run.settings.half_screens = f.split;
         t.write_input(picture(640, 400, 8, rotating_sets(640)));
         arm_file_fault(f.kind, t.run.names.*f.file);
         EXPECT_EQ(t.convert(), R::result_output_error);

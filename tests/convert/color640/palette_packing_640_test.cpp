@@ -104,12 +104,13 @@ TEST(PackLinePalettes640, EveryGroupMustHaveRoom) {
 }
 
 TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
-    for (const std::int16_t split : {0, 1}) {
-        const int limit = split == 1 ? 8 : 16;
+    for (const bool split : {false, true}) {
+        const int limit = split ? 8 : 16;
         for (const int lines_needing_own : {limit, limit + 1}) {
             SCOPED_TRACE(testing::Message() << "split " << split << ", " << lines_needing_own << " palettes");
             Packing t;
-            t.run.settings.split_output = split;
+            t.run.settings.half_screens = split;
+            t.run.header.height = 400;  // the halves of a 400-line picture
             for (int k = 0; k < lines_needing_own; ++k) t.set_line(k, disjoint_line(k));
             t.set_lines(lines_needing_own, 199, disjoint_line(0));
             const Outcome r = pack_line_palettes_640(t.run, t.first);

@@ -17,19 +17,19 @@ const FileNames pic = build_file_names("pic");
 
 TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
     struct Case {
-        std::int16_t mode;
+        GreyscaleMode mode;
         std::set<std::string> files;
         std::string first_message;
     };
     const Case cases[] = {
-        {8, {pic.shr_path}, "SHR Greyscale "},
-        {4, {pic.shr_path, pic.dib_path}, "SHR Mode640 Greydither "},
+        {GreyscaleMode::grey, {pic.shr_path}, "SHR Greyscale "},
+        {GreyscaleMode::grey_dither_640, {pic.shr_path, pic.dib_path}, "SHR Mode640 Greydither "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         StageRun s;
         s.write_input(grey_picture(320, 200, 8));
-        s.run.settings.greyscale_mode = c.mode;
+        s.run.settings.greyscale = c.mode;
         EXPECT_EQ(run_cascade(s.run), ConversionResult::result_ok);
         EXPECT_TRUE(s.only(c.files));
         EXPECT_EQ(s.output().rfind(c.first_message + s.run.names.shr_path + " created.\n", 0), 0u) << s.output();
@@ -37,12 +37,12 @@ TEST(GreyCascade, GreyscaleModeChoosesTheStage) {
 }
 
 TEST(GreyCascade, SixteenColourPictureIsNotTakenByTheGreyStages) {
-    for (std::int16_t mode : {4, 8}) {
-        SCOPED_TRACE(mode);
+    for (GreyscaleMode mode : {GreyscaleMode::grey_dither_640, GreyscaleMode::grey}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         StageRun s;
         s.write_input(BmpImage(320, 200, 4));
         s.dir.write(pic.dib_path, {1, 2, 3});
-        s.run.settings.greyscale_mode = mode;
+        s.run.settings.greyscale = mode;
         EXPECT_EQ(run_cascade(s.run), ConversionResult::result_not_applicable);
         EXPECT_EQ(s.output(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!");
         EXPECT_TRUE(s.only({pic.dib_path}));

@@ -79,7 +79,7 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
         SCOPED_TRACE(bits);
         StageRun s;
         s.write_input(grey_picture(320, 200, bits));
-        s.run.settings.ega_snap = 1;  // ignored: the 8-bit grey ramp stays as it is
+        s.run.settings.ega_snap = true;  // ignored: the 8-bit grey ramp stays as it is
         ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
         const FileNames& n = s.run.names;
         EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
@@ -129,7 +129,7 @@ TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
 TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 8));
-    s.run.settings.split_output = 1;
+    s.run.settings.half_screens = true;
     s.run.settings.grey_tint = 'W';
     ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
     const FileNames& n = s.run.names;
@@ -206,7 +206,7 @@ TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(kind)) +
                              ", " + leaf(s.run.names.*file));
                 s.write_input(grey_picture(640, 400, 24));
-                s.run.settings.split_output = split;
+                s.run.settings.half_screens = split;
                 arm_file_fault(kind, s.run.names.*file);
                 EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
                 EXPECT_TRUE(s.only({}));

@@ -38,7 +38,7 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
     struct Case {
         int bits;
         char tint;
-        std::int16_t ega_snap;
+        bool ega_snap;
         int colour_5;
     };
     // EGA snapping would move the 8-bit grey ramp; this stage ignores it.
@@ -48,9 +48,9 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
         s.write_input(grey_picture(320, 200, c.bits));
         s.run.settings.grey_tint = c.tint;
         s.run.settings.ega_snap = c.ega_snap;
-        s.run.settings.split_output = 1;  // cleared for a 200-line picture
+        s.run.settings.half_screens = true;  // no halves of a 200-line picture
         ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
-        EXPECT_EQ(s.run.settings.split_output, 0);
+        EXPECT_TRUE(s.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
         EXPECT_TRUE(s.only({pic.shr_path}));
         const Bytes shr = s.read(pic.shr_path);
@@ -81,7 +81,7 @@ TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
 TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 24));
-    s.run.settings.split_output = 1;
+    s.run.settings.half_screens = true;
     ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
@@ -166,7 +166,7 @@ TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
                              std::to_string(static_cast<int>(fault)) + ", " + leaf(s.run.names.*file));
                 s.write_input(grey_picture(640, 400, 24));
-                s.run.settings.split_output = split;
+                s.run.settings.half_screens = split;
                 arm_file_fault(fault, s.run.names.*file);
                 EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
                 EXPECT_TRUE(s.only({}));

@@ -54,7 +54,7 @@ TEST(MonoWork, ShortPictureListsTheFilesItHadBegun) {
     Bytes bytes = BmpImage(320, 400, 1).encode();
     bytes.resize(bytes.size() - 1);
     MemoryRun m(bytes);
-    m.run.settings.split_output = 1;
+    m.run.settings.half_screens = true;
     const StageWork work = mono_work(m.run);
     EXPECT_EQ(work.outcome.result, ConversionResult::result_input_error);
     EXPECT_EQ(kinds(work),

@@ -167,13 +167,13 @@ TEST(Color256Stage, RunsAndRepeatedRowsShowAsDrawn) {
     }
 }
 
-TEST(Color256Stage, SplitOutputIsClearedForTwoHundredLines) {
+TEST(Color256Stage, HalfScreensLeaveTwoHundredLinesAlone) {
     StageRun t;
-    t.run.settings.split_output = 1;
+    t.run.settings.half_screens = true;
     BmpImage img = indexed_picture(320, 200);
     for (int y = 0; y < 200; ++y) fill_line(img, y, {y % 5});
     ASSERT_EQ(run_stage(t, img), R::result_ok);
-    EXPECT_EQ(t.run.settings.split_output, 0);
+    EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
     EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
 }
 

@@ -111,13 +111,15 @@ TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
     // colours that no one palette holds.
     struct Case {
         int full_lines;
-        std::int16_t split;
+        bool split;
         bool fits;
     };
-    for (const Case c : {Case{15, 0, true}, Case{16, 0, false}, Case{7, 1, true}, Case{8, 1, false}, Case{8, 0, true}}) {
+    for (const Case c : {Case{15, false, true}, Case{16, false, false}, Case{7, true, true}, Case{8, true, false},
+                         Case{8, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.full_lines << " full lines, split " << c.split);
         Tables t;
-        t.run.settings.split_output = c.split;
+        t.run.settings.half_screens = c.split;
+        t.run.header.height = 400;  // the halves of a 400-line picture
         std::vector<std::vector<int>> first;
         for (int p = 0; p < c.full_lines; ++p) first.push_back(colours(16 * p, 16));
         first.push_back({0, 16});

@@ -111,9 +111,9 @@ TEST(SixteenColorStage, EachSizeGivesItsScreens) {
         StageRun s;
         const BmpImage img = sixteen_color_picture(c.width, c.height);
         s.write_input(img.encode());
-        s.run.settings.split_output = static_cast<std::int16_t>(c.split);
+        s.run.settings.half_screens = c.split;
         ASSERT_EQ(convert_16_color(s.run), R::result_ok);
-        EXPECT_EQ(s.run.settings.split_output, c.height == 400 ? c.split : 0);
+        EXPECT_EQ(s.run.settings.half_screens, c.split);  // the stage changes no setting
 
         const FileNames& n = s.run.names;
         std::string messages;
@@ -184,7 +184,7 @@ TEST(SixteenColorStage, EgaSnapRewritesTheTableBeforeTruncation) {
         StageRun s;
         s.write_input(img.encode());
         s.run.settings.ega_snap = static_cast<std::int16_t>(snap);
-        s.run.settings.split_output = 1;
+        s.run.settings.half_screens = true;
         ASSERT_EQ(convert_16_color(s.run), R::result_ok);
         for (const std::string* path : {&s.run.names.shr_path, &s.run.names.top_half_path, &s.run.names.bottom_half_path}) {
             SCOPED_TRACE(*path);
@@ -260,7 +260,7 @@ TEST(SixteenColorStage, TruncatedInputIsAnInputErrorAndLeavesNoFile) {
         Bytes bytes = sixteen_color_picture(c.width, c.height).encode();
         bytes.resize(c.keep == 0 ? bytes.size() - 1 : c.keep);
         s.write_input(bytes);
-        s.run.settings.split_output = static_cast<std::int16_t>(c.split);
+        s.run.settings.half_screens = c.split;
         EXPECT_EQ(convert_16_color(s.run), R::result_input_error);
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
@@ -301,7 +301,7 @@ TEST(SixteenColorStage, FailedOutputLeavesNoFile) {
         SCOPED_TRACE(c.what);
         StageRun s;
         s.write_input(sixteen_color_picture(c.width, c.height).encode());
-        s.run.settings.split_output = static_cast<std::int16_t>(c.split);
+        s.run.settings.half_screens = c.split;
         arm_file_fault(c.kind, s.run.names.*c.file);
         EXPECT_EQ(s.call(convert_16_color), R::result_output_error);
         EXPECT_EQ(s.output(), "");
@@ -328,28 +328,27 @@ TEST(SixteenColorStage, DeclinedPicturesCreateNothing) {
         const char* what;
         Bytes file;
         R result;
-        int split_after;
     } cases[] = {
-        {"8 bits", with_depth(8), R::result_not_applicable, 0},
-        {"8 bits, 400 lines", with_depth(8, 320, 400), R::result_not_applicable, 1},
-        {"1 bit", with_depth(1), R::result_not_applicable, 0},
-        {"24 bits", with_depth(24), R::result_not_applicable, 0},
-        {"compressed", patched([](Bytes& b) { put_le32(&b[30], 2); }), R::result_not_applicable, 0},
-        {"two planes", patched([](Bytes& b) { put_le16(&b[26], 2); }), R::result_not_applicable, 0},
-        {"not BM", patched([](Bytes& b) { b[0] = 'M'; }), R::result_not_applicable, 0},
-        {"12-byte info header", patched([](Bytes& b) { put_le32(&b[14], 12); }), R::result_not_applicable, 0},
-        {"800 x 600", sixteen_color_picture(800, 600).encode(), R::result_bad_size, 0},
-        {"320 x 240", sixteen_color_picture(320, 240).encode(), R::result_bad_size, 0},
-        {"400 x 400", sixteen_color_picture(400, 400).encode(), R::result_bad_size, 1},
-        {"top-down 320 x 200", top_down.encode(), R::result_bad_size, 0},
+        {"8 bits", with_depth(8), R::result_not_applicable},
+        {"8 bits, 400 lines", with_depth(8, 320, 400), R::result_not_applicable},
+        {"1 bit", with_depth(1), R::result_not_applicable},
+        {"24 bits", with_depth(24), R::result_not_applicable},
+        {"compressed", patched([](Bytes& b) { put_le32(&b[30], 2); }), R::result_not_applicable},
+        {"two planes", patched([](Bytes& b) { put_le16(&b[26], 2); }), R::result_not_applicable},
+        {"not BM", patched([](Bytes& b) { b[0] = 'M'; }), R::result_not_applicable},
+        {"12-byte info header", patched([](Bytes& b) { put_le32(&b[14], 12); }), R::result_not_applicable},
+        {"800 x 600", sixteen_color_picture(800, 600).encode(), R::result_bad_size},
+        {"320 x 240", sixteen_color_picture(320, 240).encode(), R::result_bad_size},
+        {"400 x 400", sixteen_color_picture(400, 400).encode(), R::result_bad_size},
+        {"top-down 320 x 200", top_down.encode(), R::result_bad_size},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StageRun s;
         s.write_input(c.file);
-        s.run.settings.split_output = 1;
+        s.run.settings.half_screens = true;
         EXPECT_EQ(convert_16_color(s.run), c.result);
-        EXPECT_EQ(s.run.settings.split_output, c.split_after);
+        EXPECT_TRUE(s.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
     }

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* in_progress = "Split Multipalette in progress...\n";
 
 R split_run(StageRun& t, const BmpImage& img) {
-    t.run.settings.split_output = 1;
+    t.run.settings.half_screens = true;
     t.write_input(img);
     return t.call(convert_256_color);
 }
@@ -108,7 +108,7 @@ TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
         for (const std::string FileNames::*file : {&FileNames::bottom_half_path, &FileNames::top_half_path}) {
             StageRun t;
             SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
-            t.run.settings.split_output = 1;
+            t.run.settings.half_screens = true;
             t.write_input(halves_picture(320));
             arm_file_fault(kind, t.run.names.*file);
             EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
@@ -119,7 +119,7 @@ TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
     StageRun t;
     Bytes truncated = halves_picture(640).encode();
     truncated.resize(truncated.size() - 640);  // the top line is missing
-    t.run.settings.split_output = 1;
+    t.run.settings.half_screens = true;
     t.write_input(truncated);
     EXPECT_EQ(t.call(convert_256_color), R::result_input_error);
     EXPECT_TRUE(t.only({}));

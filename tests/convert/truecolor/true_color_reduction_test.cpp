@@ -89,9 +89,9 @@ TEST(TrueColorReduction, OneColourPictureGivesTheWholeFile) {
     BmpImage img(320, 200, 24);
     for (auto& p : img.pixels) p = 0x123456;
     t.write_input(img);
-    t.run.settings.split_output = 1;
+    t.run.settings.half_screens = true;
     ASSERT_EQ(t.reduce(), R::result_ok);
-    EXPECT_EQ(t.run.settings.split_output, 1);  // left for the stages that read the file
+    EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
     EXPECT_EQ(t.output(), "");
 
     const Bytes f = t.temp();
@@ -200,7 +200,7 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
 
 TEST(TrueColorReduction, EgaSnapRewritesTheTableButKeepsTheIndices) {
     Reduction t;
-    t.run.settings.ega_snap = 1;
+    t.run.settings.ega_snap = true;
     BmpImage img(320, 200, 24);
     for (auto& p : img.pixels) p = 0xFAFAFA;
     img.at(1, 199) = 0xFFFFFF;
