@@ -175,6 +175,10 @@ inline constexpr std::string_view input_unreadable = "%s cannot be read: ";
 inline constexpr std::string_view reason_no_file = "the file does not exist or cannot be opened";
 inline constexpr std::string_view reason_unknown_format = "it is not a PNG, JPEG, GIF or BMP picture";
 inline constexpr std::string_view reason_format_not_read = "it is a %s picture, a format this build does not read";
+// A reader whose library is opened when a file of its format is read: the
+// format, then the system's reason (which names the library).
+inline constexpr std::string_view reason_library_not_loaded =
+    "it is a %s picture, and the library that reads it could not be loaded (%s)";
 inline constexpr std::string_view reason_damaged_png = "damaged or truncated PNG (%s)";
 inline constexpr std::string_view reason_damaged_webp = "damaged or truncated WebP (%s)";
 inline constexpr std::string_view reason_damaged_heif = "damaged or truncated %s (%s)";

@@ -4,6 +4,9 @@
 // rows go on upright and an EXIF orientation, which those transforms supersede,
 // is not applied again), alpha kept, an embedded ICC profile turned into sRGB.
 // libheif decodes the image whole; its rows are handed on from that image.
+// Its functions are called through a table (image/library_calls.h): where the
+// build opens libheif when a HEIF or AVIF file is read, a run that reads none
+// never loads it, nor the HEVC and AV1 codecs it pulls in.
 #include <cstring>
 #include <memory>
 #include <span>
@@ -14,6 +17,7 @@
 #include "color/icc_to_srgb.h"
 #include "core/messages.h"
 #include "image/byte_source.h"
+#include "image/library_calls.h"
 #include "image/optional_readers.h"
 #include "image/picture_limits.h"
 
@@ -44,14 +48,25 @@ heif_reader_grow_status wait_for_size(std::int64_t size, void* user) {
 
 constexpr heif_reader source_reader{1, position_of, read_into, seek_to, wait_for_size};
 
-struct ContextFreer {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleReleaser {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct ImageReleaser {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+// Every function of libheif the reader calls.
+#define TAVELIN_HEIF_CALLS(call)                                                                       \
+    call(heif_context_alloc) call(heif_context_free) call(heif_context_set_maximum_image_size_limit)   \
+    call(heif_context_read_from_reader) call(heif_context_get_primary_image_handle)                   \
+    call(heif_image_handle_release) call(heif_image_handle_get_width) call(heif_image_handle_get_height) \
+    call(heif_image_handle_get_color_profile_type) call(heif_image_handle_get_raw_color_profile_size)  \
+    call(heif_image_handle_get_raw_color_profile) call(heif_decode_image) call(heif_image_release)     \
+    call(heif_image_get_plane_readonly) call(heif_image_get_width) call(heif_image_get_height)
+
+struct Heif {
+    TAVELIN_HEIF_CALLS(TAVELIN_CALL_POINTER)
+#ifdef TAVELIN_HEIF_LIBRARY_FILE
+    SharedLibrary library{TAVELIN_HEIF_LIBRARY_FILE};
+    Heif() { TAVELIN_HEIF_CALLS(TAVELIN_CALL_FOUND) }
+    [[nodiscard]] std::string missing() const { return library.error(); }
+#else
+    Heif() { TAVELIN_HEIF_CALLS(TAVELIN_CALL_LINKED) }
+    [[nodiscard]] std::string missing() const { return {}; }
+#endif
 };
 
 // The reason for a library error: a codec the build lacks is a format it does
@@ -63,13 +78,13 @@ std::string reason(const heif_error& error, std::string_view format) {
     return format_message(msg::reason_damaged_heif, format, error.message ? error.message : "unknown error");
 }
 
-ProfileToSrgb profile_of(const heif_image_handle* handle) {
-    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+ProfileToSrgb profile_of(const Heif& heif, const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif.heif_image_handle_get_color_profile_type(handle);
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
-    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    const std::size_t size = heif.heif_image_handle_get_raw_color_profile_size(handle);
     if (size == 0 || size > max_metadata_bytes) return {};
     std::vector<std::uint8_t> profile(size);
-    if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
+    if (heif.heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) return {};
     return ProfileToSrgb::for_rgba(profile);
 }
 
@@ -83,31 +98,39 @@ std::string_view format_of(ByteSource& bytes) {
 
 std::string read_heif(ByteSource& bytes, PictureRows& rows) {
     const std::string_view format = format_of(bytes);
+    const Heif heif;
+    if (const std::string missing = heif.missing(); !missing.empty())
+        return format_message(msg::reason_library_not_loaded, {format, missing});
     ByteCursor cursor{bytes};
-    const std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
+    const std::unique_ptr<heif_context, decltype(heif.heif_context_free)> context(heif.heif_context_alloc(),
+                                                                                  heif.heif_context_free);
     if (!context) throw std::bad_alloc();
-    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(max_picture_side));
-    if (const heif_error e = heif_context_read_from_reader(context.get(), &source_reader, &cursor, nullptr); e.code != heif_error_Ok)
+    heif.heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(max_picture_side));
+    if (const heif_error e = heif.heif_context_read_from_reader(context.get(), &source_reader, &cursor, nullptr);
+        e.code != heif_error_Ok)
         return reason(e, format);
     heif_image_handle* raw_handle = nullptr;
-    if (const heif_error e = heif_context_get_primary_image_handle(context.get(), &raw_handle); e.code != heif_error_Ok)
+    if (const heif_error e = heif.heif_context_get_primary_image_handle(context.get(), &raw_handle); e.code != heif_error_Ok)
         return reason(e, format);
-    const std::unique_ptr<heif_image_handle, HandleReleaser> handle(raw_handle);
-    const int width = heif_image_handle_get_width(handle.get()), height = heif_image_handle_get_height(handle.get());
+    const std::unique_ptr<heif_image_handle, decltype(heif.heif_image_handle_release)> handle(
+        raw_handle, heif.heif_image_handle_release);
+    const int width = heif.heif_image_handle_get_width(handle.get());
+    const int height = heif.heif_image_handle_get_height(handle.get());
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
 
     heif_image* raw_image = nullptr;
-    if (const heif_error e = heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (const heif_error e =
+            heif.heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
         e.code != heif_error_Ok)
         return reason(e, format);
-    const std::unique_ptr<heif_image, ImageReleaser> image(raw_image);
+    const std::unique_ptr<heif_image, decltype(heif.heif_image_release)> image(raw_image, heif.heif_image_release);
     int stride = 0;
-    const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int decoded_width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int decoded_height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const std::uint8_t* plane = heif.heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int decoded_width = heif.heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int decoded_height = heif.heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!plane || decoded_width != width || decoded_height != height)
         return format_message(msg::reason_damaged_heif, format, "the decoded picture is not the size declared");
-    const ProfileToSrgb profile = profile_of(handle.get());
+    const ProfileToSrgb profile = profile_of(heif, handle.get());
 
     rows.begin({width, height, width, height, 1, 1});
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);

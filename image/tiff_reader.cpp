@@ -4,7 +4,10 @@
 // on a band of rows at a time. The Orientation tag goes with the rows (its
 // values are those of EXIF), an embedded colour profile turns them into sRGB.
 // Errors come through the handler of this file's options, never a global one,
-// so pictures read on several threads keep their messages apart.
+// so pictures read on several threads keep their messages apart. Its functions
+// are called through a table (image/library_calls.h): where the build opens
+// libtiff when a TIFF file is read, a run that reads none never loads it, nor
+// the compression libraries it pulls in.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "color/icc_to_srgb.h"
 #include "core/messages.h"
 #include "image/byte_source.h"
+#include "image/library_calls.h"
 #include "image/optional_readers.h"
 #include "image/picture_limits.h"
 
@@ -62,14 +66,23 @@ toff_t size_of(thandle_t user) { return static_cast<TiffFile*>(user)->cursor.sou
 int map_nothing(thandle_t, void**, toff_t*) { return 0; }
 void unmap_nothing(thandle_t, void*, toff_t) {}
 
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-struct OptionsFreer {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-struct ImageEnder {
-    void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
+// Every function of libtiff the reader calls.
+#define TAVELIN_TIFF_CALLS(call)                                                                          \
+    call(TIFFOpenOptionsAlloc) call(TIFFOpenOptionsFree) call(TIFFOpenOptionsSetErrorHandlerExtR)         \
+    call(TIFFOpenOptionsSetWarningHandlerExtR) call(TIFFOpenOptionsSetMaxSingleMemAlloc)                  \
+    call(TIFFClientOpenExt) call(TIFFClose) call(TIFFGetField) call(TIFFGetFieldDefaulted) call(TIFFSetField) \
+    call(TIFFRGBAImageOK) call(TIFFRGBAImageBegin) call(TIFFRGBAImageGet) call(TIFFRGBAImageEnd)
+
+struct Tiff {
+    TAVELIN_TIFF_CALLS(TAVELIN_CALL_POINTER)
+#ifdef TAVELIN_TIFF_LIBRARY_FILE
+    SharedLibrary library{TAVELIN_TIFF_LIBRARY_FILE};
+    Tiff() { TAVELIN_TIFF_CALLS(TAVELIN_CALL_FOUND) }
+    [[nodiscard]] std::string missing() const { return library.error(); }
+#else
+    Tiff() { TAVELIN_TIFF_CALLS(TAVELIN_CALL_LINKED) }
+    [[nodiscard]] std::string missing() const { return {}; }
+#endif
 };
 
 // libtiff's pixels are packed A B G R from the high byte down; with an alpha
@@ -88,31 +101,31 @@ void band_to_rgba(const std::uint32_t* packed, std::uint8_t* rgba, std::size_t p
     }
 }
 
-ProfileToSrgb profile_of(TIFF* tiff) {
+ProfileToSrgb profile_of(const Tiff& calls, TIFF* tiff) {
     std::uint32_t size = 0;
     void* data = nullptr;
-    if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &data) || !data || size == 0) return {};
+    if (!calls.TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &data) || !data || size == 0) return {};
     return ProfileToSrgb::for_rgba(std::span(static_cast<const std::uint8_t*>(data), size));
 }
 
-std::string read_rows(TIFF* tiff, TiffFile& file, PictureRows& rows) {
+std::string read_rows(const Tiff& calls, TIFF* tiff, TiffFile& file, PictureRows& rows) {
     std::uint32_t width = 0, height = 0;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    calls.TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    calls.TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    calls.TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
     if (orientation < 1 || orientation > 8) orientation = ORIENTATION_TOPLEFT;
     // The rows are handed on as stored, the orientation with them: libtiff is
     // told the picture is stored upright so it turns nothing itself.
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    calls.TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     char why[1024] = "";
-    if (!TIFFRGBAImageOK(tiff, why)) return format_message(msg::reason_damaged_tiff, why);
+    if (!calls.TIFFRGBAImageOK(tiff, why)) return format_message(msg::reason_damaged_tiff, why);
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageBegin(&image, tiff, 0, why)) return format_message(msg::reason_damaged_tiff, why);
-    const std::unique_ptr<TIFFRGBAImage, ImageEnder> ending(&image);
+    if (!calls.TIFFRGBAImageBegin(&image, tiff, 0, why)) return format_message(msg::reason_damaged_tiff, why);
+    const std::unique_ptr<TIFFRGBAImage, decltype(calls.TIFFRGBAImageEnd)> ending(&image, calls.TIFFRGBAImageEnd);
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const ProfileToSrgb profile = profile_of(tiff);
+    const ProfileToSrgb profile = profile_of(calls, tiff);
 
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     rows.begin({w, h, w, h, 1, orientation});
@@ -122,7 +135,7 @@ std::string read_rows(TIFF* tiff, TiffFile& file, PictureRows& rows) {
         const std::uint32_t count = std::min(band_rows, height - top);
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, band.data(), width, count) || file.failed)
+        if (!calls.TIFFRGBAImageGet(&image, band.data(), width, count) || file.failed)
             return format_message(msg::reason_damaged_tiff, file.error);
         for (std::uint32_t r = 0; r < count; ++r) {
             band_to_rgba(band.data() + std::size_t{r} * width, rgba.data(), width);
@@ -136,18 +149,23 @@ std::string read_rows(TIFF* tiff, TiffFile& file, PictureRows& rows) {
 }  // namespace
 
 std::string read_tiff(ByteSource& bytes, PictureRows& rows) {
+    const Tiff calls;
+    if (const std::string missing = calls.missing(); !missing.empty())
+        return format_message(msg::reason_library_not_loaded, {"TIFF", missing});
     TiffFile file{ByteCursor{bytes}};
-    const std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+    const std::unique_ptr<TIFFOpenOptions, decltype(calls.TIFFOpenOptionsFree)> options(calls.TIFFOpenOptionsAlloc(),
+                                                                                        calls.TIFFOpenOptionsFree);
     if (!options) throw std::bad_alloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, &file);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), largest_allocation);
+    calls.TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &file);
+    calls.TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, &file);
+    calls.TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), largest_allocation);
     // "rm": read only, and never map the file (it is read through the source).
-    const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "rm", &file, read_from, refuse_write,
-                                                                   seek_to, close_nothing, size_of, map_nothing,
-                                                                   unmap_nothing, options.get()));
+    const std::unique_ptr<TIFF, decltype(calls.TIFFClose)> tiff(
+        calls.TIFFClientOpenExt("picture", "rm", &file, read_from, refuse_write, seek_to, close_nothing, size_of,
+                                map_nothing, unmap_nothing, options.get()),
+        calls.TIFFClose);
     if (!tiff) return format_message(msg::reason_damaged_tiff, file.error);
-    return read_rows(tiff.get(), file, rows);
+    return read_rows(calls, tiff.get(), file, rows);
 }
 
 }  // namespace tavelin

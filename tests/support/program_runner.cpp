@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #endif
 
 namespace tavelin::test {
@@ -91,7 +93,7 @@ HANDLE start_child(const ChildRun& child) {
 
 }  // namespace
 
-int run_child(const ChildRun& child) {
+int run_child(const ChildRun& child, const std::vector<std::string>&) {
     HANDLE process = start_child(child);
     if (!process) return -1;
     int status = -1;
@@ -104,7 +106,31 @@ int run_child(const ChildRun& child) {
 
 #else
 
-int run_child(const ChildRun& child) {
+namespace {
+
+// The caller's environment with the child's settings put in place of any of
+// the same names.
+std::vector<std::string> child_environment(const std::vector<std::string>& settings) {
+    std::vector<std::string> all;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+            return setting.size() > name.size() && setting.starts_with(name) && setting[name.size()] == '=';
+        });
+        if (!replaced) all.emplace_back(text);
+    }
+    all.insert(all.end(), settings.begin(), settings.end());
+    return all;
+}
+
+}  // namespace
+
+int run_child(const ChildRun& child, const std::vector<std::string>& environment) {
+    std::vector<std::string> settings = child_environment(environment);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
     std::vector<std::string> words{child.program.string()};
     words.insert(words.end(), child.arguments.begin(), child.arguments.end());
     std::vector<char*> argv;
@@ -122,7 +148,7 @@ int run_child(const ChildRun& child) {
             const int err = open(child.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err < 0 || dup2(err, 2) < 0) _exit(127);
         }
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     int raw = 0;

@@ -19,7 +19,8 @@ struct ChildRun {
 };
 
 // The child's exit status; -1 when it could not be started or did not exit
-// normally (a signal, a crash).
-int run_child(const ChildRun& child);
+// normally (a signal, a crash). environment: NAME=value settings the child has
+// on top of the caller's (POSIX systems; a Windows child gets the caller's alone).
+int run_child(const ChildRun& child, const std::vector<std::string>& environment = {});
 
 }  // namespace tavelin::test

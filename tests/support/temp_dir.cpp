@@ -99,7 +99,8 @@ std::string with_lf_line_ends(const std::string& text) {
     return lf;
 }
 
-ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input) {
+ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input,
+                      const std::vector<std::string>& environment) {
     // Files of this run's own: runs at once in one folder (tests of runs side
     // by side) would otherwise write into one another's output.
     static std::atomic<unsigned> runs{0};
@@ -111,7 +112,7 @@ ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& argume
         f << input;
     }
     ProgramRun result;
-    result.status = run_child(child);
+    result.status = run_child(child, environment);
     result.raw_output = file_text(child.stdout_file);
     result.errors = file_text(child.stderr_file);
     if (program_text_line_ends == "\r\n") result.errors = with_lf_line_ends(result.errors);

@@ -58,9 +58,10 @@ ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
                   const std::string& input = "");
 
 // Runs the built executable in the folder, its standard input and output
-// through files; its output is read in the build's line ends.
+// through files; its output is read in the build's line ends. environment:
+// NAME=value settings on top of the caller's (see ChildRun).
 ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& input = "");
+                      const std::string& input = "", const std::vector<std::string>& environment = {});
 
 // The text after the first two lines.
 std::string after_banner(const std::string& text);

@@ -1,0 +1,118 @@
+// The libraries the program opens only when a file of theirs is read (libheif,
+// libtiff; image/library_calls.h): a run that reads none never loads them, a
+// file of theirs is read through the library opened then, and a library that
+// cannot be opened makes that file one line of error, exit 1, nothing written.
+// The system's loader looks in LD_LIBRARY_PATH first, so a folder there with a
+// stand-in of the library's file name stands for a machine whose library is
+// damaged or of another build.
+#include <gtest/gtest.h>
+
+#if defined(TAVELIN_HEIF_LIBRARY_FILE) || defined(TAVELIN_TIFF_LIBRARY_FILE)
+
+#include <filesystem>
+#include <set>
+
+#include "core/file_names.h"
+#include "tests/support/more_picture_writers.h"
+#include "tests/support/temp_dir.h"
+
+namespace tavelin::test {
+
+namespace {
+
+struct OpenedLibrary {
+    const char* format;
+    const char* file;       // the name the program opens
+    const char* input;      // a file of that format
+    Bytes first_bytes;      // enough of one for its format to be told
+};
+
+std::vector<OpenedLibrary> opened_libraries() {
+    std::vector<OpenedLibrary> all;
+#ifdef TAVELIN_HEIF_LIBRARY_FILE
+    all.push_back({"HEIF", TAVELIN_HEIF_LIBRARY_FILE, "photo.heic",
+                   {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1'}});
+#endif
+#ifdef TAVELIN_TIFF_LIBRARY_FILE
+    all.push_back({"TIFF", TAVELIN_TIFF_LIBRARY_FILE, "scan.tif", {'I', 'I', 42, 0, 8, 0, 0, 0}});
+#endif
+    return all;
+}
+
+// A picture of many colours: a gradient with a pattern over it.
+RgbaLayout photo() {
+    RgbaLayout layout;
+    layout.width = 64;
+    layout.height = 48;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
+            layout.rgba.insert(layout.rgba.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                                                   static_cast<std::uint8_t>((x * y) % 256), 255});
+    return layout;
+}
+
+}  // namespace
+
+#ifdef __GLIBC__
+TEST(OpenedLibrariesCli, AreNotAmongTheLibrariesTheProgramStartsWith) {
+    // The system's loader lists what it would load with the program, and stops.
+    TempDir dir;
+    const ProgramRun r = run_binary(dir, {}, "", {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_NE(r.raw_output.find("libc.so"), std::string::npos) << r.raw_output;
+    for (const OpenedLibrary& library : opened_libraries())
+        EXPECT_EQ(r.raw_output.find(library.file), std::string::npos) << library.file << " is loaded at start:\n"
+                                                                      << r.raw_output;
+}
+#endif
+
+TEST(OpenedLibrariesCli, AFileOfTheirsIsReadThroughTheLibraryOpenedThen) {
+    std::vector<std::pair<std::string, Bytes>> files;
+#ifdef TAVELIN_TIFF_LIBRARY_FILE
+    files.emplace_back("scan.tif", write_tiff(photo()));
+#endif
+#ifdef TAVELIN_HEIF_LIBRARY_FILE
+    if (Bytes heic = write_heif(photo(), false); !heic.empty()) files.emplace_back("photo.heic", std::move(heic));
+#endif
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.write(name, bytes);
+        const ProgramRun r = run_binary(dir, {name});
+        EXPECT_EQ(r.status, 0) << r.output << r.errors;
+        const std::string stem = name.substr(0, name.find('.'));
+        EXPECT_EQ(dir.files(), (std::set<std::string>{name, build_file_names(stem).sh3_path}));
+    }
+}
+
+TEST(OpenedLibrariesCli, ALibraryThatCannotBeOpenedIsOneLineNamingTheFileAndNothingIsWritten) {
+    // Not a library at all, and a library without the reader's functions.
+    const Bytes not_a_library{'n', 'o', 't', ' ', 'E', 'L', 'F', '\n'};
+    const Bytes other_library = [] {
+        TempDir d;
+        std::filesystem::copy_file(TAVELIN_STAND_IN_LIBRARY, d.path() / "library");
+        return d.read("library");
+    }();
+    for (const OpenedLibrary& library : opened_libraries()) {
+        for (const Bytes* stand_in : {&not_a_library, &other_library}) {
+            SCOPED_TRACE(std::string(library.file) + (stand_in == &not_a_library ? ", not a library" : ", another library"));
+            TempDir libraries, dir;
+            libraries.write(library.file, *stand_in);
+            dir.write(library.input, library.first_bytes);
+            const ProgramRun r =
+                run_binary(dir, {library.input}, "", {"LD_LIBRARY_PATH=" + libraries.path().string()});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.output, "");
+            const std::string start = std::string(library.input) + " cannot be read: it is a " + library.format +
+                                      " picture, and the library that reads it could not be loaded (";
+            EXPECT_TRUE(r.errors.starts_with(start)) << r.errors;
+            EXPECT_NE(r.errors.find(library.file), std::string::npos) << r.errors;
+            EXPECT_TRUE(r.errors.ends_with(")\n")) << r.errors;
+            EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+            EXPECT_EQ(dir.files(), (std::set<std::string>{library.input}));
+        }
+    }
+}
+
+}  // namespace tavelin::test
+
+#endif
