@@ -13,8 +13,10 @@
 // so that this one stays small: a child started from it counts this process's
 // size until it starts the program. That child also prints how far the fit
 // of each photo (rows streamed, a JPEG shrunk in decoding) lies from fitting
-// the whole decoded picture, in mean CIEDE2000, and writes both fits as PNG
-// beside the photos to be looked at.
+// the whole decoded picture, in mean CIEDE2000, writes both fits as PNG
+// beside the photos to be looked at, and times the reader alone (decoding
+// into a receiver that keeps nothing): the least a run's overhead can be while
+// the resampler works on a thread of its own.
 //
 // Last, a batch of 32 photos on 4 processors (taskset -c 0-3) with the default
 // --jobs against --jobs=1.
@@ -37,7 +39,9 @@
 #include "bench/photo_files.h"
 #include "color/color_space.h"
 #include "image/alpha_composite.h"
+#include "image/byte_source.h"
 #include "image/fit_picture.h"
+#include "image/fit_rows.h"
 #include "image/load_picture.h"
 #include "image/png_writer.h"
 
@@ -79,9 +83,41 @@ double mean_difference(const RgbPicture& a, const RgbPicture& b) {
     return pixels ? sum / static_cast<double>(pixels) : 0;
 }
 
-// The child's work: every photo, its fitted copy, and the fit's difference.
-int draw(const fs::path& dir) {
-    std::printf("%-30s %14s %12s\n", "photo", "file (KiB)", "fit dE2000");
+// A receiver that keeps nothing, asking the resampler's scale: what the
+// reader alone costs, its library's decoding and its own work on the rows.
+class RowsDropped final : public PictureRows {
+public:
+    explicit RowsDropped(const FitSettings& screen) : fit_(screen) {}
+    [[nodiscard]] double least_scale(int width, int height, int orientation) const override {
+        return fit_.least_scale(width, height, orientation);
+    }
+    void begin(const RowsLayout&) override {}
+    void take(int, int, int, const std::uint8_t* rgba, int count) override { last_ += rgba[count * 4 - 1]; }
+    [[nodiscard]] unsigned last() const { return last_; }
+
+private:
+    FitRows fit_;
+    unsigned last_ = 0;
+};
+
+// The median time of the reader alone on the photo, in this process.
+double reader_alone_ms(const fs::path& path, const FitSettings& screen, int rounds) {
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        BytesOfFile file(path.string());
+        RowsDropped rows(screen);
+        const auto start = std::chrono::steady_clock::now();
+        if (!read_picture_rows(file, rows).empty()) return -1;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The child's work: every photo, its fitted copy, the fit's difference and
+// the time of the reader alone.
+int draw(const fs::path& dir, int rounds) {
+    std::printf("%-30s %14s %12s %14s\n", "photo", "file (KiB)", "fit dE2000", "reader alone");
     const FitSettings screen{};  // what --mode=3200 fits to
     for (const Photo& p : photos) {
         const fs::path path = dir / p.file;
@@ -95,8 +131,8 @@ int draw(const fs::path& dir) {
         if (!write_picture((dir / fitted_name(p)).string(), p.format, small)) return 1;
         (void)write_png((dir / (std::string(p.file) + ".streamed.png")).string(), streamed.picture, std::cerr);
         (void)write_png((dir / (std::string(p.file) + ".whole.png")).string(), full, std::cerr);
-        std::printf("%-30s %14ju %12.3f\n", p.name, static_cast<std::uintmax_t>(fs::file_size(path) / 1024),
-                    mean_difference(streamed.picture, full));
+        std::printf("%-30s %14ju %12.3f %11.0f ms\n", p.name, static_cast<std::uintmax_t>(fs::file_size(path) / 1024),
+                    mean_difference(streamed.picture, full), reader_alone_ms(path, screen, rounds));
         std::fflush(stdout);
     }
     return 0;
@@ -237,8 +273,8 @@ void batch(const std::string& tavelin, const fs::path& dir, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--draw") return draw(argv[2]);
-    int rounds = 7;
+    if (argc == 3 && std::string(argv[1]) == "--draw") return draw(argv[2], 7);
+        int rounds = 7;
     std::string kept;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -255,7 +291,7 @@ int main(int argc, char** argv) {
     const std::string tavelin = TAVELIN_BINARY;
     std::fflush(stdout);
     const pid_t drawer = fork();
-    if (drawer == 0) _exit(draw(dir));
+    if (drawer == 0) _exit(draw(dir, rounds));
     int status = 0;
     if (waitpid(drawer, &status, 0) != drawer || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "photo_bench: the photos could not be drawn in %s\n", dir.c_str());
