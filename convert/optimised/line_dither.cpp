@@ -54,11 +54,12 @@ float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float error_limit = 0.2f;
 float limited(float e) { return e < -error_limit ? -error_limit : (e > error_limit ? error_limit : e); }
 
-int nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range) {
+int nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range, const EntryPenalty* penalty) {
     int best = range.first;
     float best_distance = std::numeric_limits<float>::max();
     for (int i = range.first; i < range.first + range.count; ++i) {
-        const float d = oklab_distance2(want, palette[static_cast<std::size_t>(i)].lab);
+        const float d = oklab_distance2(want, palette[static_cast<std::size_t>(i)].lab) +
+                        (penalty ? (*penalty)[static_cast<std::size_t>(i)] : 0.0f);
         if (d < best_distance) {
             best_distance = d;
             best = i;
@@ -91,7 +92,8 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
 }
 
 void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette,
-                          std::uint8_t* indices, const std::uint8_t* keep, const int* exact) {
+                          std::uint8_t* indices, const std::uint8_t* keep, const int* exact,
+                          const EntryPenalty* penalty) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
     std::vector<LinearRgb> ahead(static_cast<std::size_t>(width_), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
@@ -114,7 +116,7 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
         if (dither_ == Dither::ordered)
             lab.l += (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -
                      ordered_spread / 2;
-        const int chosen = nearest_entry(lab, palette, entries_for(mode640_, x));
+        const int chosen = nearest_entry(lab, palette, entries_for(mode640_, x), penalty);
         indices[at] = static_cast<std::uint8_t>(chosen);
         const LinearRgb& shown = palette[static_cast<std::size_t>(chosen)].linear;
         const LinearRgb error{limited(want.r - shown.r), limited(want.g - shown.g), limited(want.b - shown.b)};

@@ -8,6 +8,7 @@
 // dropped, for a line shown exactly).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct EntryRange {
     return {firsts[x & 3], 4};
 }
 
+// What choosing each entry costs beyond its squared Oklab distance (a 640-mode
+// pair's mix of two far colours, seen up close as a stripe, is a last resort).
+using EntryPenalty = std::array<float, 16>;
+
 class LineDitherer {
 public:
     LineDitherer(Dither dither, int width, bool mode640);
@@ -41,7 +46,7 @@ public:
     // keep (when given) whose colour word in exact the palette holds shows it,
     // and neither takes nor passes on error: flats of one hardware colour stay exact.
     void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
-                const std::uint8_t* keep = nullptr, const int* exact = nullptr);
+                const std::uint8_t* keep = nullptr, const int* exact = nullptr, const EntryPenalty* penalty = nullptr);
 
     // Hands the last dithered line's error on to the lines below and moves down.
     void commit();

@@ -38,7 +38,7 @@ std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, Optimise
         else if (auto exact = exact_screen(field, mode == OptimisedMode::mode640))
             file.bytes = std::move(*exact);
         else if (mode == OptimisedMode::mode640 && picture.width == 320)
-            file.bytes = convert_field_palettes(make_screen_field(picture, part, 320), dither, true);
+            file.bytes = convert_pairs_640(make_screen_field(picture, part, 320), field, dither);
         else
             file.bytes = convert_field_palettes(field, dither, mode == OptimisedMode::mode640);
         files.push_back(std::move(file));

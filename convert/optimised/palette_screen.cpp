@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "convert/optimised/blur_refinement.h"
+#include "convert/optimised/column_colors_640.h"
 #include "convert/optimised/line_palette_fit.h"
 #include "core/screen_layout.h"
 
@@ -15,16 +16,24 @@ namespace {
 
 constexpr int palette_total = 16;
 constexpr int grouping_rounds = 4;
-// Rounds of the fit of a 640-mode palette's pair colours, and how far apart the
-// two columns' colours start around each family (measured on the benchmark).
-constexpr int pair_rounds = 30;
-// The last rounds fit hardware colours, so each side makes up for the other's rounding.
-constexpr int hardware_rounds = 10;
-constexpr float spread = 0.6f;
+// Colours a line's palette is judged by when the lines are grouped: a 640-mode
+// pixel pair mixes eight (measured: grouping by 16 cost a 640-wide photo a
+// tenth of its blurred figure).
+constexpr int grouping_colours = 16;
+constexpr int grouping_colours_640 = 8;
+// Passes of the refinement for the eye after which 640-mode palette entries
+// are refitted (of screen_refinement_passes; measured: each pass to five
+// lowered the blurred figure, the pairs' from 1.78 at one to 1.60 at five).
+constexpr int entry_passes_640 = 5;
 
 struct ScreenPlan {
     std::array<Palette16, palette_total> palettes{};
-    std::array<Palette16, palette_total> mixes{};  // 640 mode: the 16 pair mixes of each palette
+    // 640 mode seen at 320 width: each palette's 16 mixes of a pixel pair (the
+    // same for even and odd pairs until the refinement sets the columns
+    // apart), and what choosing each costs for its stripe.
+    std::array<Palette16, palette_total> mixes{};
+    std::array<EntryPenalty, palette_total> penalties{};
+    bool by_pairs = false;  // the palettes are the mixes, refined later at 640 width
     std::array<int, field_lines> palette_of_line{};
 };
 
@@ -80,111 +89,6 @@ double line_cost(const std::vector<WeightedColor>& samples, const std::vector<Ok
     return cost;
 }
 
-// Mixes of a 640-mode palette seen at 320 width: a 320-wide pixel is a pair
-// of columns, the first showing one of four colours a, the second one of four
-// colours b, the pair their mean in linear light. Columns 0 and 2 hold the same
-// a, columns 1 and 3 the same b, so every pixel has the same 16 mixes.
-struct PairColors {
-    std::array<LinearRgb, 4> a{}, b{};
-};
-
-LinearRgb mix(const LinearRgb& p, const LinearRgb& q) { return {0.5f * (p.r + q.r), 0.5f * (p.g + q.g), 0.5f * (p.b + q.b)}; }
-
-// A mix of two columns of one hardware colour shows that colour; any other
-// mix has a word no hardware colour has.
-constexpr Rgb12 no_word = 0xFFFF;
-
-Palette16 mixes_of(const PairColors& pair) {
-    Palette16 mixes{};
-    for (std::size_t i = 0; i < 4; ++i)
-        for (std::size_t j = 0; j < 4; ++j) {
-            ShownColor& m = mixes[i * 4 + j];
-            m.linear = mix(pair.a[i], pair.b[j]);
-            m.lab = oklab_of_linear(m.linear);
-            const Rgb12 a = nearest_rgb12(pair.a[i]);
-            m.word = a == nearest_rgb12(pair.b[j]) ? a : no_word;
-        }
-    return mixes;
-}
-
-// Both columns of a pixel pair get each of the first kept colours (at most
-// two, of four families), in place of the family whose mix is nearest to it.
-void pin_kept_pairs(PairColors& pair, const std::vector<Rgb12>& kept) {
-    constexpr std::size_t most = 2;
-    std::array<bool, 4> pinned{};
-    for (std::size_t n = 0; n < kept.size() && n < most; ++n) {
-        const ShownColor& want = shown_color(kept[n]);
-        std::size_t nearest = 4;
-        float best = 0;
-        for (std::size_t f = 0; f < 4; ++f) {
-            const float d = oklab_distance2(oklab_of_linear(mix(pair.a[f], pair.b[f])), want.lab);
-            if (!pinned[f] && (nearest == 4 || d < best)) {
-                best = d;
-                nearest = f;
-            }
-        }
-        pair.a[nearest] = pair.b[nearest] = want.linear;
-        pinned[nearest] = true;
-    }
-}
-
-float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-// Fits a and b so the 16 mixes serve the samples: start from four colour
-// families, a darker and b lighter than each, then alternate: every sample
-// takes its nearest mix, and a and b move to the least-squares fit of those
-// choices; in the last rounds both are hardware colours.
-PairColors fit_pair_colors(const std::vector<WeightedColor>& samples, const std::vector<LinearRgb>& linear) {
-    const std::vector<Oklab> families = fit_centres(samples, 4, {}, fit_iterations);
-    PairColors pair;
-    for (std::size_t f = 0; f < 4; ++f) {
-        const LinearRgb c = linear_of_oklab(families[f]);
-        pair.a[f] = {clamped(c.r * (1 - spread)), clamped(c.g * (1 - spread)), clamped(c.b * (1 - spread))};
-        pair.b[f] = {clamped(c.r * (1 + spread)), clamped(c.g * (1 + spread)), clamped(c.b * (1 + spread))};
-    }
-    std::vector<int> choice(samples.size());
-    for (int round = 0; round < pair_rounds; ++round) {
-        const Palette16 mixes = mixes_of(pair);
-        std::vector<Oklab> labs;
-        for (const auto& m : mixes) labs.push_back(m.lab);
-        for (std::size_t k = 0; k < samples.size(); ++k) choice[k] = nearest_centre(samples[k].lab, labs.data(), 0, 16);
-        for (int side = 0; side < 2; ++side) {
-            std::array<double, 16> sums{};
-            for (std::size_t k = 0; k < samples.size(); ++k) {
-                const auto i = static_cast<std::size_t>(choice[k] / 4), j = static_cast<std::size_t>(choice[k] % 4);
-                const LinearRgb& other = side == 0 ? pair.b[j] : pair.a[i];
-                double* s = &sums[(side == 0 ? i : j) * 4];
-                s[0] += 2 * linear[k].r - other.r;
-                s[1] += 2 * linear[k].g - other.g;
-                s[2] += 2 * linear[k].b - other.b;
-                s[3] += 1;
-            }
-            auto& moved = side == 0 ? pair.a : pair.b;
-            for (std::size_t i = 0; i < 4; ++i)
-                if (sums[i * 4 + 3] > 0) {
-                    moved[i] = {clamped(static_cast<float>(sums[i * 4] / sums[i * 4 + 3])),
-                                clamped(static_cast<float>(sums[i * 4 + 1] / sums[i * 4 + 3])),
-                                clamped(static_cast<float>(sums[i * 4 + 2] / sums[i * 4 + 3]))};
-                    if (round >= pair_rounds - hardware_rounds) moved[i] = shown_color(nearest_rgb12(moved[i])).linear;
-                }
-        }
-    }
-    for (auto& c : pair.a) c = shown_color(nearest_rgb12(c)).linear;
-    for (auto& c : pair.b) c = shown_color(nearest_rgb12(c)).linear;
-    return pair;
-}
-
-// The real palette of pair colours: a in entries 0-3 and 8-11 (columns 2
-// and 0), b in 4-7 and 12-15 (columns 3 and 1).
-Palette16 palette_of_pair(const PairColors& pair) {
-    Palette16 real{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        real[i] = real[8 + i] = shown_color(nearest_rgb12(pair.a[i]));
-        real[4 + i] = real[12 + i] = shown_color(nearest_rgb12(pair.b[i]));
-    }
-    return real;
-}
-
 std::vector<int> lines_of(const std::array<int, field_lines>& group, int p) {
     std::vector<int> lines;
     for (int y = 0; y < field_lines; ++y)
@@ -199,12 +103,13 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     for (int y = 0; y < field_lines; ++y) group[static_cast<std::size_t>(y)] = y * palette_total / field_lines;
     std::array<std::vector<Oklab>, palette_total> centres;
     for (int round = 0; round <= grouping_rounds; ++round) {
-        // In 640 mode the grouping is all the centres are for: the last fit is the pairs'.
+        // In 640 mode the grouping is all the centres are for: the last fit is the columns'.
         for (int p = 0; p < palette_total && !(mode640 && round == grouping_rounds); ++p) {
             std::vector<WeightedColor> pooled;
             for (int y = 0; y < field_lines; ++y)
                 if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
-            if (!pooled.empty()) centres[static_cast<std::size_t>(p)] = fit_centres(pooled, 16, centres[static_cast<std::size_t>(p)], fit_iterations);
+            if (!pooled.empty()) centres[static_cast<std::size_t>(p)] = fit_centres(pooled, mode640 ? grouping_colours_640 : grouping_colours,
+                                                                       centres[static_cast<std::size_t>(p)], fit_iterations);
         }
         if (round == grouping_rounds) break;
         std::array<double, field_lines> cost{};
@@ -249,10 +154,10 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
         }
         std::vector<LinearRgb> linear;
         for (const auto& sample : pooled) linear.push_back(linear_of_oklab(sample.lab));
-        PairColors pair = fit_pair_colors(pooled, linear);
-        pin_kept_pairs(pair, kept_colors(field, lines_of(group, p)));
-        plan.palettes[static_cast<std::size_t>(p)] = palette_of_pair(pair);
-        plan.mixes[static_cast<std::size_t>(p)] = mixes_of(pair);
+        const ColumnColors colors = fit_column_colors(pooled, linear, kept_colors(field, lines_of(group, p)));
+        plan.palettes[static_cast<std::size_t>(p)] = palette_of_columns(colors);
+        plan.mixes[static_cast<std::size_t>(p)] = pair_mixes(colors, 0);
+        plan.penalties[static_cast<std::size_t>(p)] = stripe_penalties(colors, 0);
     }
     plan.palette_of_line = group;
     return plan;
@@ -271,7 +176,8 @@ bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bo
 }
 
 // Dithers the whole field against the plan into indices (width x 200), then
-// refines it for the eye; the lines shown exactly stay as they are.
+// refines it for the eye (pair mixes are refined later, at 640 width); the
+// lines shown exactly stay as they are.
 void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, bool mode640,
                   std::vector<std::uint8_t>& indices, std::vector<std::vector<LinearRgb>>* line_targets = nullptr,
                   int entry_passes = 0) {
@@ -295,10 +201,11 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
         }
         ditherer.targets(field.line(y), targets);
         if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
-        ditherer.dither(y, targets, palette, line, field.keep_line(y), field.exact_line(y));
+        ditherer.dither(y, targets, palette, line, field.keep_line(y), field.exact_line(y),
+                        plan.by_pairs ? &plan.penalties[static_cast<std::size_t>(p)] : nullptr);
         ditherer.commit();
     }
-    if (line_targets) return;
+    if (line_targets || plan.by_pairs) return;
     if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, screen_refinement_passes);
 }
 
@@ -326,23 +233,34 @@ std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector
     return file;
 }
 
-// The 640-mode screen of a 320-wide field, dithered at 320 width among each
-// palette's 16 pair mixes.
-std::vector<std::uint8_t> convert_pairs_640(const ScreenField& field, Dither dither) {
-    const ScreenPlan plan = fitted_plan(field, true);
+}  // namespace
+
+std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const ScreenField& drawn, Dither dither) {
+    ScreenPlan plan = fitted_plan(seen, true);
     ScreenPlan mixed = plan;
     mixed.palettes = plan.mixes;
+    mixed.by_pairs = true;
     std::vector<std::uint8_t> choices, indices(static_cast<std::size_t>(640) * field_lines);
-    dither_field(field, mixed, dither, false, choices);
+    dither_field(seen, mixed, dither, false, choices);
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        const bool second_pair = (k % 320) % 2 == 1;
-        indices[2 * k] = static_cast<std::uint8_t>((second_pair ? 0 : 8) + choices[k] / 4);
-        indices[2 * k + 1] = static_cast<std::uint8_t>((second_pair ? 4 : 12) + choices[k] % 4);
+        const auto pair = entries_of_mix(choices[k], static_cast<int>(k % 320) % 2);
+        indices[2 * k] = static_cast<std::uint8_t>(pair[0]);
+        indices[2 * k + 1] = static_cast<std::uint8_t>(pair[1]);
+    }
+    if (dither != Dither::none && dither != Dither::ordered) {
+        // Every line is refined, and every palette refitted: a line the mixes
+        // show exactly would hold its palette for the others (measured: a
+        // third more blurred error on the flat drawing); its flats stay kept.
+        LinePalettes lines;
+        lines.fixed.assign(field_lines, false);
+        lines.mode640 = true;
+        lines.entry_passes = entry_passes_640;
+        for (int y = 0; y < field_lines; ++y)
+            lines.of_line.push_back(&plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
+        refine_for_blur(drawn, lines, indices, screen_refinement_passes);
     }
     return screen_bytes(plan, indices, 640, true);
 }
-
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> exact_screen(const ScreenField& field, bool mode640) {
     auto plan = exact_plan(field, mode640);
@@ -353,11 +271,10 @@ std::optional<std::vector<std::uint8_t>> exact_screen(const ScreenField& field, 
 }
 
 std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dither dither, bool mode640) {
-    if (mode640 && field.width == 320) return convert_pairs_640(field, dither);
     if (auto exact = exact_screen(field, mode640)) return std::move(*exact);
     std::vector<std::uint8_t> indices;
     ScreenPlan plan = fitted_plan(field, mode640);
-    dither_field(field, plan, dither, mode640, indices, nullptr, mode640 ? 0 : screen_entry_passes);
+    dither_field(field, plan, dither, mode640, indices, nullptr, mode640 ? entry_passes_640 : screen_entry_passes);
     return screen_bytes(plan, indices, field.width, mode640);
 }
 

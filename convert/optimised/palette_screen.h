@@ -8,8 +8,9 @@
 // each band's colours are fitted (k-means in Oklab), every line moves to the
 // palette that serves it best, and the palettes are fitted again. A 320-mode
 // palette spends two entries on dither partners; a 640-mode palette gives the
-// two columns of a pixel pair four colours each, fitted so their 16 mixes
-// serve the lines. Then the field is dithered and refined for the eye. A field
+// two columns of a pixel pair four close colours each, fitted so that their 16
+// mixes serve the lines (column_colors_640.h). Then the field is dithered and
+// refined for the eye, with the palettes' entries refitted to it. A field
 // whose lines each hold few enough hardware colours, and that pack into 16
 // palettes, is written exactly.
 #pragma once
@@ -27,10 +28,15 @@ namespace tavelin {
 // colours and pack into 16 palettes, every pixel exact; nothing otherwise.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> exact_screen(const ScreenField& field, bool mode640);
 
-// The 32768 bytes of the screen file of one field: 320 wide in 320 mode; in 640
-// mode 640 wide (dithered pixel by pixel), or 320 wide for a picture drawn at
-// 320 (dithered by pixel pairs, as it will be seen; not tried for exactness).
+// The 32768 bytes of the screen file of one field, 320 wide in 320 mode, 640
+// wide in 640 mode.
 [[nodiscard]] std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dither dither,
                                                                bool mode640);
+
+// The 640-mode screen of a 320-wide picture, from its field seen at 320 width
+// and drawn at 640 (each pixel doubled): dithered by pixel pairs, as it will
+// be seen (not tried for exactness).
+[[nodiscard]] std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const ScreenField& drawn,
+                                                          Dither dither);
 
 }  // namespace tavelin

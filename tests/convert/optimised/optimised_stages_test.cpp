@@ -227,20 +227,22 @@ TEST(OptimisedStages, TheRefinementKeepsLinesFromAlternatingInLightness) {
 
 TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours) {
     // A grey halfway between hardware levels 8 and 9, too far from both to be
-    // drawn in one: the palette's dither partner mixes it from both sides.
+    // drawn in one: the palette's dither partner mixes it from both sides. In
+    // 640 mode each pixel pair mixes two columns, which must be those two
+    // levels too (a pair of far colours making the mean is seen as stripes).
     const RgbPicture source = flat(0x909090);
-    for (const OptimisedMode mode : {OptimisedMode::mode3200, OptimisedMode::shr}) {
+    for (const OptimisedMode mode : all_modes) {
         SCOPED_TRACE(name_of(mode, Dither::fs));
         const RgbPicture out = shown(convert_optimised(source, mode, Dither::fs, false).front());
         std::set<int> levels;
         double light = 0;
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
+            for (int x = 0; x < out.width; ++x) {
                 levels.insert(out.at(x, y)[1]);
                 light += srgb_to_linear(out.at(x, y)[1] / 255.0);
             }
         EXPECT_EQ(levels, (std::set<int>{136, 153}));
-        EXPECT_NEAR(light / (320 * 200), srgb_to_linear(0x90 / 255.0), 0.003);
+        EXPECT_NEAR(light / (out.width * 200), srgb_to_linear(0x90 / 255.0), 0.003);
     }
 }
 
