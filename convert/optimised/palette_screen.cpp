@@ -70,12 +70,12 @@ std::optional<ScreenPlan> exact_plan(const ScreenField& field, bool mode640) {
     return plan;
 }
 
-// Oklab samples of each line (every other pixel of a 640-wide line).
+// Oklab samples of each line, every pixel (measured: a 640-wide photo's
+// palettes fitted to every other pixel had 5% more blurred error).
 std::vector<std::vector<WeightedColor>> line_samples(const ScreenField& field) {
-    const int stride = field.width / 320;
     std::vector<std::vector<WeightedColor>> lines(field_lines);
     for (int y = 0; y < field_lines; ++y)
-        for (int x = 0; x < field.width; x += stride) lines[static_cast<std::size_t>(y)].push_back({oklab_of_linear(field.line(y)[x]), 1});
+        for (int x = 0; x < field.width; ++x) lines[static_cast<std::size_t>(y)].push_back({oklab_of_linear(field.line(y)[x]), 1});
     return lines;
 }
 
