@@ -21,7 +21,10 @@
 // Last, a batch of 32 photos on 4 processors (taskset -c 0-3) with the default
 // --jobs against --jobs=1.
 //
-// usage: photo_bench [--rounds=N] [--dir=DIR]   (DIR is kept; else a temporary one is removed)
+// usage: photo_bench [--rounds=N] [--dir=DIR] [--tavelin=PROGRAM]
+//   DIR is kept (else a temporary one is removed); PROGRAM is the tavelin
+//   timed, the one built beside the benchmark unless another is named (an
+//   earlier build, to compare side by side).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,10 +279,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--draw") return draw(argv[2], 7);
         int rounds = 7;
     std::string kept;
+    std::string tavelin = TAVELIN_BINARY;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
         else if (a.rfind("--dir=", 0) == 0) kept = a.substr(6);
+        else if (a.rfind("--tavelin=", 0) == 0) tavelin = a.substr(10);
     }
     fs::path dir = kept;
     if (kept.empty()) {
@@ -288,7 +293,6 @@ int main(int argc, char** argv) {
         dir = name;
     }
     fs::create_directories(dir / "out");
-    const std::string tavelin = TAVELIN_BINARY;
     std::fflush(stdout);
     const pid_t drawer = fork();
     if (drawer == 0) _exit(draw(dir, rounds));

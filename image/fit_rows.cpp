@@ -148,22 +148,37 @@ void FitRows::take(int y, int first, int step, const std::uint8_t* rgba, int cou
     int lo = grid_width_, hi = -1;  // the grid columns the row reached
     const int skip = first >= 0 ? 0 : (step - 1 - first) / step;
     const int end = static_cast<int>(std::min<std::int64_t>(count, (std::int64_t{width_} - first + step - 1) / step));
+    // Neighbouring pixels mostly add to the same grid column: its sum is kept
+    // in registers while they do (acc, of column held), and written back when
+    // a pixel adds to another. The additions are the same, in the same order,
+    // as adding to the row of light each time; only the waiting for memory
+    // between one pixel's addition and the next is gone.
+    int held = -1;
+    float acc[3] = {0, 0, 0};
     for (int i = skip; i < end; ++i) {
         const auto x = at(first + i * step);
         const std::uint8_t* in = rgba + at(i) * 4;
         if (in[3] == 0) continue;
-        float v[3];
         const std::size_t begin = spread_start_[x], last = spread_start_[x + 1];
         if (begin == last) continue;
+        float v[3];
         pixel_light(in, delta_, settings_.background, v);
         for (std::size_t t = begin; t < last; ++t) {
-            float* out = light_.data() + at(spread_[t].index) * 3;
+            const int column = spread_[t].index;
+            if (column != held) {
+                if (held >= 0) std::copy_n(acc, 3, light_.data() + at(held) * 3);
+                std::copy_n(light_.data() + at(column) * 3, 3, acc);
+                held = column;
+            }
             const float w = spread_[t].weight;
-            for (std::size_t c = 0; c < 3; ++c) out[c] += w * v[c];
+            acc[0] += w * v[0];
+            acc[1] += w * v[1];
+            acc[2] += w * v[2];
         }
         lo = std::min(lo, spread_[begin].index);
         hi = std::max(hi, spread_[last - 1].index);
     }
+    if (held >= 0) std::copy_n(acc, 3, light_.data() + at(held) * 3);
     for (const Tap& row : feeds_[at(y)]) {
         float* sum = sums_.data() + at(row.index) * at(grid_width_) * 3;
         for (int i = lo * 3; i < (hi + 1) * 3; ++i) sum[i] += row.weight * light_[at(i)];
