@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "image/binary_file.h"
-#include "image/bmp24_encoder.h"
-#include "image/fit_picture.h"
-#include "image/load_picture.h"
+#include "file/binary_file.h"
+#include "read/bmp24_encoder.h"
+#include "read/fit_picture.h"
+#include "read/load_picture.h"
 
 namespace {
 

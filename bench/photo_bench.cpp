@@ -41,12 +41,12 @@
 
 #include "bench/photo_files.h"
 #include "color/color_space.h"
-#include "image/alpha_composite.h"
-#include "image/byte_source.h"
-#include "image/fit_picture.h"
-#include "image/fit_rows.h"
-#include "image/load_picture.h"
-#include "image/png_writer.h"
+#include "read/alpha_composite.h"
+#include "read/byte_source.h"
+#include "read/fit_picture.h"
+#include "read/fit_rows.h"
+#include "read/load_picture.h"
+#include "write/png_writer.h"
 
 namespace fs = std::filesystem;
 using namespace tavelin;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin::bench {
 

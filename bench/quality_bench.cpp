@@ -19,10 +19,10 @@
 #include "convert/optimised/optimised_conversion.h"
 #include "core/messages.h"
 #include "driver/tavelin_main.h"
-#include "image/binary_file.h"
-#include "image/load_picture.h"
+#include "file/binary_file.h"
+#include "read/load_picture.h"
 #include "quality/picture_quality.h"
-#include "image/screen_decoder.h"
+#include "shr/screen_decoder.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 # Fails the build when a source includes a header of a layer above its own.
 #
-# Layers, bottom first: core, color, image, convert, library, driver. The
-# public headers (include/tavelin/, included as "tavelin/...") sit beneath
-# them all and include nothing of the program. A layer may include
-# its own headers and those of the layers below it. Inside convert/, a family
+# Layers, bottom first: core, color, file, read, shr, write, draw, convert,
+# library, driver. The public headers (include/tavelin/, included as
+# "tavelin/...") sit beneath them all and include nothing of the program. A
+# layer may include its own headers and those of the layers below it. Inside convert/, a family
 # folder may include only itself and convert/common/. The programs on top
 # (driver/, view/, bench/, quality/ and the tests) are never included by a layer.
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
-set(layers tavelin core color image convert library driver)
+set(layers tavelin core color file read shr write draw convert library driver)
 set(problems "")
 
 list(LENGTH layers layer_count)

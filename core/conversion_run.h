@@ -86,7 +86,7 @@ struct ConversionRun {
     std::uint16_t palette_count = 0;
 
     // Every output file the run created and kept, in the order it made them
-    // (the writer in image/output_writer.h adds them).
+    // (the writer in write/output_writer.h adds them).
     std::vector<std::string> created_outputs;
     // When set, the writer keeps the files here in place of writing them.
     std::vector<CapturedFile>* captured_outputs = nullptr;

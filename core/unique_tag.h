@@ -1,5 +1,5 @@
 // The tags that give a file a name of its own: the temporary and backup names
-// of the outputs (image/pending_outputs.h), the probe of an output folder.
+// of the outputs (write/pending_outputs.h), the probe of an output folder.
 // Every such name is made here, so that one rule keeps them apart.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
-#include "image/picture_format.h"
+#include "read/format_detection.h"
 
 namespace tavelin {
 

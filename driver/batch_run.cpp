@@ -22,7 +22,7 @@
 #include "driver/input_route.h"
 #include "driver/options.h"
 #include "driver/protected_inputs.h"
-#include "image/pending_outputs.h"
+#include "write/pending_outputs.h"
 
 namespace tavelin {
 

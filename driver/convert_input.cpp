@@ -5,10 +5,10 @@
 #include "driver/input_route.h"
 #include "driver/protected_inputs.h"
 #include "driver/run_preview.h"
-#include "image/output_failure.h"
-#include "image/load_picture.h"
-#include "image/pending_outputs.h"
-#include "image/picture_file.h"
+#include "write/output_failure.h"
+#include "read/load_picture.h"
+#include "write/pending_outputs.h"
+#include "read/input_file.h"
 #include "library/conversion.h"
 
 namespace tavelin {

@@ -6,9 +6,9 @@
 
 #include "core/file_path.h"
 #include "core/messages.h"
-#include "image/binary_file.h"
-#include "image/disk_image_file.h"
-#include "image/pending_outputs.h"
+#include "file/binary_file.h"
+#include "write/disk_image_file.h"
+#include "write/pending_outputs.h"
 #include "library/settings_mapping.h"
 
 namespace tavelin {

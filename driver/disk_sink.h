@@ -21,7 +21,7 @@
 
 #include "core/conversion_run.h"
 #include "core/tool_options.h"
-#include "image/prodos_volume.h"
+#include "write/prodos_volume.h"
 
 namespace tavelin {
 

@@ -5,7 +5,7 @@
 
 #include "core/file_path.h"
 #include "core/messages.h"
-#include "image/picture_format.h"
+#include "read/format_detection.h"
 
 namespace tavelin {
 

@@ -6,10 +6,10 @@
 #include "core/file_path.h"
 #include "core/unique_tag.h"
 #include "driver/input_name.h"
-#include "image/binary_file.h"
-#include "image/bmp_reader.h"
-#include "image/picture_file.h"
-#include "image/picture_format.h"
+#include "file/binary_file.h"
+#include "read/bmp_reader.h"
+#include "read/input_file.h"
+#include "read/format_detection.h"
 
 namespace tavelin {
 

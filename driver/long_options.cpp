@@ -9,8 +9,8 @@
 
 #include "core/messages.h"
 #include "driver/help_text.h"
-#include "image/picture_libraries.h"
-#include "image/prodos_volume.h"
+#include "read/libraries_built.h"
+#include "write/prodos_volume.h"
 
 namespace tavelin {
 

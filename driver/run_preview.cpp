@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include "core/messages.h"
-#include "image/output_failure.h"
-#include "image/output_guard.h"
-#include "image/pending_outputs.h"
-#include "image/picture_view.h"
-#include "image/png_writer.h"
+#include "write/output_failure.h"
+#include "write/output_guard.h"
+#include "write/pending_outputs.h"
+#include "draw/sheet_layout.h"
+#include "write/png_writer.h"
 
 namespace tavelin {
 

@@ -15,8 +15,8 @@
 #include "driver/disk_sink.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
-#include "image/interrupt_watch.h"
-#include "image/pending_outputs.h"
+#include "write/interrupt_watch.h"
+#include "write/pending_outputs.h"
 
 namespace tavelin {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 
 namespace {
 

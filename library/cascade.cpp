@@ -9,8 +9,8 @@
 #include "convert/palette320/sixteen_color_stage.h"
 #include "convert/truecolor/true_color_reduction.h"
 #include "core/messages.h"
-#include "image/bmp_reader.h"
-#include "image/output_failure.h"
+#include "read/bmp_reader.h"
+#include "write/output_failure.h"
 
 #include <optional>
 #include <string>

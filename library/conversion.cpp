@@ -1,8 +1,8 @@
 #include "library/conversion.h"
 
 #include "core/messages.h"
-#include "image/bmp24_encoder.h"
-#include "image/output_writer.h"
+#include "read/bmp24_encoder.h"
+#include "write/output_writer.h"
 #include "library/cascade.h"
 #include "library/optimised_run.h"
 

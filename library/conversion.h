@@ -11,7 +11,7 @@
 #include "core/conversion_run.h"
 #include "core/picture_bytes.h"
 #include "core/tool_options.h"
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 #include "tavelin/tavelin.hpp"
 
 namespace tavelin {

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "core/messages.h"
-#include "image/bmp_reader.h"
-#include "image/byte_source.h"
-#include "image/fit_rows.h"
-#include "image/load_picture.h"
-#include "image/picture_format.h"
-#include "image/picture_limits.h"
+#include "read/bmp_reader.h"
+#include "read/byte_source.h"
+#include "read/fit_rows.h"
+#include "read/load_picture.h"
+#include "read/format_detection.h"
+#include "read/reader_limits.h"
 #include "library/conversion.h"
 #include "library/settings_mapping.h"
 #include "tavelin/tavelin.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/conversion_run.h"
 #include "core/tool_options.h"
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 #include "quality/picture_faults.h"
 
 namespace tavelin {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "image/binary_file.h"
-#include "image/load_picture.h"
+#include "file/binary_file.h"
+#include "read/load_picture.h"
 #include "quality/picture_quality.h"
-#include "image/screen_decoder.h"
+#include "shr/screen_decoder.h"
 
 namespace {
 

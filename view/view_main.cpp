@@ -2,11 +2,11 @@
 
 #include "core/conversion_run.h"
 #include "core/messages.h"
-#include "image/binary_file.h"
-#include "image/disk_pictures.h"
-#include "image/interrupt_watch.h"
-#include "image/output_failure.h"
-#include "image/pending_outputs.h"
+#include "file/binary_file.h"
+#include "write/disk_pictures.h"
+#include "write/interrupt_watch.h"
+#include "write/output_failure.h"
+#include "write/pending_outputs.h"
 #include "view/view_options.h"
 
 namespace tavelin {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/picture_view.h"
+#include "draw/sheet_layout.h"
 
 namespace tavelin {
 

@@ -13,9 +13,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include "image/picture_view.h"
-#include "image/screen_decoder.h"
-#include "image/shr_picture_file.h"
+#include "draw/sheet_layout.h"
+#include "shr/screen_decoder.h"
+#include "shr/shr_picture_file.h"
 
 namespace {
 

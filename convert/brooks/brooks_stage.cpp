@@ -20,8 +20,8 @@
 #include "convert/brooks/line_palette.h"
 #include "convert/brooks/pair_merge.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/stage_input.h"
+#include "write/output_writer.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

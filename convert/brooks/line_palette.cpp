@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "color/quantize.h"
-#include "image/shr_screen.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

@@ -10,8 +10,8 @@
 #include "convert/color640/split_640.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/stage_input.h"
+#include "write/output_writer.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "convert/color640/palette_packing_640.h"
 #include "convert/common/repeated_row.h"
-#include "image/shr_screen.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

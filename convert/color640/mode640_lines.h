@@ -18,8 +18,8 @@
 #include "convert/color640/palette_packing_640.h"
 #include "core/conversion_run.h"
 #include "core/outcome.h"
-#include "image/bmp_reader.h"
-#include "image/stage_files.h"
+#include "read/bmp_reader.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

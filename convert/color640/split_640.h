@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "core/conversion_run.h"
-#include "image/bmp_reader.h"
-#include "image/stage_files.h"
+#include "read/bmp_reader.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

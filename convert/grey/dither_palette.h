@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "image/shr_screen.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

@@ -10,8 +10,8 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/shr_screen.h"
+#include "write/output_writer.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

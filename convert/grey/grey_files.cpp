@@ -1,8 +1,8 @@
 #include "convert/grey/grey_files.h"
 
 #include "core/messages.h"
-#include "image/shr_screen.h"
-#include "image/stage_input.h"
+#include "shr/shr_screen.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

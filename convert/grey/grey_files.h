@@ -7,8 +7,8 @@
 
 #include "core/conversion_run.h"
 #include "core/outcome.h"
-#include "image/bmp_reader.h"
-#include "image/stage_files.h"
+#include "read/bmp_reader.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

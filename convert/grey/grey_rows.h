@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/bmp_reader.h"
+#include "read/bmp_reader.h"
 
 namespace tavelin {
 

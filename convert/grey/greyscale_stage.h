@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/conversion_run.h"
-#include "image/output_writer.h"
-#include "image/stage_files.h"
+#include "write/output_writer.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

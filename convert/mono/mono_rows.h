@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "image/shr_screen.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

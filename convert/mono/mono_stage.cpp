@@ -5,8 +5,8 @@
 
 #include "convert/mono/mono_rows.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/stage_input.h"
+#include "write/output_writer.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

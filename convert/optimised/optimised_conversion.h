@@ -10,7 +10,7 @@
 
 #include "convert/optimised/line_dither.h"
 #include "convert/optimised/screen_field.h"
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "color/color_space.h"
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin {
 

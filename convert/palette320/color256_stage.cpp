@@ -8,9 +8,9 @@
 #include "convert/palette320/row_runs.h"
 #include "convert/palette320/split_multipalette.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/row_halving.h"
-#include "image/shr_screen.h"
+#include "write/output_writer.h"
+#include "shr/row_halving.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

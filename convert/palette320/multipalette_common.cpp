@@ -2,7 +2,7 @@
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
-#include "image/stage_input.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

@@ -7,7 +7,7 @@
 
 #include "core/conversion_run.h"
 #include "core/outcome.h"
-#include "image/bmp_reader.h"
+#include "read/bmp_reader.h"
 
 namespace tavelin {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/conversion_run.h"
-#include "image/stage_files.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -9,10 +9,10 @@
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/row_halving.h"
-#include "image/shr_screen.h"
-#include "image/stage_input.h"
+#include "write/output_writer.h"
+#include "shr/row_halving.h"
+#include "shr/shr_screen.h"
+#include "read/stage_input.h"
 
 namespace tavelin {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/conversion_run.h"
-#include "image/stage_files.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -4,11 +4,11 @@
 #include "convert/palette320/multipalette_lines.h"
 #include "convert/palette320/multipalette_screen.h"
 #include "convert/common/repeated_row.h"
-#include "image/row_halving.h"
+#include "shr/row_halving.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
-#include "image/output_writer.h"
-#include "image/shr_screen.h"
+#include "write/output_writer.h"
+#include "shr/shr_screen.h"
 
 namespace tavelin {
 

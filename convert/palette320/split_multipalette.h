@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "core/conversion_run.h"
-#include "image/bmp_reader.h"
+#include "read/bmp_reader.h"
 
 namespace tavelin {
 

@@ -23,8 +23,8 @@
 #include "color/ega_snap.h"
 #include "convert/common/repeated_row.h"
 #include "convert/truecolor/reduced_palette.h"
-#include "image/bmp_writer.h"
-#include "image/output_writer.h"
+#include "write/bmp_writer.h"
+#include "write/output_writer.h"
 
 namespace tavelin {
 

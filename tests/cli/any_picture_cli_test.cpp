@@ -10,7 +10,7 @@
 #include "core/byte_order.h"
 #include "core/file_names.h"
 #include "tests/support/picture_writers.h"
-#include "image/screen_decoder.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

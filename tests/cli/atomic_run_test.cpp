@@ -21,8 +21,8 @@
 
 #include "core/file_names.h"
 #include "driver/tavelin_main.h"
-#include "image/binary_file.h"
-#include "image/interrupt_watch.h"
+#include "file/binary_file.h"
+#include "write/interrupt_watch.h"
 #include "tests/support/allocation_fault.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"

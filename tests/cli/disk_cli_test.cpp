@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "core/file_names.h"
-#include "image/disk_image_file.h"
-#include "image/prodos_volume.h"
-#include "image/stage_files.h"
+#include "write/disk_image_file.h"
+#include "write/prodos_volume.h"
+#include "write/stage_files.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/prodos_check.h"
 #include "tests/support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "core/file_names.h"
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/picture_writers.h"
 #include "tests/support/temp_dir.h"

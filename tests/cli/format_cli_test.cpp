@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_names.h"
-#include "image/stage_files.h"
+#include "write/stage_files.h"
 #include "tests/support/packed_unpack.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // The libraries the program opens only when a file of theirs is read (libheif,
-// libtiff; image/library_calls.h): a run that reads none never loads them, a
+// libtiff; read/library_calls.h): a run that reads none never loads them, a
 // file of theirs is read through the library opened then, and a library that
 // cannot be opened makes that file one line of error, exit 1, nothing written.
 // The system's loader looks in LD_LIBRARY_PATH first, so a folder there with a

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "core/file_names.h"
-#include "image/binary_file.h"
-#include "image/screen_decoder.h"
+#include "file/binary_file.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"
 

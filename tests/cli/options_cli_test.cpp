@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "library/cascade.h"
-#include "image/picture_file.h"
+#include "read/input_file.h"
 #include "core/file_names.h"
 #include "driver/options.h"
-#include "image/pending_outputs.h"
+#include "write/pending_outputs.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

@@ -9,7 +9,7 @@
 
 #include "convert/grey/grey_rows.h"
 #include "core/file_names.h"
-#include "image/shr_picture_file.h"
+#include "shr/shr_picture_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

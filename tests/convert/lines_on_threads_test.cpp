@@ -12,8 +12,8 @@
 #include "convert/brooks/brooks_stage.h"
 #include "convert/grey/grey_dither_stage.h"
 #include "convert/grey/greyscale_stage.h"
-#include "image/output_writer.h"
-#include "image/pending_outputs.h"
+#include "write/output_writer.h"
+#include "write/pending_outputs.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "library/cascade.h"
-#include "image/pending_outputs.h"
+#include "write/pending_outputs.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "image/bmp_reader.h"
+#include "read/bmp_reader.h"
 
 namespace {
 

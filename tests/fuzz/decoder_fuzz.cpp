@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "image/bmp_picture.h"
-#include "image/packed_picture.h"
-#include "image/shr_picture_file.h"
-#include "image/picture_view.h"
+#include "shr/bmp_picture.h"
+#include "shr/packed_picture.h"
+#include "shr/shr_picture_file.h"
+#include "draw/sheet_layout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/disk_image_file.h"
+#include "write/disk_image_file.h"
 
 namespace {
 

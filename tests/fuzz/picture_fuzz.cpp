@@ -11,10 +11,10 @@
 #include <span>
 
 #include "core/fit_settings.h"
-#include "image/byte_source.h"
-#include "image/load_picture.h"
-#include "image/picture_format.h"
-#include "image/picture_limits.h"
+#include "read/byte_source.h"
+#include "read/load_picture.h"
+#include "read/format_detection.h"
+#include "read/reader_limits.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 #include "tavelin/tavelin.h"
 #include "tavelin/tavelin.hpp"
 #include "tests/library/file_calls.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "core/byte_order.h"
-#include "image/byte_source.h"
-#include "image/load_picture.h"
-#include "image/png_reader.h"
+#include "read/byte_source.h"
+#include "read/load_picture.h"
+#include "read/png_reader.h"
 #include "tests/support/heap_peak.h"
 #include "tests/support/more_picture_writers.h"
 #include "tests/support/picture_writers.h"

@@ -1,6 +1,6 @@
 #include "tests/support/bmp_builder.h"
 
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 
 namespace tavelin::test {
 

@@ -1,6 +1,6 @@
 // The file layer's seam with a plan: the fault a test armed (see
 // tests/support/file_fault_plan.h). Linked into the test programs in place of
-// image/no_file_faults.cpp.
+// file/no_file_faults.cpp.
 #include "tests/support/file_fault_plan.h"
 
 #include <cerrno>

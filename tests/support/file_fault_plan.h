@@ -1,4 +1,4 @@
-// The file layer's seam as the test programs link it (see image/file_faults.h):
+// The file layer's seam as the test programs link it (see file/file_faults.h):
 // makes the open, create, write, close, link, rename or remove (as armed) of
 // the file named `name` fail, with errno set to `error` when that is not 0.
 // The name is the file's whole path or its last part ("pic.SHR#C10000"), or
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "image/file_faults.h"
+#include "file/file_faults.h"
 
 namespace tavelin {
 

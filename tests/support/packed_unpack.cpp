@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "image/packbytes.h"
+#include "shr/packbytes.h"
 
 namespace tavelin::test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/rgba_picture.h"
+#include "read/rgba_picture.h"
 #include "tests/support/bmp_builder.h"
 
 namespace tavelin::test {

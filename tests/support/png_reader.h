@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "image/rgb_picture.h"
+#include "read/rgb_picture.h"
 
 namespace tavelin::test {
 

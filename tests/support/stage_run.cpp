@@ -4,9 +4,9 @@
 #include <new>
 
 #include "core/file_names.h"
-#include "image/binary_file.h"
-#include "image/pending_outputs.h"
-#include "image/picture_file.h"
+#include "file/binary_file.h"
+#include "write/pending_outputs.h"
+#include "read/input_file.h"
 #include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "image/packed_picture.h"
+#include "shr/packed_picture.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/prodos_check.h"
 #include "tests/support/temp_dir.h"

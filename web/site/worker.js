@@ -6,7 +6,7 @@
 // this file in the worker's source (web/make_site.mjs).
 'use strict';
 
-// The largest picture the library takes (image/picture_limits.h): checked
+// The largest picture the library takes (read/reader_limits.h): checked
 // here too, before the browser is asked for the pixels of a huge one.
 const largestSide = 16384;
 const largestPixels = 64 * 1024 * 1024;

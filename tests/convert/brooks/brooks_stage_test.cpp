@@ -6,9 +6,9 @@
 #include <sstream>
 #include <variant>
 
-#include "image/binary_file.h"
-#include "image/output_writer.h"
-#include "image/screen_decoder.h"
+#include "file/binary_file.h"
+#include "write/output_writer.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 

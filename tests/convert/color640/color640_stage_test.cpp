@@ -8,8 +8,8 @@
 #include <functional>
 #include <set>
 
-#include "image/binary_file.h"
-#include "image/screen_decoder.h"
+#include "file/binary_file.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 

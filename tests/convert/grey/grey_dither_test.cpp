@@ -1,6 +1,6 @@
 // Dithered grey pairs, packed 640-mode lines and the dither palette.
 #include "convert/grey/grey_dither.h"
-#include "image/output_writer.h"
+#include "write/output_writer.h"
 
 #include <gtest/gtest.h>
 

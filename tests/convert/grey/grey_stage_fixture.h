@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/stage_run.h"
 

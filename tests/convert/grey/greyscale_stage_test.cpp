@@ -2,7 +2,7 @@
 #include "convert/grey/greyscale_stage.h"
 
 #include "tests/convert/grey/grey_stage_fixture.h"
-#include "image/screen_decoder.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"
 
 namespace tavelin::test {

@@ -7,7 +7,7 @@
 
 #include "convert/optimised/optimised_conversion.h"
 #include "quality/picture_quality.h"
-#include "image/screen_decoder.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/bmp_builder.h"
 
 namespace tavelin::test {

@@ -11,8 +11,8 @@
 #include "convert/optimised/line_dither.h"
 #include "convert/optimised/line_lightness.h"
 #include "convert/optimised/optimised_conversion.h"
-#include "image/load_picture.h"
-#include "image/screen_decoder.h"
+#include "read/load_picture.h"
+#include "shr/screen_decoder.h"
 #include "quality/picture_quality.h"
 
 namespace tavelin::test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/file_names.h"
-#include "image/binary_file.h"
-#include "image/screen_decoder.h"
+#include "file/binary_file.h"
+#include "shr/screen_decoder.h"
 #include "tests/support/stage_run.h"
 
 namespace tavelin::test {

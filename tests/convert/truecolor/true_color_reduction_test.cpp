@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/truecolor/reduced_palette.h"
-#include "image/binary_file.h"
+#include "file/binary_file.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
 

@@ -1,0 +1,18 @@
+// The converter's BMP outputs read back: the 24-bit preview (.dib), whose
+// channels are 4-bit screen levels times 16 and so are shown as level times 17
+// like every screen colour, and the temporary 8-bit picture (.256), shown with
+// the colours of its table as they stand. Header layout in core/bmp_header.h.
+#pragma once
+
+#include "shr/decode_result.h"
+#include "shr/screen_decoder.h"
+
+namespace tavelin {
+
+// True when bytes start with the "BM" signature.
+[[nodiscard]] bool looks_like_bmp(ByteView bytes);
+// An uncompressed 24-bit or 8-bit BMP, bottom row first (top row first when the
+// height is negative), rows padded to 4 bytes.
+[[nodiscard]] PictureDecode decode_bmp_picture(ByteView bytes);
+
+}  // namespace tavelin

@@ -1,0 +1,56 @@
+// Reading any Super Hi-Res picture file the viewer shows, and the pairs of files
+// that make one picture. The kind of a file is found from its size and content
+// first; its name (a "#C10000"-style type suffix, else the extension) only picks
+// the message when the content matches no kind, or breaks a tie.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shr/decode_result.h"
+#include "shr/screen_decoder.h"
+
+namespace tavelin {
+
+enum class PictureKind { unknown, screen, brooks, packed_screen, block_picture, bmp };
+
+// The kind a file's name announces: the type suffix "#TTAAAA" (type $C1 aux
+// $0000 a screen, $C1/$0002 a 3200-colour file, $C0/$0001 a packed screen,
+// $C0/$0002 a block picture), else the extension.
+[[nodiscard]] PictureKind kind_by_name(std::string_view name);
+
+// Decodes a file's bytes; name is used only as said above.
+[[nodiscard]] PictureDecode decode_picture_bytes(ByteView bytes, std::string_view name);
+
+struct PictureFile {
+    std::optional<RgbPicture> picture;
+    std::string message;  // a whole line naming the file and what was expected, when picture is empty
+};
+
+// Reads and decodes the file at path.
+[[nodiscard]] PictureFile decode_picture_file(const std::string& path);
+
+// Files shown as one picture: a single file, two interlace fields (even lines
+// first) or a top and a bottom half.
+struct PictureGroup {
+    enum class Join { single, fields, halves };
+    Join join = Join::single;
+    std::vector<std::string> paths;  // one, or two in the order of the join
+    std::string caption;             // the file names, "#" type suffixes left out
+    // The files' bytes, when they come from elsewhere than the paths (a disk
+    // image): paths are then only their names.
+    std::vector<std::vector<std::uint8_t>> contents;
+};
+
+// Groups the files as the converter names its pairs: name.VOX with name.VOC when
+// that is among the files, else with name.SHR; name.VO3 with name.SH3; name.4HB
+// with name.4HT. Every other file stands alone. Groups keep the order in which
+// their first file appears.
+[[nodiscard]] std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths);
+
+// Reads and decodes the files of a group and joins them.
+[[nodiscard]] PictureFile decode_picture_group(const PictureGroup& group);
+
+}  // namespace tavelin

@@ -1,0 +1,129 @@
+// The one place where a run creates files. Every output goes through here: it
+// is created through the guard, written, closed and, once the whole stage has
+// succeeded, kept and recorded in run.created_outputs, and only then are the
+// stage's lines printed.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <initializer_list>
+#include <vector>
+
+#include "core/conversion_run.h"
+#include "write/output_guard.h"
+#include "write/stage_files.h"
+
+namespace tavelin {
+
+// The fields of a 3200-colour preview: the line files it shows, taking turns
+// row by row (see BrooksPreviewFile). They may still be being made.
+struct BrooksPreviewShape {
+    BrooksPreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const BrooksFile*> shown)
+        : width(width), height(height), field_count(std::min(shown.size(), fields.size())) {
+        std::copy_n(shown.begin(), field_count, fields.begin());
+    }
+    explicit BrooksPreviewShape(const BrooksPreviewFile& preview);
+    [[nodiscard]] std::size_t rows() const { return 200 * field_count; }
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::array<const BrooksFile*, 2> fields{};
+    std::size_t field_count;
+};
+
+// The files of one stage, created through their guard. A stage may have some
+// made ahead, while the run's helper threads compute its lines: making a file
+// costs the system about as much as converting many lines, and it is the
+// same file in the same order either way.
+class StageOutputs {
+public:
+    explicit StageOutputs(ConversionRun& run) : run_(run), guard_(run.output_owner) {}
+
+    // Creates the files of these kinds now, in this order. The first that
+    // cannot be created ends the making ahead, and the stage's writing fails
+    // on it, as it would have failed making it then.
+    void create_ahead(const std::vector<FileKind>& kinds);
+    // Files are made on disk, and so can be made ahead (not kept in memory).
+    [[nodiscard]] bool on_disk() const { return !run_.captured_outputs; }
+
+private:
+    friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
+    friend class BrooksPreviewAhead;
+
+    struct Made {
+        FileKind kind;
+        BinaryFile* file;      // nullptr: its creation failed
+        bool written = false;  // whole, before the stage was written
+    };
+    // The file of this kind made ahead, or nullptr when none was.
+    [[nodiscard]] Made* made_ahead(FileKind kind);
+    // The file of this kind: made ahead, or created now; nullptr when it
+    // cannot be created.
+    BinaryFile* file_for(FileKind kind);
+    // The last file made ahead could not be created (making ahead stopped there).
+    [[nodiscard]] bool ahead_failed() const { return !made_ahead_.empty() && made_ahead_.back().file == nullptr; }
+
+    ConversionRun& run_;
+    OutputGuard guard_;
+    std::vector<Made> made_ahead_;
+};
+
+// The preview of a 3200-colour stage, made and written while the stage's
+// lines are still being made: writing it costs the system about as much as
+// making the lines, and both then go on side by side. Preview row r shows
+// line r / rows_a_line of the work that marks its lines in made.
+//
+// The rows are made a block at a time into one of two buffers: by the thread
+// that ends a run of lines when a block's lines are all made and its buffer
+// is free (make_ready_blocks, which the line work calls after each run), by
+// the caller while it waits for a block, and, once every line is made, by the
+// run's helpers while the caller writes the block before.
+class BrooksPreviewAhead {
+public:
+    BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made, std::size_t rows_a_line);
+
+    // Makes the blocks that are ready, if no other thread has: on any thread.
+    void make_ready_blocks() noexcept;
+    // Writes the preview into its file made ahead, each block as soon as it is
+    // made; the stage's writing then only closes the file. Where the preview
+    // was not made ahead (kept in memory, or its creation failed), nothing is
+    // written here and the stage's writing goes as it would have.
+    void write(StageOutputs& outputs, ConversionRun& run);
+
+    static constexpr std::size_t most_blocks = 8;
+
+private:
+    [[nodiscard]] LineRange rows_of(std::size_t block) const;
+    // Its lines are made and its buffer is free (the block two before is written).
+    [[nodiscard]] bool ready(std::size_t block) const noexcept;
+    // Takes the next block to make when it is ready; false when it is not.
+    [[nodiscard]] bool claim(std::size_t block) noexcept;
+    void make_rows(std::size_t block, LineRange part) noexcept;
+
+    BrooksPreviewShape shape_;
+    const LinesMade& lines_;
+    std::size_t rows_a_line_;
+    std::size_t blocks_;
+    std::array<std::vector<std::uint8_t>, 2> buffers_;  // block b in buffer b % 2
+    std::atomic<std::size_t> next_to_make_ = 0;
+    std::array<std::atomic<bool>, most_blocks> made_{};
+    std::array<std::atomic<bool>, most_blocks> written_{};
+};
+
+// Writes the stage's files in order, or (when its outcome is not ok) makes and
+// removes those it had begun. Returns the stage's outcome, or result_output_error
+// when a file could not be created, written or closed; either way none of the
+// stage's files remains unless all went well.
+[[nodiscard]] Outcome write_stage_files(ConversionRun& run, const StageWork& work);
+// The same with some of the files made ahead.
+[[nodiscard]] Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
+
+// The bytes of a file as written (exposed for tests and the preview).
+[[nodiscard]] std::vector<std::uint8_t> file_bytes(const FileContent& content);
+
+// Removes a file the run created and kept earlier (the temporary picture), and
+// drops it from run.created_outputs.
+void remove_created_output(ConversionRun& run, const std::string& path);
+
+}  // namespace tavelin
