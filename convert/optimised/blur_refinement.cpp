@@ -243,6 +243,12 @@ bool Refinement::pixel_pass() {
                 }
             }
             const EntryRange range = entries_for(palettes.mode640, x);
+            if (palettes.pair_contrast > 0) {
+                // The other column of the pixel's pair: far colours side by side are seen as a stripe.
+                const Oklab& partner = palette[indices[at ^ 1]].lab;
+                for (int c = range.first; c < range.first + range.count; ++c)
+                    cost[static_cast<std::size_t>(c)] += palettes.pair_contrast * oklab_distance2(palette[static_cast<std::size_t>(c)].lab, partner);
+            }
             // A 640-mode column has four colours: it needs all of them.
             const std::uint16_t allowed = palettes.mode640 ? 0xFFFF : plausible_entries(palette, range, source_lab[at]);
             int best = indices[at];

@@ -32,9 +32,19 @@ inline constexpr int screen_entry_passes = 2;
 // (convert/optimised/line_lightness.h), measured on the benchmark's photos:
 // the 3200-colour file 0.025 (row streak 1.20 to 0.80 for 2% more blurred
 // error; more cost it more than its budget), the screens 0.05 (1.25 to 0.54
-// for 4%). 640 mode does without: its columns' four colours leave no room.
+// for 4%). A 640-wide screen does without: its columns' four colours leave no
+// room; a 320-wide picture's pixel pairs take 0.01 (with the pairs' contrast
+// below: row streak 1.72 to 1.31 for 2.5%; 0.025 gave 1.04 for 7% and half as
+// many dots again).
 inline constexpr float line_lightness_weight = 0.025f;
 inline constexpr float screen_line_lightness_weight = 0.05f;
+inline constexpr float pairs_line_lightness_weight = 0.01f;
+// Weight of the squared Oklab distance between a 640-mode pixel pair's two
+// columns, for a 320-wide picture, where the pair is one pixel seen as their
+// mix (measured on the benchmark's photos: 0.005 takes the mean distance
+// within a pair from 0.140 to 0.115 for 2.3% more blurred error; 0.01 to
+// 0.107 for 5%). The blur alone barely sees a stripe one column wide.
+inline constexpr float pair_contrast_weight = 0.005f;
 
 struct LinePalettes {
     std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
@@ -42,6 +52,8 @@ struct LinePalettes {
     bool mode640 = false;                   // each pixel chooses among its column's four entries
     int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
     float line_lightness = 0;               // weight of each line's and column's own lightness (0: not weighed)
+    float pair_contrast = 0;                // 640 mode: weight of the squared Oklab distance between a pixel
+                                            // pair's two columns (0: not weighed)
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

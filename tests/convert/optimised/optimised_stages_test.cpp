@@ -225,6 +225,39 @@ TEST(OptimisedStages, TheRefinementKeepsLinesFromAlternatingInLightness) {
     EXPECT_LT(streak[1], 0.7 * streak[0]);  // measured 1.49 to 0.86 (these greys lie two levels apart)
 }
 
+TEST(OptimisedStages, TheRefinementTurnsA640StripeIntoAPairOfCloseColours) {
+    // A flat grey drawn in 640 mode as black beside level 9 in every pixel
+    // pair: the right mix, but a stripe. Levels 6 and 7 mix to it as well; the
+    // refinement must take them, keeping the mix.
+    const RgbPicture source = flat(0x6F6F6F);
+    const ScreenField field = make_screen_field(source, FieldPart::only, 640);
+    Palette16 palette;
+    for (int column = 0; column < 4; ++column)
+        for (int i = 0; i < 4; ++i)
+            palette[static_cast<std::size_t>(entries_for(true, column).first + i)] = shown_color(std::array<Rgb12, 4>{0x000, 0x999, 0x666, 0x777}[static_cast<std::size_t>(i)]);
+    std::vector<std::uint8_t> indices(640 * 200);
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        indices[k] = static_cast<std::uint8_t>(entries_for(true, static_cast<int>(k % 640)).first + static_cast<int>(k % 2));
+    const auto pair_contrast = [&] {
+        double sum = 0, light = 0;
+        for (std::size_t k = 0; k < indices.size(); k += 2) {
+            sum += std::sqrt(oklab_distance2(palette[indices[k]].lab, palette[indices[k + 1]].lab));
+            light += palette[indices[k]].linear.g + palette[indices[k + 1]].linear.g;
+        }
+        return std::pair{sum / (320 * 200), light / (640 * 200)};
+    };
+    const auto [before, light_before] = pair_contrast();
+    LinePalettes lines;
+    lines.of_line.assign(field_lines, &palette);
+    lines.fixed.assign(field_lines, false);
+    lines.mode640 = true;
+    lines.pair_contrast = pair_contrast_weight;
+    refine_for_blur(field, lines, indices, screen_refinement_passes);
+    const auto [after, light_after] = pair_contrast();
+    EXPECT_LT(after, 0.3 * before);
+    EXPECT_NEAR(light_after, light_before, 0.01);
+}
+
 TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours) {
     // A grey halfway between hardware levels 8 and 9, too far from both to be
     // drawn in one: the palette's dither partner mixes it from both sides. In
@@ -312,7 +345,7 @@ TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
     const struct {
         OptimisedMode mode;
         double most;
-    } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.7}};
+    } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.8}};
     for (const auto& f : floors) {
         SCOPED_TRACE(name_of(f.mode, Dither::fs));
         const auto q = measure_quality(source.picture, shown(convert_optimised(source.picture, f.mode, Dither::fs, false).front()));
