@@ -31,11 +31,11 @@ struct Outcome {
     std::string error;
 };
 
-Outcome fit(const Bytes& file) {
+Outcome fit(const Bytes& file, unsigned threads = 1) {
     Outcome o;
     o.peak = heap_peak_bytes([&] {
         BytesInMemory bytes(file.data(), file.size());
-        o.error = fit_picture_bytes(bytes, FitSettings{}).error;
+        o.error = fit_picture_bytes(bytes, FitSettings{}, false, threads).error;
     });
     return o;
 }
@@ -155,6 +155,19 @@ TEST_F(MemoryBound, APhotoIsFittedWithinTheBound) {
         // A photo of several scans holds its coefficients: 2 bytes each.
         EXPECT_LT(o.peak, reader_bound + (progressive ? std::size_t{3000} * 2000 * 3 * 2 : 0)) << progressive;
     }
+}
+
+// With the resampler on a thread of its own, the rows' buffers come on top:
+// still within the bound.
+TEST_F(MemoryBound, APhotoResampledOnItsOwnThreadIsFittedWithinTheBound) {
+    std::vector<std::uint16_t> samples(std::size_t{1500} * 1000 * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint16_t>(i * 7 % 251);
+    const Bytes file = write_png(png_layout(1500, 1000, 2, 8, std::move(samples)));
+    const Outcome o = fit(file, 2);
+    EXPECT_EQ(o.error, "");
+    EXPECT_LT(o.peak, reader_bound);
+    // The four buffers of rows were made on top of what one thread holds: the helper was used.
+    EXPECT_GE(o.peak, fit(file, 1).peak + (std::size_t{1} << 20));
 }
 
 #if defined(TAVELIN_TIFF_READER) || defined(TAVELIN_WEBP_READER)
