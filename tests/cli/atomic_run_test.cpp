@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <map>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <thread>
@@ -147,6 +148,32 @@ BmpImage many_colours_24_bit() {
     return img;
 }
 
+// Every column group of every line holds all 16 colours: the 640-mode stage
+// declines, and the 16-colour stage takes the picture.
+BmpImage busy_sixteen_colours_640_by_200() {
+    BmpImage img(640, 200, 4);
+    img.palette.clear();
+    for (std::uint32_t i = 0; i < 16; ++i) img.palette.push_back(i * 0x0F0F0F);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) img.at(x, y) = static_cast<std::uint8_t>((x / 4 + y) % 16);
+    return img;
+}
+
+// A 256-colour picture whose lines each use eight colours of their own, and
+// whose even lines (when `odd_lines_too` holds, only those) run through the
+// whole table: too many palettes for the multipalette stage.
+BmpImage line_colours_256(int height, bool odd_lines_too) {
+    BmpImage img(320, height, 8);
+    img.palette.clear();
+    for (std::uint32_t i = 0; i < 256; ++i) img.palette.push_back(i << 16 | (i * 3 % 256) << 8 | (i * 11 % 256));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool few = !odd_lines_too && y % 2 == 1;
+            img.at(x, y) = static_cast<std::uint8_t>(few ? (x / 40) % 4 : (y * 3 + (x / 32) % 8) % 256);
+        }
+    return img;
+}
+
 struct Route {
     const char* what;
     BmpImage picture;
@@ -225,6 +252,44 @@ TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
             }
             EXPECT_GT(fired, 0) << route.what << ": no " << what << " was ever made";
         }
+    }
+}
+
+// A file that cannot be made after stages said something on the way ends the
+// messages where they stood: what the stages said while they worked stays,
+// the lines of the stage whose file failed and what a give-up says follows do
+// not come, and no file is left.
+TEST(AtomicRun, AFileThatCannotBeMadeMidwayEndsTheMessagesWhereTheyStood) {
+    const std::string in_640 = "Multipalette mode640 in progress...\n", in_320 = "Multipalette mode320 in progress...\n";
+    const std::string line_colours = "Too many colors per line.\n";
+    const struct {
+        const char* what;
+        BmpImage picture;
+        std::string file;  // the one that cannot be made
+        std::string said;  // before the output error
+    } cases[] = {
+        {"640 mode declines, the 16-colour screen fails", busy_sixteen_colours_640_by_200(), names.shr_path,
+         in_640 + line_colours},
+        {"multipalette gives up, the 3200-colour preview fails", line_colours_256(200, true), names.dib_path,
+         in_320 + "Too many colors in palette.\nBrooks and GreyScale SHR Output will be created.\n"},
+        {"multipalette fails on its first field's screen", line_colours_256(400, false), names.vox_path,
+         in_640 + line_colours + in_320},
+        {"3200 colours made, the grey screen fails", many_colours_24_bit(), names.shr_path,
+         "Mode3200 Brooks Format " + names.sh3_path + " created.\nWindows DIB " + names.dib_path + " created.\n"},
+        {"the temporary picture fails", few_colours_24_bit(), names.temp_256_path, ""},
+    };
+    const std::string banner_end = "Version 2.0\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write(names.input_path, c.picture.encode());
+        const Outcome r = run_armed(dir, {"pic.bmp"}, [&] { arm_file_fault(FileFault::create, c.file); });
+        EXPECT_TRUE(r.fault_fired);
+        EXPECT_EQ(r.status, 1);
+        const std::size_t after_banner = r.output.find(banner_end);
+        ASSERT_NE(after_banner, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(after_banner + banner_end.size()), c.said + output_error);
+        EXPECT_EQ(dir.files(), std::set<std::string>{names.input_path});
     }
 }
 
