@@ -1,16 +1,9 @@
 #include "library/cascade.h"
 
-#include "convert/brooks/brooks_stage.h"
-#include "convert/color640/color640_stage.h"
-#include "convert/grey/grey_dither_stage.h"
-#include "convert/grey/greyscale_stage.h"
-#include "convert/mono/mono_stage.h"
-#include "convert/palette320/color256_stage.h"
-#include "convert/palette320/sixteen_color_stage.h"
-#include "convert/truecolor/true_color_reduction.h"
 #include "core/messages.h"
 #include "read/bmp_reader.h"
 #include "write/output_failure.h"
+#include "library/stage_runs.h"
 
 #include <optional>
 #include <string>

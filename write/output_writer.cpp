@@ -241,6 +241,7 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
 }
 
 Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
+    for (const std::string& note : work.notes) run.out << note;
     if (run.captured_outputs) return capture_stage_files(run, work);
     // On any failure the stage's files go at once, made ahead or not.
     const auto failed = [&outputs](Outcome why) {

@@ -111,8 +111,8 @@ private:
     std::array<std::atomic<bool>, most_blocks> written_{};
 };
 
-// Writes the stage's files in order, or (when its outcome is not ok) makes and
-// removes those it had begun. Returns the stage's outcome, or result_output_error
+// Prints the stage's notes, then writes its files in order, or (when its
+// outcome is not ok) makes and removes those it had begun. Returns the stage's outcome, or result_output_error
 // when a file could not be created, written or closed; either way none of the
 // stage's files remains unless all went well.
 [[nodiscard]] Outcome write_stage_files(ConversionRun& run, const StageWork& work);

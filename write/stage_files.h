@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -85,8 +86,10 @@ struct OutputFile {
     std::optional<FileContent> content;
 };
 
-// The outcome of a stage's computing and the files it made, in the order in
-// which it makes them. When the outcome is not ok, the files are those the
+// What a stage answers: the outcome of its computing and the files it made,
+// in the order in which it makes them, and what it says. A stage only
+// computes; the cascade hands its work to the writer, which prints the notes,
+// writes the files and then prints the lines. When the outcome is not ok, the files are those the
 // stage had begun before it stopped (with the content it had written, or none
 // when it stopped before writing): they are made and removed again, so a
 // failing stage leaves none of its files behind and a file that cannot be
@@ -95,6 +98,12 @@ struct StageWork {
     Outcome outcome;
     std::vector<OutputFile> files;
     std::vector<std::string> lines;  // printed, each as given, once every file is written
+    // Said while the stage worked (in progress, a line it could not take):
+    // printed before any of its files is made, whatever the outcome.
+    std::vector<std::string> notes;
+    // When the stage gives up (outcome.give_up_reason), whether the
+    // 3200-colour stage takes the picture's size and the cascade goes on.
+    bool size_for_3200 = false;
 
     StageWork() = default;
     // A stage that stops before any file.
@@ -103,6 +112,12 @@ struct StageWork {
 
     void add(FileKind kind, FileContent content) { files.push_back(OutputFile{kind, std::move(content)}); }
     void line(std::string text) { lines.push_back(std::move(text)); }
+    void note(std::string_view text) { notes.emplace_back(text); }
+    // This work with a note said before all of its own.
+    [[nodiscard]] StageWork&& after_note(std::string_view text) && {
+        notes.insert(notes.begin(), std::string(text));
+        return std::move(*this);
+    }
 
     // A stage that stopped after opening these files and before writing any.
     [[nodiscard]] static StageWork stopped(Outcome why, const std::vector<FileKind>& begun) {

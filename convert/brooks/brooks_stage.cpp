@@ -250,10 +250,4 @@ StageWork brooks_work(ConversionRun& run, StageOutputs* outputs) {
     return work;
 }
 
-ConversionResult convert_brooks(ConversionRun& run) {
-    StageOutputs outputs(run);
-    const Outcome o = write_stage_files(run, brooks_work(run, &outputs), outputs);
-    return o.result;
-}
-
 }  // namespace tavelin

@@ -14,8 +14,4 @@ namespace tavelin {
 // are computed (see StageOutputs).
 [[nodiscard]] StageWork brooks_work(ConversionRun& run, StageOutputs* outputs);
 
-// brooks_work, then the files written: result_ok when they were, the reason
-// otherwise. Whether the greyscale stage follows is the cascade's choice.
-[[nodiscard]] ConversionResult convert_brooks(ConversionRun& run);
-
 }  // namespace tavelin

@@ -10,7 +10,6 @@
 #include "convert/color640/split_640.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "read/stage_input.h"
 
 namespace tavelin {
@@ -18,6 +17,15 @@ namespace tavelin {
 namespace {
 
 using R = ConversionResult;
+
+// A line of too many colours ends the stage with a word, and the cascade goes
+// on to the 16-colour stage: the word is one of the stage's notes.
+StageWork declined_aloud(StageWork work) {
+    if (work.outcome.give_up_reason.empty()) return work;
+    work.note(work.outcome.give_up_reason);
+    work.outcome = R::result_not_applicable;
+    return work;
+}
 
 // Packs the pixels through the palettes packed last into one whole screen,
 // added to work as a file of the kind given: 400-row pictures read two rows a
@@ -73,14 +81,12 @@ StageWork color_640_work(ConversionRun& run) {
     if (!h.has_screen_size()) return R::result_bad_size;
     if (const Outcome o = read_palette_640(run, reader); !o.ok()) return o;
 
-    run.out << msg::mode640_in_progress;
     build_quantized_palette(run, run.settings.mode640_threshold);
     const std::size_t row_size = h.row_bytes();
     const bool four_hundred = h.height == 400;
-    if (four_hundred && run.half_screens()) return color_640_split_work(run, reader, row_size);
-    return interlaced_work(run, reader, row_size, four_hundred);
+    StageWork work = four_hundred && run.half_screens() ? color_640_split_work(run, reader, row_size)
+                                                        : interlaced_work(run, reader, row_size, four_hundred);
+    return declined_aloud(std::move(work)).after_note(msg::mode640_in_progress);
 }
-
-ConversionResult convert_color_640(ConversionRun& run) { return write_stage_files(run, color_640_work(run)).result; }
 
 }  // namespace tavelin

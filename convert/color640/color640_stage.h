@@ -9,7 +9,4 @@ namespace tavelin {
 // The screens of run.input(), computed without touching the disk.
 [[nodiscard]] StageWork color_640_work(ConversionRun& run);
 
-// color_640_work, then the files written.
-[[nodiscard]] ConversionResult convert_color_640(ConversionRun& run);
-
 }  // namespace tavelin

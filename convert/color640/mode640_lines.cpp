@@ -150,10 +150,7 @@ Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t r
                 continue;
             }
             expand_row_to_640(run);
-            if (!record_line_colors(run, (*field)[line])) {
-                run.out << msg::too_many_line_colors;
-                return ConversionResult::result_not_applicable;
-            }
+            if (!record_line_colors(run, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
         }
     }
     return {};

@@ -43,8 +43,8 @@ void expand_row_to_640(ConversionRun& run);
 
 // Reads 200 lines of rows, bottom line first, one row per field listed (in
 // file order), recording each row's colours as that line of its field.
-// Stops on a short read, or on a fifth colour in a column group, which is
-// reported as too many colours per line.
+// Stops on a short read, or on a fifth colour in a column group, where it
+// gives up with too_many_line_colors as its reason.
 [[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
                                           std::initializer_list<FieldLineColors*> fields);
 

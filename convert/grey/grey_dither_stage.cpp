@@ -10,7 +10,6 @@
 #include "convert/grey/grey_files.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/shr_screen.h"
 
 namespace tavelin {
@@ -92,13 +91,6 @@ StageWork grey_dither_work(ConversionRun& run) {
     if (four_hundred) add_grey_extra_screens(run, work, 640, screen_labels);
     work.line(format_message(msg::dib_created, run.names.dib_path));
     return work;
-}
-
-ConversionResult convert_grey_dither_640(ConversionRun& run) {
-    const StageWork work = grey_dither_work(run);
-    // The last stage of the cascade: the helpers leave while its files are written.
-    run.let_line_helpers_go();
-    return write_stage_files(run, work).result;
 }
 
 }  // namespace tavelin

@@ -9,7 +9,4 @@ namespace tavelin {
 // The screens of run.input(), computed without touching the disk.
 [[nodiscard]] StageWork grey_dither_work(ConversionRun& run);
 
-// grey_dither_work, then the files written.
-[[nodiscard]] ConversionResult convert_grey_dither_640(ConversionRun& run);
-
 }  // namespace tavelin

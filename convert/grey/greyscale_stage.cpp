@@ -89,9 +89,4 @@ StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
     return work;
 }
 
-ConversionResult convert_greyscale(ConversionRun& run) {
-    StageOutputs outputs(run);
-    return write_stage_files(run, greyscale_work(run, &outputs), outputs).result;
-}
-
 }  // namespace tavelin

@@ -13,7 +13,4 @@ namespace tavelin {
 // of a 400-line picture are computed (see StageOutputs).
 [[nodiscard]] StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs);
 
-// greyscale_work, then the files written.
-[[nodiscard]] ConversionResult convert_greyscale(ConversionRun& run);
-
 }  // namespace tavelin

@@ -5,7 +5,6 @@
 
 #include "convert/mono/mono_rows.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "read/stage_input.h"
 
 namespace tavelin {
@@ -97,7 +96,5 @@ StageWork mono_work(ConversionRun& run) {
     }
     return work;
 }
-
-ConversionResult convert_mono(ConversionRun& run) { return write_stage_files(run, mono_work(run)).result; }
 
 }  // namespace tavelin

@@ -9,7 +9,4 @@ namespace tavelin {
 // The screens of run.input(), computed without touching the disk.
 [[nodiscard]] StageWork mono_work(ConversionRun& run);
 
-// mono_work, then the files written.
-[[nodiscard]] ConversionResult convert_mono(ConversionRun& run);
-
 }  // namespace tavelin

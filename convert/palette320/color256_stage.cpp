@@ -8,7 +8,6 @@
 #include "convert/palette320/row_runs.h"
 #include "convert/palette320/split_multipalette.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/row_halving.h"
 #include "shr/shr_screen.h"
 
@@ -126,20 +125,20 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
 
 }  // namespace
 
-ConversionResult convert_256_color(ConversionRun& run) {
+StageWork color_256_work(ConversionRun& run) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o.result;
+    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o;
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
-    if (run.half_screens()) return convert_split_multipalette(run, reader, pic.row_bytes);
+    if (run.half_screens()) return split_multipalette_work(run, reader, pic.row_bytes);
 
     std::array<IndexCounts, 2> sets{};
-    if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o.result;
+    if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o;
     for (int f = 0; f < pic.fields; ++f) {
-        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return convert_multipalette_320(run);
+        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return multipalette_320_work(run);
     }
-    return write_stage_files(run, single_palette_work(reader, run, pic, sets)).result;
+    return single_palette_work(reader, run, pic, sets);
 }
 
 }  // namespace tavelin

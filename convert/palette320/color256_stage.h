@@ -2,9 +2,12 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 
-[[nodiscard]] ConversionResult convert_256_color(ConversionRun& run);
+// The screens of run.input(): one-palette screens, half screens (S on a
+// 400-line picture) or multipalette screens (see multipalette_stage.h).
+[[nodiscard]] StageWork color_256_work(ConversionRun& run);
 
 }  // namespace tavelin

@@ -1,7 +1,6 @@
 #include "convert/palette320/multipalette_common.h"
 
 #include "color/ega_snap.h"
-#include "core/messages.h"
 #include "read/stage_input.h"
 
 namespace tavelin {
@@ -35,17 +34,6 @@ Outcome reread_input(BmpReader& reader, ConversionRun& run) {
         return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};
-}
-
-ConversionResult conclude(ConversionRun& run, const Outcome& outcome, bool brooks_takes_size) {
-    if (outcome.give_up_reason.empty()) return outcome.result;
-    run.out << outcome.give_up_reason;
-    if (brooks_takes_size) {
-        run.out << msg::brooks_follows;
-        return ConversionResult::result_not_applicable;
-    }
-    run.out << msg::no_brooks_follows;
-    return ConversionResult::result_no_brooks_size;
 }
 
 }  // namespace tavelin

@@ -1,6 +1,5 @@
 // Pieces the 320-mode stages for 256-colour pictures share: the colour table
-// with its optional EGA snap, passes over the input again, and the way a
-// multipalette stage gives up.
+// with its optional EGA snap and passes over the input again.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +24,5 @@ inline constexpr int bmp_palette_entries = 256;
 // Goes back to the start of the input for another pass: headers and colour
 // table again, snapped again when ega_snap is set.
 [[nodiscard]] Outcome reread_input(BmpReader& reader, ConversionRun& run);
-
-// Finishes a multipalette stage: its result as it stands, or, when it gave up,
-// the reason and what happens next. When the 3200-colour stage takes the
-// picture's size the cascade goes on (result_not_applicable); otherwise it
-// stops with result_no_brooks_size.
-[[nodiscard]] ConversionResult conclude(ConversionRun& run, const Outcome& outcome, bool brooks_takes_size);
 
 }  // namespace tavelin

@@ -7,7 +7,6 @@
 #include "shr/row_halving.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/shr_screen.h"
 
 namespace tavelin {
@@ -116,16 +115,16 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
 
 }  // namespace
 
-ConversionResult convert_multipalette_320(ConversionRun& run) {
+StageWork multipalette_320_work(ConversionRun& run) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o.result;
+    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o;
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400};
+    StageWork work = convert_fields(reader, run, pic).after_note(msg::mode320_in_progress);
     // The 3200-colour stage takes 320 x 200 and 640 x 400 only.
-    const bool brooks_size = (h.width == 320) == (h.height == 200);
-    run.out << msg::mode320_in_progress;
-    return conclude(run, write_stage_files(run, convert_fields(reader, run, pic)), brooks_size);
+    work.size_for_3200 = (h.width == 320) == (h.height == 200);
+    return work;
 }
 
 }  // namespace tavelin

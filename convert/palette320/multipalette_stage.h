@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/conversion_run.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 
-// Opens the input itself. Gives up (with its message lines, and no file left)
-// when a line has more than 16 colours or the lines need more than 16 palettes.
-[[nodiscard]] ConversionResult convert_multipalette_320(ConversionRun& run);
+// The screens of run.input(); opens the input itself. Gives up (the reason in
+// its outcome, and whether the 3200-colour stage takes the size) when a line
+// has more than 16 colours or the lines need more than 16 palettes.
+[[nodiscard]] StageWork multipalette_320_work(ConversionRun& run);
 
 }  // namespace tavelin

@@ -9,7 +9,6 @@
 
 #include "color/ega_snap.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/row_halving.h"
 #include "shr/shr_screen.h"
 #include "read/stage_input.h"
@@ -96,7 +95,5 @@ StageWork sixteen_color_work(ConversionRun& run) {
     if (h.width == 640) work.line(std::string(msg::horizontal_reduced_sixteen));
     return work;
 }
-
-ConversionResult convert_16_color(ConversionRun& run) { return write_stage_files(run, sixteen_color_work(run)).result; }
 
 }  // namespace tavelin

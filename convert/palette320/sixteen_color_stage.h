@@ -9,7 +9,4 @@ namespace tavelin {
 // The screens of run.input(), computed without touching the disk.
 [[nodiscard]] StageWork sixteen_color_work(ConversionRun& run);
 
-// sixteen_color_work, then the files written.
-[[nodiscard]] ConversionResult convert_16_color(ConversionRun& run);
-
 }  // namespace tavelin

@@ -7,7 +7,6 @@
 #include "shr/row_halving.h"
 #include "convert/common/quantized_palette.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/shr_screen.h"
 
 namespace tavelin {
@@ -82,11 +81,11 @@ StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_
 
 }  // namespace
 
-ConversionResult convert_split_multipalette(ConversionRun& run, BmpReader& reader, std::size_t row_bytes) {
-    run.out << msg::split_in_progress;
-    const Outcome outcome = write_stage_files(run, convert_halves(reader, run, row_bytes));
+StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes) {
+    StageWork work = convert_halves(reader, run, row_bytes).after_note(msg::split_in_progress);
     // Of the sizes split, the 3200-colour stage takes 640 x 400 only.
-    return conclude(run, outcome, row_bytes == 640);
+    work.size_for_3200 = row_bytes == 640;
+    return work;
 }
 
 }  // namespace tavelin

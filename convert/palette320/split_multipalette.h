@@ -6,12 +6,13 @@
 
 #include "core/conversion_run.h"
 #include "read/bmp_reader.h"
+#include "write/stage_files.h"
 
 namespace tavelin {
 
-// reader: the open input, positioned at its first pixel row; row_bytes: 320 or
-// 640, the picture's width.
-[[nodiscard]] ConversionResult convert_split_multipalette(ConversionRun& run, BmpReader& reader,
-                                                          std::size_t row_bytes);
+// The two half screens. reader: the open input, positioned at its first pixel
+// row; row_bytes: 320 or 640, the picture's width. Gives up as the
+// multipalette stage does (see multipalette_stage.h).
+[[nodiscard]] StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes);
 
 }  // namespace tavelin

@@ -24,7 +24,6 @@
 #include "convert/common/repeated_row.h"
 #include "convert/truecolor/reduced_palette.h"
 #include "write/bmp_writer.h"
-#include "write/output_writer.h"
 
 namespace tavelin {
 
@@ -141,13 +140,6 @@ StageWork true_color_work(ConversionRun& run) {
     StageWork work;
     work.add(FileKind::temp_256, std::move(temp));
     return work;
-}
-
-ConversionResult reduce_true_color(ConversionRun& run) {
-    StageWork work = true_color_work(run);
-    if (const Outcome o = write_stage_files(run, work); !o.ok()) return o.result;
-    run.temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
-    return R::result_ok;
 }
 
 }  // namespace tavelin

@@ -10,8 +10,4 @@ namespace tavelin {
 // result_not_applicable when the picture has more than 256 colours.
 [[nodiscard]] StageWork true_color_work(ConversionRun& run);
 
-// true_color_work, then the file written and the picture kept in run.temp_256
-// for the stages that follow; result_ok when that was done.
-[[nodiscard]] ConversionResult reduce_true_color(ConversionRun& run);
-
 }  // namespace tavelin

@@ -16,6 +16,7 @@
 #include "write/pending_outputs.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

@@ -5,6 +5,7 @@
 #include "tests/convert/grey/grey_stage_fixture.h"
 #include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

@@ -4,6 +4,7 @@
 
 #include "tests/convert/palette320/multipalette_test_fixture.h"
 #include "tests/support/file_fault_plan.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

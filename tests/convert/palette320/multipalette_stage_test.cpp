@@ -4,12 +4,18 @@
 #include "color/ega_snap.h"
 #include "tests/convert/palette320/multipalette_test_fixture.h"
 #include "tests/support/file_fault_plan.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 
 namespace {
 
 constexpr const char* in_progress = "Multipalette mode320 in progress...\n";
+
+// The multipalette screens alone, as the 256-colour stage hands them on.
+ConversionResult convert_multipalette_320(ConversionRun& run) {
+    return deliver_stage_work(run, multipalette_320_work(run));
+}
 
 // Line y needs palette p(y) of `count` full palettes of 16 colours.
 std::vector<std::vector<int>> full_palette_lines(int count) {

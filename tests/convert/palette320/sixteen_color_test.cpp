@@ -13,6 +13,7 @@
 #include "tests/support/screen_difference.h"
 #include "tests/support/stage_run.h"
 #include "tests/support/temp_dir.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

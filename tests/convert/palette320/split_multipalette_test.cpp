@@ -5,6 +5,7 @@
 #include "convert/palette320/color256_stage.h"
 #include "tests/convert/palette320/multipalette_test_fixture.h"
 #include "tests/support/file_fault_plan.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

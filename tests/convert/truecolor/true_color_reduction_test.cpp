@@ -11,6 +11,7 @@
 #include "file/binary_file.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/stage_run.h"
+#include "library/stage_runs.h"
 
 namespace tavelin::test {
 

@@ -1,0 +1,79 @@
+#include "library/stage_runs.h"
+
+#include "convert/brooks/brooks_stage.h"
+#include "convert/color640/color640_stage.h"
+#include "convert/grey/grey_dither_stage.h"
+#include "convert/grey/greyscale_stage.h"
+#include "convert/mono/mono_stage.h"
+#include "convert/palette320/color256_stage.h"
+#include "convert/palette320/sixteen_color_stage.h"
+#include "convert/truecolor/true_color_reduction.h"
+#include "core/messages.h"
+#include "write/output_writer.h"
+
+namespace tavelin {
+
+namespace {
+
+using R = ConversionResult;
+
+// The stage's result once its work is written: as it stands, or, when the
+// stage gave up, the reason and what happens next.
+R conclude(ConversionRun& run, const Outcome& written, bool size_for_3200) {
+    if (written.give_up_reason.empty()) return written.result;
+    run.out << written.give_up_reason;
+    if (size_for_3200) {
+        run.out << msg::brooks_follows;
+        return R::result_not_applicable;
+    }
+    run.out << msg::no_brooks_follows;
+    return R::result_no_brooks_size;
+}
+
+R deliver(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
+    return conclude(run, write_stage_files(run, work, outputs), work.size_for_3200);
+}
+
+R deliver(ConversionRun& run, const StageWork& work) { return deliver_stage_work(run, work); }
+
+}  // namespace
+
+R deliver_stage_work(ConversionRun& run, const StageWork& work) {
+    StageOutputs outputs(run);
+    return deliver(run, work, outputs);
+}
+
+R convert_mono(ConversionRun& run) { return deliver(run, mono_work(run)); }
+
+R convert_color_640(ConversionRun& run) { return deliver(run, color_640_work(run)); }
+
+R convert_16_color(ConversionRun& run) { return deliver(run, sixteen_color_work(run)); }
+
+R convert_256_color(ConversionRun& run) { return deliver(run, color_256_work(run)); }
+
+R reduce_true_color(ConversionRun& run) {
+    StageWork work = true_color_work(run);
+    if (const R r = deliver(run, work); r != R::result_ok) return r;
+    run.temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
+    return R::result_ok;
+}
+
+R convert_brooks(ConversionRun& run) {
+    StageOutputs outputs(run);
+    const StageWork work = brooks_work(run, &outputs);
+    return deliver(run, work, outputs);
+}
+
+R convert_greyscale(ConversionRun& run) {
+    StageOutputs outputs(run);
+    const StageWork work = greyscale_work(run, &outputs);
+    return deliver(run, work, outputs);
+}
+
+R convert_grey_dither_640(ConversionRun& run) {
+    const StageWork work = grey_dither_work(run);
+    run.let_line_helpers_go();
+    return deliver(run, work);
+}
+
+}  // namespace tavelin
