@@ -20,6 +20,10 @@ constexpr int taps = 2 * radius + 1;
 // 0.08 kept more dots away but cost the 16-palette screens a tenth of their
 // blurred figure, 0.15 costs them and the 3200-colour files 3%).
 constexpr float plausible_reach = 0.15f;
+// The same for the mix of a 640-mode pixel pair seen as one pixel (measured on
+// the benchmark's photos: flat-area dots 8.8 to 2.3 per thousand for 5% more
+// blurred error; 0.15 kept 6.4, 0.05 kept 0.75 for 19%).
+constexpr float plausible_mix_reach = 0.1f;
 
 using Vec = std::array<float, 3>;
 // A symmetric 3 x 3 matrix: xx, yy, zz, xy, xz, yz.
@@ -104,6 +108,24 @@ std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, cons
     std::uint16_t allowed = 0;
     for (int c = range.first; c < range.first + range.count; ++c)
         if (distance[static_cast<std::size_t>(c)] <= nearest + plausible_reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+    return allowed;
+}
+
+// The entries (a bit each) of range whose mix with a partner colour is little
+// farther from the pixel's own colour than the nearest such mix.
+std::uint16_t plausible_mixes(const Palette16& palette, EntryRange range, const LinearRgb& partner, const Oklab& own) {
+    std::array<float, 16> distance{};
+    float nearest = std::numeric_limits<float>::max();
+    for (int c = range.first; c < range.first + range.count; ++c) {
+        const LinearRgb& v = palette[static_cast<std::size_t>(c)].linear;
+        const Oklab mixed = oklab_of_linear({0.5f * (v.r + partner.r), 0.5f * (v.g + partner.g), 0.5f * (v.b + partner.b)});
+        distance[static_cast<std::size_t>(c)] = std::sqrt(oklab_distance2(mixed, own));
+        nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
+    }
+    std::uint16_t allowed = 0;
+    for (int c = range.first; c < range.first + range.count; ++c)
+        if (distance[static_cast<std::size_t>(c)] <= nearest + plausible_mix_reach)
+            allowed = static_cast<std::uint16_t>(allowed | 1u << c);
     return allowed;
 }
 
@@ -249,8 +271,12 @@ bool Refinement::pixel_pass() {
                 for (int c = range.first; c < range.first + range.count; ++c)
                     cost[static_cast<std::size_t>(c)] += palettes.pair_contrast * oklab_distance2(palette[static_cast<std::size_t>(c)].lab, partner);
             }
-            // A 640-mode column has four colours: it needs all of them.
-            const std::uint16_t allowed = palettes.mode640 ? 0xFFFF : plausible_entries(palette, range, source_lab[at]);
+            // A 640-mode column has four colours: it needs all of them, but
+            // where a pair is seen as one pixel, its mix is held near the source as a 320-mode pixel is.
+            const std::uint16_t allowed =
+                !palettes.mode640       ? plausible_entries(palette, range, source_lab[at])
+                : palettes.seen_as_pairs ? plausible_mixes(palette, range, palette[indices[at ^ 1]].linear, source_lab[at])
+                                         : std::uint16_t{0xFFFF};
             int best = indices[at];
             float best_cost = (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
             for (int c = range.first; c < range.first + range.count; ++c)

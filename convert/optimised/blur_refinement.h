@@ -54,6 +54,8 @@ struct LinePalettes {
     float line_lightness = 0;               // weight of each line's and column's own lightness (0: not weighed)
     float pair_contrast = 0;                // 640 mode: weight of the squared Oklab distance between a pixel
                                             // pair's two columns (0: not weighed)
+    bool seen_as_pairs = false;             // 640 mode: a pixel pair is seen as one pixel, the mix of its
+                                            // columns, and held near the source as a 320-mode pixel is
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

@@ -257,6 +257,7 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
         lines.entry_passes = entry_passes_640;
         lines.line_lightness = pairs_line_lightness_weight;
         lines.pair_contrast = pair_contrast_weight;
+        lines.seen_as_pairs = true;
         for (int y = 0; y < field_lines; ++y)
             lines.of_line.push_back(&plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
         refine_for_blur(drawn, lines, indices, screen_refinement_passes);

@@ -258,6 +258,16 @@ TEST(OptimisedStages, TheRefinementTurnsA640StripeIntoAPairOfCloseColours) {
     EXPECT_NEAR(light_after, light_before, 0.01);
 }
 
+TEST(OptimisedStages, A640PairSeenAsOnePixelStaysNearItsColourInFlatAreas) {
+    // The benchmark's astronaut in 640 mode: the refinement may give a pixel
+    // pair only mixes little farther from its colour than the nearest one, or
+    // its smooth backdrop fills with off-colour dots (27 per thousand flat
+    // pixels without that limit, about 5.6 with it).
+    const FittedPicture source = read_source_picture(TAVELIN_SOURCE_DIR "/bench/pictures/astronaut.bmp");
+    ASSERT_TRUE(source.ok());
+    EXPECT_LT(faults(source.picture, OptimisedMode::mode640, Dither::fs).flat_dots_per_thousand, 12);
+}
+
 TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours) {
     // A grey halfway between hardware levels 8 and 9, too far from both to be
     // drawn in one: the palette's dither partner mixes it from both sides. In
