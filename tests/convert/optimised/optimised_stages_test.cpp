@@ -355,7 +355,7 @@ TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
     const struct {
         OptimisedMode mode;
         double most;
-    } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.8}};
+    } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.9}};
     for (const auto& f : floors) {
         SCOPED_TRACE(name_of(f.mode, Dither::fs));
         const auto q = measure_quality(source.picture, shown(convert_optimised(source.picture, f.mode, Dither::fs, false).front()));
