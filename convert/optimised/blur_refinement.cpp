@@ -98,7 +98,7 @@ Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
 // colour than the nearest entry is. The blurred measure hardly tells one dark
 // dot among light ones from a fine mix of near colours, nor a glyph pixel
 // from its neighbour moved sideways, but the eye sees both at once.
-std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, const Oklab& own) {
+std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, const Oklab& own, float reach) {
     std::array<float, 16> distance{};
     float nearest = std::numeric_limits<float>::max();
     for (int c = range.first; c < range.first + range.count; ++c) {
@@ -107,7 +107,7 @@ std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, cons
     }
     std::uint16_t allowed = 0;
     for (int c = range.first; c < range.first + range.count; ++c)
-        if (distance[static_cast<std::size_t>(c)] <= nearest + plausible_reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+        if (distance[static_cast<std::size_t>(c)] <= nearest + reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
     return allowed;
 }
 
@@ -264,6 +264,8 @@ bool Refinement::pixel_pass() {
                     cost[c] += 2 * dy * s + dy * dy * c2;
                 }
             }
+            if (palettes.smooth_fidelity > 0 && field.smooth[at])
+                for (std::size_t c = 0; c < 16; ++c) cost[c] += palettes.smooth_fidelity * oklab_distance2(palette[c].lab, source_lab[at]);
             const EntryRange range = entries_for(palettes.mode640, x);
             if (palettes.pair_contrast > 0) {
                 // The other column of the pixel's pair: far colours side by side are seen as a stripe.
@@ -274,7 +276,7 @@ bool Refinement::pixel_pass() {
             // A 640-mode column has four colours: it needs all of them, but
             // where a pair is seen as one pixel, its mix is held near the source as a 320-mode pixel is.
             const std::uint16_t allowed =
-                !palettes.mode640       ? plausible_entries(palette, range, source_lab[at])
+                !palettes.mode640       ? plausible_entries(palette, range, source_lab[at], field.smooth[at] ? palettes.smooth_reach : plausible_reach)
                 : palettes.seen_as_pairs ? plausible_mixes(palette, range, palette[indices[at ^ 1]].linear, source_lab[at])
                                          : std::uint16_t{0xFFFF};
             int best = indices[at];
@@ -348,12 +350,34 @@ void Refinement::entry_pass() {
             }
             Vec grad{};
             Sym h{};
+            // The smooth pixels' own error, as a count and a sum of their colours.
+            int smooth_count = 0;
+            Oklab smooth_sum{};
+            if (palettes.smooth_fidelity > 0)
+                for (const std::size_t p : pixels)
+                    if (field.smooth[p]) {
+                        ++smooth_count;
+                        smooth_sum.l += source_lab[p].l;
+                        smooth_sum.a += source_lab[p].a;
+                        smooth_sum.b += source_lab[p].b;
+                    }
+            // What moving the entry from one colour to another adds to it.
+            const auto plain = [&](const Oklab& to, const Oklab& from) {
+                if (smooth_count == 0) return 0.0f;
+                const auto part = [&](const Oklab& c) {
+                    return static_cast<float>(smooth_count) * (c.l * c.l + c.a * c.a + c.b * c.b) -
+                           2 * (c.l * smooth_sum.l + c.a * smooth_sum.a + c.b * smooth_sum.b);
+                };
+                return palettes.smooth_fidelity * (part(to) - part(from));
+            };
             for (const std::size_t k : touched) {
                 const float b = spread[k];
                 for (int q = 0; q < 3; ++q) grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
                 for (int q = 0; q < 6; ++q) h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
             }
-            const LineLightness::Together lines = lightness ? lightness->together(pixels) : LineLightness::Together{};
+            // 640 mode's pairs weigh the lines' lightness in their refit too (see line_lightness.h).
+            const LineLightness::Together lines =
+                lightness && palettes.mode640 ? lightness->together(pixels) : LineLightness::Together{};
             auto change = [&](const Vec& d) {
                 const Vec hd = times(h, d);
                 const float dy = luminance_of({d[0], d[1], d[2]});
@@ -371,7 +395,8 @@ void Refinement::entry_pass() {
                         if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || gg < 0 || gg > 15 || bb < 0 || bb > 15) continue;
                         const int word = (r << 8) | (gg << 4) | bb;
                         const ShownColor to = shown_color(static_cast<Rgb12>(word));
-                        const float cost = change({to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b});
+                        const float cost = change({to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b}) +
+                                           plain(to.lab, old.lab);
                         if (cost < best_change) {
                             best_change = cost;
                             best_word = word;

@@ -30,14 +30,15 @@ inline constexpr int screen_entry_passes = 2;
 
 // Weight of each line's and column's own lightness against the blurred error
 // (convert/optimised/line_lightness.h), measured on the benchmark's photos:
-// the 3200-colour file 0.025 (row streak 1.20 to 0.80 for 2% more blurred
-// error; more cost it more than its budget), the screens 0.05 (1.25 to 0.54
-// for 4%). A 640-wide screen does without: its columns' four colours leave no
-// room; a 320-wide picture's pixel pairs take 0.01 (with the pairs' contrast
-// below: row streak 1.72 to 1.31 for 2.5%; 0.025 gave 1.04 for 7% and half as
-// many dots again).
-inline constexpr float line_lightness_weight = 0.025f;
-inline constexpr float screen_line_lightness_weight = 0.05f;
+// the 3200-colour file 0.035 (with its palettes' smooth weight and near
+// partners, row streak 1.20 to 0.69 for 3% more blurred error), the screens
+// 0.03 (1.25 to 0.64 for 3%, leaving room for their smooth fidelity). A
+// 640-wide screen does without: its columns' four colours leave no room; a
+// 320-wide picture's pixel pairs take 0.01 (with the pairs' contrast below:
+// row streak 1.72 to 1.31 for 2.5%; 0.025 gave 1.04 for 7% and half as many
+// dots again).
+inline constexpr float line_lightness_weight = 0.035f;
+inline constexpr float screen_line_lightness_weight = 0.03f;
 inline constexpr float pairs_line_lightness_weight = 0.01f;
 // Weight of the squared Oklab distance between a 640-mode pixel pair's two
 // columns, for a 320-wide picture, where the pair is one pixel seen as their
@@ -45,6 +46,21 @@ inline constexpr float pairs_line_lightness_weight = 0.01f;
 // within a pair from 0.140 to 0.115 for 2.3% more blurred error; 0.01 to
 // 0.107 for 5%). The blur alone barely sees a stripe one column wide.
 inline constexpr float pair_contrast_weight = 0.005f;
+// How much farther than the nearest entry from a smooth pixel's own colour the
+// entries the refinement may give it lie, in Oklab (measured on the benchmark's
+// photos: the 3200-colour file's own palettes need little, 0.05 taking away
+// a third of the dots in smooth areas; 0.05 cost the screens 8% of their
+// blurred error, 0.12 nothing, for a fifth of the dots).
+inline constexpr float line_smooth_reach = 0.05f;
+inline constexpr float screen_smooth_reach = 0.12f;
+// In a smooth area the eye sees each pixel's own colour as well as the blurred
+// mix: the refinement weighs a smooth pixel's own Oklab error too, by these
+// (measured on the benchmark's photos: the 3200-colour file's dots in smooth
+// areas a third fewer at no cost to the blurred error, the screens' 6.0 to
+// 4.9 per thousand for 1%; more cost the blurred error more than the dots
+// were worth).
+inline constexpr float line_smooth_fidelity = 0.015f;
+inline constexpr float screen_smooth_fidelity = 0.01f;
 
 struct LinePalettes {
     std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
@@ -56,6 +72,8 @@ struct LinePalettes {
                                             // pair's two columns (0: not weighed)
     bool seen_as_pairs = false;             // 640 mode: a pixel pair is seen as one pixel, the mix of its
                                             // columns, and held near the source as a 320-mode pixel is
+    float smooth_reach = 0.15f;             // the plausible reach (blur_refinement.cpp) of smooth pixels
+    float smooth_fidelity = 0;              // weight of a smooth pixel's own (unblurred) error
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "convert/optimised/line_palette_fit.h"
@@ -54,10 +55,32 @@ float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float error_limit = 0.2f;
 float limited(float e) { return e < -error_limit ? -error_limit : (e > error_limit ? error_limit : e); }
 
-int nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range, const EntryPenalty* penalty) {
+// How much farther than the nearest entry from a smooth pixel's own colour
+// the entries it may take lie, in Oklab (measured on the benchmark's photos:
+// 0.05 takes away a quarter of the dots of far colours in smooth areas at no
+// cost to the blurred error; 0.02 cost the 3200-colour files 5% of it).
+constexpr float smooth_reach = 0.05f;
+
+// The entries (a bit each) of range within smooth_reach of the nearest to own.
+std::uint16_t near_entries(const Palette16& palette, EntryRange range, const LinearRgb& own) {
+    const Oklab lab = oklab_of_linear(own);
+    std::array<float, 16> distance{};
+    float nearest = std::numeric_limits<float>::max();
+    for (int i = range.first; i < range.first + range.count; ++i)
+        nearest = std::min(nearest, distance[static_cast<std::size_t>(i)] =
+                                        std::sqrt(oklab_distance2(lab, palette[static_cast<std::size_t>(i)].lab)));
+    std::uint16_t near = 0;
+    for (int i = range.first; i < range.first + range.count; ++i)
+        if (distance[static_cast<std::size_t>(i)] <= nearest + smooth_reach) near = static_cast<std::uint16_t>(near | 1u << i);
+    return near;
+}
+
+int nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range, const EntryPenalty* penalty,
+                  std::uint16_t allowed = 0xFFFF) {
     int best = range.first;
     float best_distance = std::numeric_limits<float>::max();
     for (int i = range.first; i < range.first + range.count; ++i) {
+        if (!(allowed >> i & 1)) continue;
         const float d = oklab_distance2(want, palette[static_cast<std::size_t>(i)].lab) +
                         (penalty ? (*penalty)[static_cast<std::size_t>(i)] : 0.0f);
         if (d < best_distance) {
@@ -93,7 +116,7 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
 
 void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette,
                           std::uint8_t* indices, const std::uint8_t* keep, const int* exact,
-                          const EntryPenalty* penalty) {
+                          const EntryPenalty* penalty, const LinearRgb* source, const std::uint8_t* smooth) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
     std::vector<LinearRgb> ahead(static_cast<std::size_t>(width_), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
@@ -116,7 +139,10 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
         if (dither_ == Dither::ordered)
             lab.l += (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -
                      ordered_spread / 2;
-        const int chosen = nearest_entry(lab, palette, entries_for(mode640_, x), penalty);
+        const EntryRange range = entries_for(mode640_, x);
+        const int chosen = smooth && smooth[at]
+                               ? nearest_entry(lab, palette, range, penalty, near_entries(palette, range, source[at]))
+                               : nearest_entry(lab, palette, range, penalty);
         indices[at] = static_cast<std::uint8_t>(chosen);
         const LinearRgb& shown = palette[static_cast<std::size_t>(chosen)].linear;
         const LinearRgb error{limited(want.r - shown.r), limited(want.g - shown.g), limited(want.b - shown.b)};

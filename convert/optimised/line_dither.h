@@ -45,8 +45,13 @@ public:
     // Picks an entry for every pixel of line y into indices. A pixel marked in
     // keep (when given) whose colour word in exact the palette holds shows it,
     // and neither takes nor passes on error: flats of one hardware colour stay exact.
+    // A pixel marked in smooth (when given, with the source line) takes only
+    // entries little farther from its source colour than the nearest: in a
+    // smooth area a pixel of a far colour is seen as a dot, however well it
+    // evens out the error.
     void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
-                const std::uint8_t* keep = nullptr, const int* exact = nullptr, const EntryPenalty* penalty = nullptr);
+                const std::uint8_t* keep = nullptr, const int* exact = nullptr, const EntryPenalty* penalty = nullptr,
+                const LinearRgb* source = nullptr, const std::uint8_t* smooth = nullptr);
 
     // Hands the last dithered line's error on to the lines below and moves down.
     void commit();

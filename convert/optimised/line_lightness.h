@@ -6,7 +6,9 @@
 // error of the shown luminance smoothed along the line (and, for stripes
 // running down, along the column) by a Gaussian of sd 3 pixels, weighted as
 // the eye weighs a lightness step at that brightness; the refinement adds it
-// to the blurred error it lowers.
+// to the blurred error it lowers. In 320 mode it does not decide the refits of
+// palette entries: the term sees only luminance, and there it bought
+// lightness with tints, a grey ramp's entries moving off the greys.
 #pragma once
 
 #include <array>

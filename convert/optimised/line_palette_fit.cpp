@@ -42,10 +42,54 @@ void serving(const std::vector<Oklab>& centres, int k, const std::vector<Weighte
     }
 }
 
+// The hardware colour to mix with shown so that a fine mix of the two shows
+// want. Its mirror through want gives want exactly (nearness 0), but when
+// want lies near the middle of its cell of hardware colours the mirror is the
+// cell's far corner, and each of its pixels is seen as a dot of another
+// colour; so with a nearness, of the hardware colours a level or less from
+// shown toward want in each channel, the one taken is that whose mixes with shown come
+// nearest want, its distance from want counted in by the nearness for the
+// share of it the mix needs. A near-neutral colour keeps its mirror: its near
+// partners would be tints, seen at once among greys.
+Rgb12 partner_of(const Oklab& want, const ShownColor& shown, float nearness) {
+    const LinearRgb w = linear_of_oklab(want);
+    auto across = [](float wv, float sv) { const float v = 2 * wv - sv; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
+    const Rgb12 mirror = nearest_rgb12({across(w.r, shown.linear.r), across(w.g, shown.linear.g), across(w.b, shown.linear.b)});
+    constexpr float neutral = 0.01f;  // chroma in Oklab
+    if (nearness <= 0 || want.a * want.a + want.b * want.b < neutral * neutral) return mirror;
+    // A partner steps each channel only toward want (a grey's partners stay grey).
+    const auto toward = [](int step, float residual) { return step == 0 || (step > 0) == (residual > 0); };
+    const Rgb12 s = shown.word;
+    Rgb12 best = mirror;
+    float best_cost = std::numeric_limits<float>::max();
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dg = -1; dg <= 1; ++dg)
+            for (int db = -1; db <= 1; ++db) {
+                const int r = ((s >> 8) & 15) + dr, g = ((s >> 4) & 15) + dg, b = (s & 15) + db;
+                if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || g < 0 || g > 15 || b < 0 || b > 15) continue;
+                if (!toward(dr, w.r - shown.linear.r) || !toward(dg, w.g - shown.linear.g) || !toward(db, w.b - shown.linear.b))
+                    continue;
+                const ShownColor& p = shown_color(static_cast<Rgb12>((r << 8) | (g << 4) | b));
+                // The point of the segment from shown to p nearest want.
+                const float sx = shown.lab.l, sy = shown.lab.a, sz = shown.lab.b;
+                const float ux = p.lab.l - sx, uy = p.lab.a - sy, uz = p.lab.b - sz;
+                const float length2 = ux * ux + uy * uy + uz * uz;
+                const float t = std::min(1.0f, ((want.l - sx) * ux + (want.a - sy) * uy + (want.b - sz) * uz) / length2);
+                if (t <= 0) continue;  // mixes with shown lead away from want
+                const Oklab mix{sx + t * ux, sy + t * uy, sz + t * uz};
+                const float cost = oklab_distance2(mix, want) + nearness * t * oklab_distance2(p.lab, want);
+                if (cost < best_cost) {
+                    best_cost = cost;
+                    best = p.word;
+                }
+            }
+    return best;
+}
+
 }  // namespace
 
 void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
-                         const std::vector<WeightedColor>& samples, int partners) {
+                         const std::vector<WeightedColor>& samples, int partners, float nearness) {
     constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step
     const int k = static_cast<int>(std::min(centres.size(), palette.size()));
     std::vector<bool> taken(static_cast<std::size_t>(k), false), gone(static_cast<std::size_t>(k), false);
@@ -72,11 +116,8 @@ void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
         if (least < 0 || loss[static_cast<std::size_t>(least)] >= worst_loss) return;
         taken[static_cast<std::size_t>(least)] = true;
         gone[static_cast<std::size_t>(least)] = true;
-        const LinearRgb want = linear_of_oklab(centres[static_cast<std::size_t>(worst)]);
-        const LinearRgb& shown = palette[static_cast<std::size_t>(worst)].linear;
-        auto across = [](float w, float s) { const float v = 2 * w - s; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
         palette[static_cast<std::size_t>(least)] =
-            shown_color(nearest_rgb12({across(want.r, shown.r), across(want.g, shown.g), across(want.b, shown.b)}));
+            shown_color(partner_of(centres[static_cast<std::size_t>(worst)], palette[static_cast<std::size_t>(worst)], nearness));
     }
 }
 

@@ -21,8 +21,18 @@ namespace tavelin {
 // the eye after the dither).
 inline constexpr int fit_iterations = 10;
 inline constexpr int line_fit_iterations = 2;
-// Entries a palette spends on dither partners (measured: more gain nothing).
+// Entries a palette spends on dither partners (measured: more gain nothing),
+// and a 3200-colour line's, whose partners lie near the colour they serve
+// (see add_dither_partners; measured on the benchmark's photos: four near
+// partners lowered both the blurred error and the dots in smooth areas, 2.66
+// to 1.75 per thousand; in the screens near partners left more dots).
 inline constexpr int dither_partners = 2;
+inline constexpr int line_dither_partners = 4;
+inline constexpr float line_partner_nearness = 0.5f;
+// How much more a smooth pixel's colour weighs in fitting a 3200-colour
+// line's palette (measured: 3 lowered the blurred error and the dots; 10 the
+// dots but not the error).
+inline constexpr float smooth_sample_weight = 3;
 
 // The hardware colours nearest to 16 Oklab centres.
 [[nodiscard]] Palette16 palette_of_centres(const std::vector<Oklab>& centres);
@@ -30,9 +40,10 @@ inline constexpr int dither_partners = 2;
 // A flat colour the hardware cannot show exactly is best shown as a fine mix
 // of the two hardware colours either side of it. The entries (of palette,
 // fitted as centres) that serve the most pixels worst in this way get their
-// partners, in place of the entries that serve the fewest pixels.
+// partners, in place of the entries that serve the fewest pixels; nearness
+// (0: the partner's mixes reach the colour exactly) brings partners nearer it.
 void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
-                         const std::vector<WeightedColor>& samples, int partners);
+                         const std::vector<WeightedColor>& samples, int partners, float nearness = 0);
 
 // Oklab samples of linear colours, weight 1 each.
 void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedColor>& samples);

@@ -58,11 +58,14 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         ditherer.targets(field.line(y), targets);
         samples.clear();
         append_samples(targets, samples);
+        for (int x = 0; x < width; ++x)
+            if (field.smooth_line(y)[x]) samples[static_cast<std::size_t>(x)].weight = smooth_sample_weight;
         const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
         Palette16 palette = palette_of_centres(centres);
-        add_dither_partners(palette, centres, samples, dither_partners);
+        add_dither_partners(palette, centres, samples, line_dither_partners, line_partner_nearness);
         pin_kept_colors(palette, kept_colors(field, {y}));
-        ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y));
+        ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y), nullptr, field.line(y),
+                          field.smooth_line(y));
         ditherer.commit();
         palettes[static_cast<std::size_t>(y)] = palette;
         std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
@@ -71,6 +74,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         for (auto& p : palettes) lines.of_line.push_back(&p);
         lines.entry_passes = line_entry_passes;
         lines.line_lightness = line_lightness_weight;
+        lines.smooth_reach = line_smooth_reach;
+        lines.smooth_fidelity = line_smooth_fidelity;
         refine_for_blur(field, lines, all_indices, refinement_passes);
     }
     for (int y = 0; y < field_lines; ++y)

@@ -186,6 +186,8 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
     lines.mode640 = mode640;
     lines.entry_passes = entry_passes;
     lines.line_lightness = mode640 ? 0.0f : screen_line_lightness_weight;
+    lines.smooth_reach = screen_smooth_reach;
+    lines.smooth_fidelity = mode640 ? 0.0f : screen_smooth_fidelity;
     LineDitherer ditherer(dither, field.width, mode640);
     std::vector<LinearRgb> targets;
     indices.resize(static_cast<std::size_t>(field.width) * field_lines);
@@ -202,7 +204,8 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
         ditherer.targets(field.line(y), targets);
         if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
         ditherer.dither(y, targets, palette, line, field.keep_line(y), field.exact_line(y),
-                        plan.by_pairs ? &plan.penalties[static_cast<std::size_t>(p)] : nullptr);
+                        plan.by_pairs ? &plan.penalties[static_cast<std::size_t>(p)] : nullptr, field.line(y),
+                        mode640 ? nullptr : field.smooth_line(y));
         ditherer.commit();
     }
     if (line_targets || plan.by_pairs) return;

@@ -76,6 +76,39 @@ void hold_flat_areas(ScreenField& field) {
     for (std::size_t k = 0; k < field.pixels.size(); ++k) field.keep[k] = flat[k] && field.exact[k] >= 0 ? 1 : 0;
 }
 
+// Smooth pixels: those whose 5 x 5 neighbourhood (cut at the field's edges)
+// varies in each Oklab channel by a standard deviation under about one
+// just-noticeable step. There a single pixel of a far colour is seen at once.
+std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
+    constexpr float most = 0.01f;  // measured: 0.005 and 0.02 left more dots
+    const int w = field.width;
+    std::vector<Oklab> lab(field.pixels.size());
+    for (std::size_t k = 0; k < lab.size(); ++k) lab[k] = oklab_of_linear(field.pixels[k]);
+    std::vector<std::uint8_t> smooth(field.pixels.size(), 0);
+    for (int y = 0; y < field_lines; ++y)
+        for (int x = 0; x < w; ++x) {
+            float sum[3]{}, square[3]{};
+            int n = 0;
+            for (int j = std::max(0, y - 2); j <= std::min(field_lines - 1, y + 2); ++j)
+                for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i) {
+                    const Oklab& p = lab[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)];
+                    const float v[3] = {p.l, p.a, p.b};
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += v[c];
+                        square[c] += v[c] * v[c];
+                    }
+                    ++n;
+                }
+            bool calm = true;
+            for (int c = 0; c < 3 && calm; ++c) {
+                const float mean = sum[c] / static_cast<float>(n);
+                calm = square[c] / static_cast<float>(n) - mean * mean < most * most;
+            }
+            smooth[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = calm ? 1 : 0;
+        }
+    return smooth;
+}
+
 }  // namespace
 
 ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int width) {
@@ -104,6 +137,7 @@ ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int wid
         }
     }
     hold_flat_areas(field);
+    field.smooth = smooth_pixels(field);
     return field;
 }
 

@@ -25,10 +25,12 @@ struct ScreenField {
     std::vector<LinearRgb> pixels;  // width x 200, top line first
     std::vector<int> exact;         // the hardware colour word of each pixel, or -1
     std::vector<std::uint8_t> keep;  // 1: flat and of a hardware colour, shown as exactly that colour
+    std::vector<std::uint8_t> smooth;  // 1: its 5 x 5 neighbourhood varies by under a just-noticeable step
 
     [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     [[nodiscard]] const std::uint8_t* keep_line(int y) const { return keep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    [[nodiscard]] const std::uint8_t* smooth_line(int y) const { return smooth.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };

@@ -10,6 +10,7 @@
 #include "convert/optimised/color_fitting.h"
 #include "convert/optimised/line_dither.h"
 #include "convert/optimised/line_lightness.h"
+#include "convert/optimised/line_palette_fit.h"
 #include "convert/optimised/optimised_conversion.h"
 #include "read/load_picture.h"
 #include "shr/screen_decoder.h"
@@ -287,6 +288,64 @@ TEST(OptimisedStages, AFlatColourBetweenHardwareColoursIsMixedFromItsNeighbours)
         EXPECT_EQ(levels, (std::set<int>{136, 153}));
         EXPECT_NEAR(light / (out.width * 200), srgb_to_linear(0x90 / 255.0), 0.003);
     }
+}
+
+TEST(OptimisedStages, ASmoothAreaIsDitheredFromEntriesNearItsColour) {
+    // A flat grey just above the palette's nearest entry, with a far lighter
+    // entry that evens out the error sooner or later: marked smooth, the line
+    // never shows the far entry; unmarked it does (the fixture needs the rule).
+    constexpr int width = 64;
+    Palette16 palette;
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = grey_entry(i == 5 ? 0.6f : 0.3f);
+    const std::vector<LinearRgb> source(width, {0.33f, 0.33f, 0.33f});
+    const std::vector<std::uint8_t> smooth(width, 1);
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "smooth" : "not marked");
+        LineDitherer ditherer(Dither::fs, width, false);
+        std::vector<LinearRgb> targets;
+        std::vector<std::uint8_t> indices(width);
+        int far = 0;
+        for (int y = 0; y < 8; ++y) {
+            ditherer.targets(source.data(), targets);
+            ditherer.dither(y, targets, palette, indices.data(), nullptr, nullptr, nullptr, source.data(), marked ? smooth.data() : nullptr);
+            ditherer.commit();
+            far += static_cast<int>(std::count(indices.begin(), indices.end(), 5));
+        }
+        if (marked) EXPECT_EQ(far, 0);
+        else EXPECT_GT(far, 0);
+    }
+}
+
+TEST(OptimisedStages, ANearPartnerIsNearerTheColourThanTheFarCorner) {
+    // A colour between hardware levels in every channel, serving most
+    // samples: the mirror of its nearest hardware colour through it lies
+    // across its cell of hardware colours, each of whose pixels is seen as a
+    // dot; a near partner lies nearer the colour, a level or less from its
+    // entry in each channel.
+    const LinearRgb middle{static_cast<float>(srgb_to_linear(0x8B / 255.0)), static_cast<float>(srgb_to_linear(0xA5 / 255.0)),
+                           static_cast<float>(srgb_to_linear(0x7D / 255.0))};
+    std::vector<Oklab> centres{oklab_of_linear(middle)};
+    std::vector<WeightedColor> samples(200, {centres[0], 1});
+    for (int i = 1; i < 16; ++i) {
+        const float v = static_cast<float>(i) / 16;
+        centres.push_back(oklab_of_linear({v, 1 - v, v * v}));
+        samples.push_back({centres.back(), 1});
+    }
+    const auto partner = [&](float nearness) {
+        Palette16 palette = palette_of_centres(centres);
+        const Palette16 before = palette;
+        add_dither_partners(palette, centres, samples, 1, nearness);
+        for (std::size_t i = 1; i < 16; ++i)
+            if (palette[i].word != before[i].word) return std::pair{before[0], palette[i]};
+        ADD_FAILURE() << "no partner";
+        return std::pair{before[0], before[0]};
+    };
+    const auto level = [](Rgb12 w, int shift) { return (w >> shift) & 15; };
+    const auto [entry, far] = partner(0);
+    const auto [same_entry, near] = partner(line_partner_nearness);
+    EXPECT_EQ(same_entry.word, entry.word);
+    for (const int shift : {8, 4, 0}) EXPECT_LE(std::abs(level(near.word, shift) - level(entry.word, shift)), 1);
+    EXPECT_LT(oklab_distance2(near.lab, centres[0]), oklab_distance2(far.lab, centres[0]));
 }
 
 TEST(OptimisedStages, SmallBrightPointsKeepTheirPeak) {
