@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/bmp_header.h"
 #include "core/byte_order.h"
 #include "core/messages.h"
 #include "read/byte_source.h"
@@ -87,12 +88,12 @@ std::optional<Failure> read_os2_layout(const FileBytes& f, Layout& l) {
 std::optional<Failure> read_windows_layout(const FileBytes& f, Layout& l, std::size_t info) {
     constexpr std::size_t at = file_header_bytes;
     if (!f.has(at, info)) return damaged("the header is cut short");
-    l.width = static_cast<std::int32_t>(f.u32(at + 4));
-    const std::int32_t height = static_cast<std::int32_t>(f.u32(at + 8));
-    l.top_down = height < 0;
-    l.height = l.top_down ? -std::int64_t{height} : height;
-    l.bits = f.u16(at + 14);
-    l.compression = f.u32(at + 16);
+    const BmpHeader header = parse_bmp_header(f.at(0));  // the first 40 bytes of every Windows header
+    l.width = header.width;
+    l.top_down = header.height < 0;
+    l.height = l.top_down ? -std::int64_t{header.height} : header.height;
+    l.bits = header.bit_count;
+    l.compression = header.compression;
     set_default_masks(l);
     const bool fields = l.compression == bit_fields || l.compression == alpha_bit_fields;
     std::size_t masks = info >= 56 ? 4 : info >= 52 ? 3 : 0;
@@ -105,7 +106,7 @@ std::optional<Failure> read_windows_layout(const FileBytes& f, Layout& l, std::s
     }
     if (l.bits > 8) return std::nullopt;
     const std::size_t full = std::size_t{1} << l.bits;
-    const std::size_t used = f.u32(at + 32);
+    const std::size_t used = header.colors_used;
     return read_palette(f, l, at + info + masks_after_header * 4, 4, used == 0 || used > full ? full : used);
 }
 

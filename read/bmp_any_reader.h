@@ -1,11 +1,13 @@
 // BMP pictures of any size and of the kinds the screen-size reader does not
-// take, for fitting: 1, 2, 4, 8, 16, 24 and 32 bits a pixel; RLE8 and RLE4;
+// take, for fitting, and the converter's own BMP files read back for the viewer
+// (shr/bmp_picture.h): 1, 2, 4, 8, 16, 24 and 32 bits a pixel; RLE8 and RLE4;
 // bit fields (with alpha); rows stored top-down; the 12-byte OS/2 header and
 // every longer Windows info header.
 //
 //   offset 0   "BM", file size (4), reserved (4), pixel data offset (4)
 //   offset 14  info size (4); 12: width, height (2 each), planes, bits (2 each)
-//              40 and up: width, height (4 each, signed; a negative height
+//              40 and up (parsed as core/bmp_header.h, like the screen-size
+//              reader's): width, height (4 each, signed; a negative height
 //              stores the top row first), planes, bits (2 each), compression,
 //              image size, resolutions, colours used, important (4 each);
 //              52 and up: red, green, blue masks; 56 and up: alpha mask

@@ -1,7 +1,9 @@
 // The converter's BMP outputs read back: the 24-bit preview (.dib), whose
 // channels are 4-bit screen levels times 16 and so are shown as level times 17
 // like every screen colour, and the temporary 8-bit picture (.256), shown with
-// the colours of its table as they stand. Header layout in core/bmp_header.h.
+// the colours of its table as they stand. Header layout in core/bmp_header.h;
+// the pixels are decoded by the reader of every BMP (read/bmp_any_reader.h),
+// within the limits of every reader (read/reader_limits.h).
 #pragma once
 
 #include "shr/decode_result.h"

@@ -4,6 +4,7 @@
 
 #include "core/messages.h"
 #include "core/screen_layout.h"
+#include "read/reader_limits.h"
 #include "shr/bmp_picture.h"
 #include "shr/packbytes.h"
 #include "shr/packed_picture.h"
@@ -141,10 +142,25 @@ TEST(BmpPicture, PreviewLevelsAndTheTemporaryTable) {
     EXPECT_EQ(shown(*table.picture, 1, 0), 0x123456u);
 
     Bytes cut = dib.encode();
-    cut.pop_back();
+    cut.resize(cut.size() - 3);  // into the last row's pixels (its padding alone is not needed)
     EXPECT_EQ(decode_picture_bytes(cut, "x.dib").problem, msg::bmp_rows_cut);
     BmpImage mono(8, 1, 1);
     EXPECT_EQ(decode_picture_bytes(mono.encode(), "x.dib").problem, msg::bmp_not_preview);
+}
+
+// The BMP files read back keep the limits of every picture reader
+// (read/reader_limits.h), not a smaller limit of their own.
+TEST(BmpPicture, SidesUpToTheReadersLimitAreShown) {
+    BmpImage wide(5000, 1, 24);
+    wide.at(4999, 0) = 0xF0F0F0;
+    const PictureDecode shown_wide = decode_picture_bytes(wide.encode(), "x.dib");
+    ASSERT_TRUE(shown_wide.picture);
+    EXPECT_EQ(shown(*shown_wide.picture, 4999, 0), 0xFFFFFFu);
+
+    Bytes too_wide = BmpImage(1, 1, 24).encode();
+    const auto beyond = static_cast<std::uint32_t>(max_picture_side + 1);
+    for (int i = 0; i < 4; ++i) too_wide[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
+    EXPECT_EQ(decode_picture_bytes(too_wide, "x.dib").problem, msg::bmp_not_preview);
 }
 
 TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
