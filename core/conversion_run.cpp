@@ -11,24 +11,6 @@ std::uint64_t next_output_owner() {
     return next++;
 }
 
-bool ConversionRun::allocate_planes() {
-    try {
-        work_screen_1.assign(screen_pixel_bytes, 0);
-        work_screen_2.assign(screen_pixel_bytes, 0);
-        work_screen_3.assign(screen_pixel_bytes, 0);
-    } catch (const std::bad_alloc&) {
-        free_planes();
-        return false;
-    }
-    return true;
-}
-
-void ConversionRun::free_planes() {
-    Plane().swap(work_screen_1);
-    Plane().swap(work_screen_2);
-    Plane().swap(work_screen_3);
-}
-
 void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
     start_line_ranges(count, work, start_at_most);
     finish_line_ranges();

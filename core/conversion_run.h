@@ -74,9 +74,6 @@ struct ConversionRun {
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
 
-    // Allocated once by allocate_planes(); empty until then.
-    Plane work_screen_1, work_screen_2, work_screen_3;
-
     // Working tables that each stage using them rebuilds.
     PaletteBlock palette_block{};
     ScbTable scb_table{};
@@ -93,10 +90,6 @@ struct ConversionRun {
 
     std::ostream& out;  // the cascade's messages and the results of the run
     std::ostream& err;  // errors and warnings of everything beyond the cascade
-
-    // false when memory for the three planes cannot be had.
-    [[nodiscard]] bool allocate_planes();
-    void free_planes();
 
     // Calls work on runs of lines 0 to count - 1 shared among line_threads
     // threads (see core/parallel_lines.h). The helper threads start at the

@@ -56,6 +56,8 @@ using Rgb12 = std::uint16_t;
 
 // A working plane: the pixel part of a screen.
 using Plane = std::vector<std::uint8_t>;
+// The pixels of a screen, all 0: what a stage draws a screen of its own into.
+[[nodiscard]] inline Plane screen_plane() { return Plane(screen_pixel_bytes, 0); }
 using PaletteBlock = std::array<std::uint8_t, palette_bytes>;
 using ScbTable = std::array<std::uint8_t, scb_table_bytes>;
 

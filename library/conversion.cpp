@@ -11,7 +11,6 @@ namespace tavelin {
 namespace {
 
 api::Message note(std::string text) { return {api::MessageKind::note, std::move(text)}; }
-api::Message failure(std::string_view text) { return {api::MessageKind::failure, std::string(text)}; }
 
 // The temporary 256-colour picture goes once the cascade is over, unless the
 // option letters asked to keep it.
@@ -21,14 +20,12 @@ void remove_temporary_bmp(ConversionRun& run, const CascadeEnd& cascaded, Conver
     remove_created_output(run, run.names.temp_256_path);
 }
 
-// The planes are had before the picture is handed over: a run without memory
-// for them stops before anything else.
+// Each stage has the memory for its screens as it starts: a run without it
+// ends as every run that runs out of memory does.
 template <typename HandOver>
 ConversionEnd run_cascade_on(ConversionRun& run, HandOver hand_over) {
-    if (!run.allocate_planes()) return {ConversionResult::result_output_error, {failure(msg::not_enough_memory)}};
     hand_over();
     CascadeEnd cascaded = cascade(run);
-    run.free_planes();
     ConversionEnd end{cascaded.result, {}};
     if (cascaded.message) end.closing.push_back(std::move(*cascaded.message));
     remove_temporary_bmp(run, cascaded, end);

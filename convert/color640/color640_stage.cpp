@@ -33,8 +33,9 @@ StageWork declined_aloud(StageWork work) {
 Outcome make_screen(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line, int packed,
                     StageWork& work, FileKind kind) {
     if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, rows_per_line, packed); !o.ok()) return o;
-    ScreenFile screen = pixels_and_control_bytes(run);
+    Plane pixels = screen_plane();
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, rows_per_line, packed, pixels); !o.ok()) return o;
+    ScreenFile screen = pixels_and_control_bytes(run, pixels);
     for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block_640(run, p);
     work.add(kind, std::move(screen));
     return {};

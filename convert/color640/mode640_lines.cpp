@@ -175,7 +175,7 @@ const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t pale
 }
 
 Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
-                         int packed) {
+                         int packed, Plane& pixels) {
     PackTables tables;
     PackedLines packed_lines;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
@@ -188,7 +188,7 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_
                 expand_row_to_640(run);
                 pack_line_pixels(run, y, tables);
             }
-            packed_lines.put(row, run.work_screen_1, y);
+            packed_lines.put(row, pixels, y);
         }
     }
     return {};
@@ -244,8 +244,8 @@ PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
     return block;
 }
 
-ScreenFile pixels_and_control_bytes(const ConversionRun& run) {
-    ScreenFile screen = ScreenFile::of_pixels(run.work_screen_1);
+ScreenFile pixels_and_control_bytes(const ConversionRun& run, const Plane& pixels) {
+    ScreenFile screen = ScreenFile::of_pixels(pixels);
     screen.control = run.scb_table;
     for (std::size_t y = 0; y < screen_lines; ++y) screen.control[y] |= scb_640_mode;
     return screen;

@@ -68,17 +68,17 @@ private:
 void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
 
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
-// packs the one at place `packed` (0 first) of each line into work_screen_1.
+// packs the one at place `packed` (0 first) of each line into pixels.
 // A row equal to the one packed before, through the same palette, takes its line.
 // false on a short read.
 [[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
-                                       int rows_per_line, int packed);
+                                       int rows_per_line, int packed, Plane& pixels);
 
 // Palette p as the file stores it: zero unless p is below palette_count.
 [[nodiscard]] PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p);
 
-// The screen of work_screen_1 and the control bytes with the 640-mode bit set
+// The screen of these pixels and the control bytes with the 640-mode bit set
 // on lines 0-199; palettes are left to the caller.
-[[nodiscard]] ScreenFile pixels_and_control_bytes(const ConversionRun& run);
+[[nodiscard]] ScreenFile pixels_and_control_bytes(const ConversionRun& run, const Plane& pixels);
 
 }  // namespace tavelin

@@ -34,15 +34,16 @@ StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, std::size_
     if (const Outcome o = pack_line_palettes_640(run, lower); !o.ok()) return o;
 
     if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0); !o.ok()) return o;
-    ScreenFile bottom = pixels_and_control_bytes(run);
+    Plane pixels = screen_plane();  // each half's in turn
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0, pixels); !o.ok()) return o;
+    ScreenFile bottom = pixels_and_control_bytes(run, pixels);
     put_palettes(bottom, run, 0);
 
     if (const Outcome o = pack_line_palettes_640(run, upper); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0); !o.ok())
+    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0, pixels); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
-    ScreenFile top = pixels_and_control_bytes(run);
+    ScreenFile top = pixels_and_control_bytes(run, pixels);
     put_palettes(top, run, 0);
     put_palettes(bottom, run, half_palettes);
     std::copy_n(bottom.palettes.begin(), half_palettes, top.palettes.begin() + half_palettes);

@@ -23,13 +23,14 @@ constexpr std::uint32_t preview_height = 400;
 static_assert(PreviewFile::line_bytes == screen_line_bytes);
 
 // Rows arrive bottom first. Of a 400-line picture the odd source line of each
-// pair comes first and goes to work_screen_2 (phase 1), the even one to
-// work_screen_3 (phase 0), each also as one preview row; the main screen in
-// work_screen_1 gets their average with the phase of its line number. A
+// pair comes first and goes to planes.odd (phase 1), the even one to
+// planes.even (phase 0), each also as one preview row; the main screen gets
+// their average with the phase of its line number. A
 // 200-line picture shows each main screen line as two preview rows. Either
 // way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
 // line is made on its own and the lines are shared among the run's threads.
-void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, PreviewFile& dib) {
+void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes,
+                   PreviewFile& dib) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
@@ -45,13 +46,13 @@ void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& r
             grey_values_of_row(row_size, RowOfLine::first, rows[2 * k], palette, greys);
             grey_values_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, greys);
             pack_dither_row(1, greys.first, preview_rows);
-            put_screen_line(preview_rows, run.work_screen_2, n);
+            put_screen_line(preview_rows, planes.odd, n);
             pack_dither_row(0, greys.second, second_row);
-            put_screen_line(second_row, run.work_screen_3, n);
+            put_screen_line(second_row, planes.even, n);
         }
         std::array<std::uint8_t, screen_line_bytes> line{};
         pack_dither_row(n & 1, greys.merged, line.data());
-        put_screen_line(line.data(), run.work_screen_1, n);
+        put_screen_line(line.data(), planes.main, n);
         if (four_hundred) return;
         std::copy_n(line.data(), PreviewFile::line_bytes, preview_rows);
         std::copy_n(line.data(), PreviewFile::line_bytes, second_row);
@@ -74,7 +75,8 @@ StageWork grey_dither_work(ConversionRun& run) {
     const bool four_hundred = run.header.height == 400;
 
     DitherGreyTable table = plain_dither_grey_table();
-    build_dither_palette(table, run.settings.grey_tint, run.palette_block);
+    PaletteBlock palette{};
+    build_dither_palette(table, run.settings.grey_tint, palette);
     std::vector<const std::uint8_t*> rows;
     if (!take_grey_rows(run, reader, rows)) {
         std::vector<FileKind> begun{FileKind::dib};
@@ -82,13 +84,14 @@ StageWork grey_dither_work(ConversionRun& run) {
         return StageWork::stopped(R::result_input_error, begun);
     }
     PreviewFile dib{preview_height, dither_preview_colors(table), {}};
-    make_dithered(run, rows, dib);
+    GreyPlanes planes;
+    make_dithered(run, rows, planes, dib);
 
     StageWork work;
     work.add(FileKind::dib, std::move(dib));
-    work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 640, run.palette_block));
+    work.add(FileKind::shr, ScreenFile::single_palette(planes.main, 640, palette));
     work.line(format_message(msg::grey_dither_created, run.names.shr_path));
-    if (four_hundred) add_grey_extra_screens(run, work, 640, screen_labels);
+    if (four_hundred) add_grey_extra_screens(run, work, 640, screen_labels, planes, palette);
     work.line(format_message(msg::dib_created, run.names.dib_path));
     return work;
 }

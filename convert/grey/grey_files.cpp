@@ -44,20 +44,21 @@ std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hund
     return {FileKind::shr, FileKind::vox, FileKind::voc};
 }
 
-void add_grey_extra_screens(ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels) {
-    const PaletteBlock& palette = run.palette_block;
+void add_grey_extra_screens(const ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels,
+                            const GreyPlanes& planes, const PaletteBlock& palette) {
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, mode_width, palette); };
     if (run.half_screens()) {
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 0);
-        work.add(FileKind::top_half, screen(run.work_screen_1));
+        Plane half = screen_plane();
+        build_half_screen(planes.even, planes.odd, half, 0);
+        work.add(FileKind::top_half, screen(half));
         work.line(format_message(labels.top_half, run.names.top_half_path));
-        build_half_screen(run.work_screen_3, run.work_screen_2, run.work_screen_1, 100);
-        work.add(FileKind::bottom_half, screen(run.work_screen_1));
+        build_half_screen(planes.even, planes.odd, half, 100);
+        work.add(FileKind::bottom_half, screen(half));
         work.line(format_message(labels.bottom_half, run.names.bottom_half_path));
         return;
     }
-    work.add(FileKind::vox, screen(run.work_screen_2));
-    work.add(FileKind::voc, screen(run.work_screen_3));
+    work.add(FileKind::vox, screen(planes.odd));
+    work.add(FileKind::voc, screen(planes.even));
     work.line(format_message(labels.voc, run.names.voc_path));
     work.line(format_message(labels.vox, run.names.vox_path));
     work.line(std::string(msg::vertical_reduced));

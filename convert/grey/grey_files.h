@@ -27,6 +27,15 @@ namespace tavelin {
 // for a 400-line picture, top then bottom half or VOX then VOC.
 [[nodiscard]] std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred);
 
+// A grey stage's screens: the main one (of a 400-line picture, each pair of
+// lines together), and of a 400-line picture the odd lines (the VOX field)
+// and the even ones (the VOC field).
+struct GreyPlanes {
+    Plane main = screen_plane();
+    Plane odd = screen_plane();
+    Plane even = screen_plane();
+};
+
 // How a stage names the further screens of a 400-line picture in its messages.
 struct GreyScreenLabels {
     std::string_view top_half;
@@ -35,10 +44,10 @@ struct GreyScreenLabels {
     std::string_view vox;
 };
 
-// Adds the further screens of a 400-line picture after the main one: the two
-// half screens with split output, else the VOX field (odd source lines, in
-// work_screen_2) and the VOC field (even ones, in work_screen_3), each with its
-// message.
-void add_grey_extra_screens(ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels);
+// Adds the further screens of a 400-line picture after the main one, each
+// with the one palette and its message: the two half screens with split
+// output, else the VOX field and the VOC field.
+void add_grey_extra_screens(const ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels,
+                            const GreyPlanes& planes, const PaletteBlock& palette);
 
 }  // namespace tavelin

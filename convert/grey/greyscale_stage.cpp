@@ -18,10 +18,11 @@ namespace {
 using R = ConversionResult;
 
 // Rows arrive bottom first, so of a 400-line picture the odd source line of
-// each pair comes first: it goes to work_screen_2, the even one to
-// work_screen_3, and their average to the main screen in work_screen_1. Every
-// screen line is made from its own rows only, so threads may share them.
-void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, StageOutputs* outputs) {
+// each pair comes first: it goes to planes.odd, the even one to planes.even,
+// and their average to the main screen. Every screen line is made from its
+// own rows only, so threads may share them.
+void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes,
+                 StageOutputs* outputs) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = run.header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
@@ -35,12 +36,12 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
             grey_levels_of_row(row_size, RowOfLine::first, rows[2 * k], palette, levels);
             grey_levels_of_row(row_size, RowOfLine::second, rows[2 * k + 1], palette, levels);
             pack_level_row(levels.first, line.data());
-            put_screen_line(line.data(), run.work_screen_2, n);
+            put_screen_line(line.data(), planes.odd, n);
             pack_level_row(levels.second, line.data());
-            put_screen_line(line.data(), run.work_screen_3, n);
+            put_screen_line(line.data(), planes.even, n);
         }
         pack_level_row(levels.merged, line.data());
-        put_screen_line(line.data(), run.work_screen_1, n);
+        put_screen_line(line.data(), planes.main, n);
     };
     // A greyscale line is light work: lighter than starting helper threads,
     // and of a 200-line picture lighter than waking those already running
@@ -78,13 +79,14 @@ StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
     std::vector<const std::uint8_t*> rows;
     if (!take_grey_rows(run, reader, rows))
         return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
-    make_levels(run, rows, outputs);
-    run.palette_block = build_grey_palette(run.settings.grey_tint);
+    GreyPlanes planes;
+    make_levels(run, rows, planes, outputs);
+    const PaletteBlock palette = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;
-    work.add(FileKind::shr, ScreenFile::single_palette(run.work_screen_1, 320, run.palette_block));
+    work.add(FileKind::shr, ScreenFile::single_palette(planes.main, 320, palette));
     work.line(format_message(msg::greyscale_created, run.names.shr_path));
-    if (four_hundred) add_grey_extra_screens(run, work, 320, screen_labels);
+    if (four_hundred) add_grey_extra_screens(run, work, 320, screen_labels, planes, palette);
     if (run.header.width == 640) work.line(std::string(msg::horizontal_reduced));
     return work;
 }

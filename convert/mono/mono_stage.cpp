@@ -21,10 +21,18 @@ std::vector<FileKind> planned_files(bool four_hundred, bool split) {
     return {FileKind::shr, FileKind::vox, FileKind::sh2};
 }
 
+// The stage's screens: the main one (a 400-line picture's even lines), the
+// blend of each pair of lines and the odd lines.
+struct MonoPlanes {
+    Plane even = screen_plane();
+    Plane blended = screen_plane();
+    Plane odd = screen_plane();
+};
+
 // Rows arrive bottom first: of a 400-line picture the odd line of each pair
-// comes first and goes to work_screen_3, the even line to work_screen_1 and the
-// blend of both to work_screen_2.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool four_hundred) {
+// comes first and goes to planes.odd, the even line to planes.even and the
+// blend of both to planes.blended.
+Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool four_hundred, MonoPlanes& planes) {
     MonoRows rows;
     std::uint8_t* row = run.row_buffer.data();
     const std::size_t row_bytes = run.header.row_bytes();
@@ -33,14 +41,14 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool
         if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
         expand_mono_row(row, mode_width);
         if (!four_hundred) {
-            put_screen_line(row, run.work_screen_1, y--);
+            put_screen_line(row, planes.even, y--);
         } else if (n % 2 == 0) {
-            put_screen_line(row, run.work_screen_3, y);
+            put_screen_line(row, planes.odd, y);
             blend_mono_rows(row, rows, 0);
         } else {
-            put_screen_line(row, run.work_screen_1, y);
+            put_screen_line(row, planes.even, y);
             blend_mono_rows(row, rows, 1);
-            put_screen_line(row, run.work_screen_2, y--);
+            put_screen_line(row, planes.blended, y--);
         }
     }
     return {};
@@ -60,7 +68,8 @@ StageWork mono_work(ConversionRun& run) {
     const int mode_width = h.width;
     const bool four_hundred = h.height == 400;
     const bool split = run.half_screens();
-    if (const Outcome o = read_picture(run, reader, mode_width, four_hundred); !o.ok())
+    MonoPlanes planes;
+    if (const Outcome o = read_picture(run, reader, mode_width, four_hundred, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
     const std::string_view mode = mode_width == 640 ? "Mode640" : "Mode320";
@@ -69,22 +78,22 @@ StageWork mono_work(ConversionRun& run) {
     StageWork work;
     if (!four_hundred) {
         // The one screen takes the plane over: nothing reads it again.
-        work.add(FileKind::shr, ScreenFile::single_palette(std::move(run.work_screen_1), mode_width, palette));
+        work.add(FileKind::shr, ScreenFile::single_palette(std::move(planes.even), mode_width, palette));
         work.line(format_message(msg::mono_created, mode, run.names.shr_path));
         return work;
     }
-    work.add(FileKind::shr, screen(run.work_screen_1));
+    work.add(FileKind::shr, screen(planes.even));
     work.line(format_message(msg::mono_created, mode, run.names.shr_path));
     if (split) {
-        Plane half(screen_pixel_bytes);
-        build_half_screen(run.work_screen_1, run.work_screen_3, half, 0);
+        Plane half = screen_plane();
+        build_half_screen(planes.even, planes.odd, half, 0);
         work.add(FileKind::top_half, screen(half));
-        build_half_screen(run.work_screen_1, run.work_screen_3, half, 100);
+        build_half_screen(planes.even, planes.odd, half, 100);
         work.add(FileKind::bottom_half, screen(half));
     } else {
-        work.add(FileKind::vox, screen(run.work_screen_3));
+        work.add(FileKind::vox, screen(planes.odd));
     }
-    work.add(FileKind::sh2, screen(run.work_screen_2));
+    work.add(FileKind::sh2, screen(planes.blended));
     work.line(format_message(msg::mono_blended_created, mode, run.names.sh2_path));
     work.line(std::string(msg::try_blended_mono));
     if (split) {

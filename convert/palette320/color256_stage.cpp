@@ -79,10 +79,10 @@ void build_index_palette(const ColorTable& table, IndexCounts& counts, PaletteBl
 void pack_indices(std::uint8_t* row, const IndexCounts& map) { pack_row_pairs(row, map); }
 
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
-// is an odd picture line and goes to work_screen_1 (the VOX file), the second
-// to work_screen_3 (the SHR file).
+// is an odd picture line and goes to the first field's screen (the VOX file),
+// the second to the second field's (the SHR file).
 Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
-                  const std::array<IndexCounts, 2>& maps) {
+                  const std::array<IndexCounts, 2>& maps, std::array<Plane, 2>& fields) {
     std::uint8_t* row = run.row_buffer.data();
     // One palette a field: a row equal to the field's row before packs alike.
     std::array<PackedLines, 2> packed{};
@@ -94,7 +94,7 @@ Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
                 if (pic.row_bytes == 640) halve_byte_row(row);
                 pack_indices(row, maps[static_cast<std::size_t>(f)]);
             }
-            field.put(row, f == 0 ? run.work_screen_1 : run.work_screen_3, y);
+            field.put(row, fields[static_cast<std::size_t>(f)], y);
         }
     }
     return {};
@@ -105,18 +105,18 @@ Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
 StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Picture& pic,
                               std::array<IndexCounts, 2>& sets) {
     const bool two_fields = pic.fields == 2;
-    PaletteBlock second_palette_block{};
-    build_index_palette(run.bmp_palette, sets[0], run.palette_block);
-    if (two_fields) build_index_palette(run.bmp_palette, sets[1], second_palette_block);
+    std::array<PaletteBlock, 2> palettes{};
+    build_index_palette(run.bmp_palette, sets[0], palettes[0]);
+    if (two_fields) build_index_palette(run.bmp_palette, sets[1], palettes[1]);
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
-    if (const Outcome o = read_screens(reader, run, pic, sets); !o.ok()) return o;
+    std::array<Plane, 2> fields{screen_plane(), two_fields ? screen_plane() : Plane()};
+    if (const Outcome o = read_screens(reader, run, pic, sets, fields); !o.ok()) return o;
 
     StageWork work;
     // Each screen takes its plane over: nothing reads them again.
     work.add(two_fields ? FileKind::vox : FileKind::shr,
-             ScreenFile::single_palette(std::move(run.work_screen_1), 320, run.palette_block));
-    if (two_fields)
-        work.add(FileKind::shr, ScreenFile::single_palette(std::move(run.work_screen_3), 320, second_palette_block));
+             ScreenFile::single_palette(std::move(fields[0]), 320, palettes[0]));
+    if (two_fields) work.add(FileKind::shr, ScreenFile::single_palette(std::move(fields[1]), 320, palettes[1]));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (pic.row_bytes == 640) work.line(std::string(msg::horizontal_reduced));
     if (two_fields) work.line(std::string(msg::vertical_reduced));

@@ -46,8 +46,8 @@ PaletteBlock palette_block(const ConversionRun& run, std::size_t palette) {
 
 }  // namespace
 
-ScreenFile multipalette_screen(const ConversionRun& run) {
-    ScreenFile screen = ScreenFile::of_pixels(run.work_screen_1);
+ScreenFile multipalette_screen(const ConversionRun& run, const Plane& pixels) {
+    ScreenFile screen = ScreenFile::of_pixels(pixels);
     screen.control = run.scb_table;
     for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block(run, p);
     return screen;

@@ -30,9 +30,9 @@ private:
 // `palette` of run.palette_table, each pixel taken through run.canonical_color.
 void map_line_to_palette(const ConversionRun& run, std::uint8_t* row, int palette, SlotTables& tables);
 
-// The screen of run.work_screen_1, run.scb_table and the 16 palettes (palettes
+// The screen of these pixels, run.scb_table and the 16 palettes (palettes
 // from run.palette_count on are all zero). Colours are the 4-bit quantized ones,
 // or with mode320_source_colors the colour-table entries truncated to 4 bits.
-[[nodiscard]] ScreenFile multipalette_screen(const ConversionRun& run);
+[[nodiscard]] ScreenFile multipalette_screen(const ConversionRun& run, const Plane& pixels);
 
 }  // namespace tavelin

@@ -57,9 +57,9 @@ Outcome take_census(BmpReader& reader, ConversionRun& run, const Picture& pic, F
 }
 
 // One pass over the whole picture that packs the rows of one field (0: the
-// first row of each pair, 1: the second) into work_screen_1; the other rows are
-// read and dropped.
-Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, int field) {
+// first row of each pair, 1: the second) into pixels; the other rows are read
+// and dropped.
+Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, int field, Plane& pixels) {
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
     std::uint8_t* row = run.row_buffer.data();
     const int rows_per_line = pic.two_fields ? 2 : 1;
@@ -78,7 +78,7 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
                 if (pic.row_bytes == 640) halve_byte_row(row);
                 map_line_to_palette(run, row, palette, tables);
             }
-            packed.put(row, run.work_screen_1, y);
+            packed.put(row, pixels, y);
         }
     }
     return {};
@@ -102,12 +102,13 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
     if (const Outcome o = assign_line_palettes(run, lists.first); !o.ok()) return o;
 
     StageWork work;
-    if (const Outcome o = pack_field(reader, run, pic, 0); !o.ok()) return o;
-    work.add(pic.two_fields ? FileKind::vox : FileKind::shr, multipalette_screen(run));
+    Plane pixels = screen_plane();  // each field's in turn
+    if (const Outcome o = pack_field(reader, run, pic, 0, pixels); !o.ok()) return o;
+    work.add(pic.two_fields ? FileKind::vox : FileKind::shr, multipalette_screen(run, pixels));
     if (pic.two_fields) {
         if (const Outcome o = assign_line_palettes(run, lists.second); !o.ok()) return work.stop(o);
-        if (const Outcome o = pack_field(reader, run, pic, 1); !o.ok()) return work.stop(o);
-        work.add(FileKind::shr, multipalette_screen(run));
+        if (const Outcome o = pack_field(reader, run, pic, 1, pixels); !o.ok()) return work.stop(o);
+        work.add(FileKind::shr, multipalette_screen(run, pixels));
     }
     add_created_lines(work, run, pic);
     return work;

@@ -35,10 +35,17 @@ void build_palette(const SixteenColorTable& table, PaletteBlock& palette) {
         put_truncated_color(palette.data() + 2 * i, table.data() + bmp_color_entry_size * i);
 }
 
-// Rows arrive bottom first. A 200-line picture fills work_screen_1 from line 199
-// up; of a 400-line picture each pair brings the odd line (to work_screen_3)
-// before the even one (to work_screen_1), and the screen line steps up after both.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
+// The stage's screens: the main one (a 400-line picture's even lines) and
+// the odd lines.
+struct SixteenColorPlanes {
+    Plane even = screen_plane();
+    Plane odd = screen_plane();
+};
+
+// Rows arrive bottom first. A 200-line picture fills planes.even from line 199
+// up; of a 400-line picture each pair brings the odd line (to planes.odd)
+// before the even one (to planes.even), and the screen line steps up after both.
+Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred, SixteenColorPlanes& planes) {
     std::uint8_t* row = run.row_buffer.data();
     const std::size_t row_bytes = run.header.row_bytes();
     const bool halved = run.header.width == 640;
@@ -48,7 +55,7 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred) {
         if (halved) halve_nibble_row(row);
         const int line = 199 - (four_hundred ? k / 2 : k);
         const bool odd_line = four_hundred && k % 2 == 0;
-        put_screen_line(row, odd_line ? run.work_screen_3 : run.work_screen_1, line);
+        put_screen_line(row, odd_line ? planes.odd : planes.even, line);
     }
     return {};
 }
@@ -69,26 +76,28 @@ StageWork sixteen_color_work(ConversionRun& run) {
     const bool four_hundred = h.height == 400;
     const bool split = run.half_screens();
     if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
-    build_palette(table, run.palette_block);
-    if (const Outcome o = read_picture(run, reader, four_hundred); !o.ok())
+    PaletteBlock palette{};
+    build_palette(table, palette);
+    SixteenColorPlanes planes;
+    if (const Outcome o = read_picture(run, reader, four_hundred, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
-    const PaletteBlock& palette = run.palette_block;
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };
     StageWork work;
     // A 200-line picture's one screen takes the plane over: nothing reads it again.
-    work.add(FileKind::shr, four_hundred ? screen(run.work_screen_1)
-                                         : ScreenFile::single_palette(std::move(run.work_screen_1), 320, palette));
+    work.add(FileKind::shr, four_hundred ? screen(planes.even)
+                                         : ScreenFile::single_palette(std::move(planes.even), 320, palette));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (four_hundred && split) {
-        build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 0);
-        work.add(FileKind::top_half, screen(run.work_screen_2));
+        Plane half = screen_plane();
+        build_half_screen(planes.even, planes.odd, half, 0);
+        work.add(FileKind::top_half, screen(half));
         work.line(format_message(msg::single_palette_top_half_created, run.names.top_half_path));
-        build_half_screen(run.work_screen_1, run.work_screen_3, run.work_screen_2, 100);
-        work.add(FileKind::bottom_half, screen(run.work_screen_2));
+        build_half_screen(planes.even, planes.odd, half, 100);
+        work.add(FileKind::bottom_half, screen(half));
         work.line(format_message(msg::single_palette_bottom_half_created, run.names.bottom_half_path));
     } else if (four_hundred) {
-        work.add(FileKind::vox, screen(run.work_screen_3));
+        work.add(FileKind::vox, screen(planes.odd));
         work.line(format_message(msg::single_palette_vox_created, run.names.vox_path));
         work.line(std::string(msg::vertical_reduced));
     }

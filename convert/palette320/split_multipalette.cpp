@@ -38,8 +38,8 @@ Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
     return {};
 }
 
-// Reads the next 200 rows into work_screen_1 through the current palettes.
-Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
+// Reads the next 200 rows into pixels through the current palettes.
+Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, Plane& pixels) {
     std::uint8_t* row = run.row_buffer.data();
     SlotTables tables;
     PackedLines packed;
@@ -50,7 +50,7 @@ Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) 
             if (row_bytes == 640) halve_byte_row(row);
             map_line_to_palette(run, row, palette, tables);
         }
-        packed.put(row, run.work_screen_1, y);
+        packed.put(row, pixels, y);
     }
     return {};
 }
@@ -65,13 +65,14 @@ StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_
     if (const Outcome o = assign_line_palettes(run, lists.lower); !o.ok()) return o;
 
     StageWork work;
+    Plane pixels = screen_plane();  // each half's in turn
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
-    if (const Outcome o = pack_half(reader, run, row_bytes); !o.ok()) return o;
-    work.add(FileKind::bottom_half, multipalette_screen(run));
+    if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return o;
+    work.add(FileKind::bottom_half, multipalette_screen(run, pixels));
 
     if (const Outcome o = assign_line_palettes(run, lists.upper); !o.ok()) return work.stop(o);
-    if (const Outcome o = pack_half(reader, run, row_bytes); !o.ok()) return work.stop(o);
-    work.add(FileKind::top_half, multipalette_screen(run));
+    if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return work.stop(o);
+    work.add(FileKind::top_half, multipalette_screen(run, pixels));
 
     work.line(format_message(msg::multipalette_top_half_created, run.names.top_half_path));
     work.line(format_message(msg::multipalette_bottom_half_created, run.names.bottom_half_path));

@@ -69,9 +69,7 @@ TEST(OptionsCli, NoStageChangesWhatSSet) {
     ASSERT_TRUE(run.settings.half_screens);
     run.names = build_file_names(dir.file("pic"));
     run.source = load_picture_file(run.names.input_path);
-    ASSERT_TRUE(run.allocate_planes());
     EXPECT_EQ(run_cascade(run), ConversionResult::result_ok);
-    run.free_planes();
     // Only the settings matter here: the run's files are not put in place.
     discard_pending_outputs(run.output_owner);
 

@@ -57,7 +57,6 @@ Files files_of(const Case& c, unsigned threads) {
     run.names = build_file_names("nowhere/pic");
     run.source = PictureBytes::from_bytes(c.picture.encode());
     c.set(run.settings);
-    EXPECT_TRUE(run.allocate_planes());
     // The helpers running, as the 3200-colour stage leaves them for the grey
     // stages in the cascade: light work uses only helpers already running.
     auto nothing = [](LineRange) {};
@@ -150,7 +149,6 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
             run.source = PictureBytes::from_bytes(busy_picture(shape.width, shape.height, 24).encode());
             quantized(run.settings);
             run.settings.brooks_merge = shape.merge;
-            ASSERT_TRUE(run.allocate_planes());
             std::vector<std::uint8_t> expected;
             for (const OutputFile& f : brooks_work(run).files)
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);

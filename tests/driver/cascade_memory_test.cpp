@@ -18,7 +18,6 @@ TEST(CascadeInMemory, ConvertsBytesWithoutAnInputFile) {
     ConversionRun run(out);
     set_plain_defaults(run.settings);
     run.names = build_file_names(dir.file("photo"));
-    ASSERT_TRUE(run.allocate_planes());
     EXPECT_EQ(run_cascade_on_bytes(run, img.encode(), "photo.png"), ConversionResult::result_ok);
     const std::string text = out.str();
     EXPECT_NE(text.find("SHR Mode320 Color SinglePalette " + run.names.shr_path + " created.\n"), std::string::npos)
@@ -39,7 +38,6 @@ TEST(CascadeInMemory, DamagedBytesAreAnInputErrorUnderTheShownName) {
     std::ostringstream out;
     ConversionRun run(out);
     run.names = build_file_names(dir.file("photo"));
-    ASSERT_TRUE(run.allocate_planes());
     EXPECT_EQ(run_cascade_on_bytes(run, bytes, "photo.png"), ConversionResult::result_input_error);
     EXPECT_EQ(out.str(), "photo.png Input File error! (or BMP does not exist)\n");
     EXPECT_TRUE(dir.files().empty());

@@ -37,13 +37,12 @@ bool sizes_hold(const std::vector<tavelin::CapturedFile>& files) {
     return true;
 }
 
-// What every execution reuses: the message stream, the list of captured files
-// and the three work screens. A fresh run is made on them each time (its settings,
-// tables and names start as a program's run does), but nothing of a screen's
-// size is allocated again, so an execution costs what its conversion costs.
+// What every execution reuses: the message stream and the list of captured
+// files. A fresh run is made on them each time (its settings, tables and names
+// start as a program's run does); each stage has its own screens, as in a run
+// of the program.
 struct Context {
     std::ostringstream out;
-    tavelin::Plane screens[3];
     std::vector<tavelin::CapturedFile> captured;
 };
 
@@ -67,17 +66,9 @@ void run_once(const std::uint8_t* data, std::size_t size) {
     if (arguments.size() == 1) tavelin::set_plain_defaults(run.settings);
     tavelin::parse_options(run, arguments);
     run.names = tavelin::build_file_names("fuzz");
-    run.work_screen_1.swap(context.screens[0]);
-    run.work_screen_2.swap(context.screens[1]);
-    run.work_screen_3.swap(context.screens[2]);
-    // Clears the screens as for a new run, in the memory they already have.
-    if (!run.allocate_planes()) return;
     const tavelin::ConversionResult result =
         tavelin::run_cascade_on_bytes(run, std::vector<std::uint8_t>(data, data + picture_size), "fuzz.bmp");
     if (result == tavelin::ConversionResult::result_ok && !sizes_hold(context.captured)) __builtin_trap();
-    run.work_screen_1.swap(context.screens[0]);
-    run.work_screen_2.swap(context.screens[1]);
-    run.work_screen_3.swap(context.screens[2]);
 }
 
 }  // namespace

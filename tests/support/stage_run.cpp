@@ -25,8 +25,6 @@ std::string leaf(const std::string& path) { return utf8_text(utf8_path(path).fil
 
 StageRun::StageRun() {
     run.names = build_file_names(dir.file("pic"));
-    // Thrown rather than expected: a test must not go on with no planes.
-    if (!run.allocate_planes()) throw std::bad_alloc();
 }
 
 StageRun::~StageRun() {

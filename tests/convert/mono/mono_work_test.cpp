@@ -20,7 +20,6 @@ struct MemoryRun {
     explicit MemoryRun(const Bytes& bmp) {
         run.names = build_file_names("nowhere/pic");
         run.source = PictureBytes::from_bytes(bmp);
-        EXPECT_TRUE(run.allocate_planes());
     }
 };
 
