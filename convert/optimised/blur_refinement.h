@@ -16,29 +16,34 @@
 
 namespace tavelin {
 
-// Passes of the refinement: the 3200-colour file's time allows three, one of
+// Passes of the refinement: the 3200-colour file's time allows four, one of
 // them followed by a refit of the entries (measured: a refit gains more than a
-// fourth pass); the screens' allows six (measured: further passes gain little).
-inline constexpr int refinement_passes = 3;
+// fourth pass, and a second refit moved a grey ramp's entries off the greys;
+// the fourth pass paid for a stronger line lightness); the screens' allows six
+// (measured: further passes gain little), the 16-palette screen's eight (the
+// line lightness and smooth fidelity leave more to do).
+inline constexpr int refinement_passes = 4;
 inline constexpr int screen_refinement_passes = 6;
+inline constexpr int palette_screen_refinement_passes = 8;
 // Of those passes, the first ones after which palette entries are refitted to
-// the refined pixels. For the screens two: four lowered the blurred error a
-// little further (0.923 to 0.912 over the benchmark) but took away fine
-// structure, a noisy picture's luminance SSIM falling from above 0.5 to 0.48.
+// the refined pixels. For the 16-palette screen three: four lowered the
+// blurred error a little further (0.923 to 0.912 over the benchmark) but took
+// away fine structure, a noisy picture's luminance SSIM falling from above
+// 0.5 to 0.48; three leaves it as two did (0.820).
 inline constexpr int line_entry_passes = 1;
-inline constexpr int screen_entry_passes = 2;
+inline constexpr int screen_entry_passes = 3;
 
 // Weight of each line's and column's own lightness against the blurred error
 // (convert/optimised/line_lightness.h), measured on the benchmark's photos:
-// the 3200-colour file 0.035 (with its palettes' smooth weight and near
-// partners, row streak 1.20 to 0.69 for 3% more blurred error), the screens
-// 0.03 (1.25 to 0.64 for 3%, leaving room for their smooth fidelity). A
+// the 3200-colour file 0.05 (with its palettes' smooth weight, near partners
+// and fourth pass, row streak 1.20 to 0.60 for 4.6% more blurred error), the
+// 16-palette screen 0.06 (with its eight passes, 1.25 to 0.50 for 4.6%). A
 // 640-wide screen does without: its columns' four colours leave no room; a
 // 320-wide picture's pixel pairs take 0.01 (with the pairs' contrast below:
 // row streak 1.72 to 1.31 for 2.5%; 0.025 gave 1.04 for 7% and half as many
 // dots again).
-inline constexpr float line_lightness_weight = 0.035f;
-inline constexpr float screen_line_lightness_weight = 0.03f;
+inline constexpr float line_lightness_weight = 0.05f;
+inline constexpr float screen_line_lightness_weight = 0.06f;
 inline constexpr float pairs_line_lightness_weight = 0.01f;
 // Weight of the squared Oklab distance between a 640-mode pixel pair's two
 // columns, for a 320-wide picture, where the pair is one pixel seen as their

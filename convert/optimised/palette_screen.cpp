@@ -209,7 +209,8 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
         ditherer.commit();
     }
     if (line_targets || plan.by_pairs) return;
-    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(field, lines, indices, screen_refinement_passes);
+    if (dither != Dither::none && dither != Dither::ordered)
+        refine_for_blur(field, lines, indices, mode640 ? screen_refinement_passes : palette_screen_refinement_passes);
 }
 
 std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector<std::uint8_t>& indices, int width,
