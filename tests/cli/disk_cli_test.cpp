@@ -36,8 +36,12 @@ std::string problems(const DiskCheck& c) {
 TEST(DiskCli, ABatchPutsEveryPictureOnANew800KImageAsCompressed3200ColourFiles) {
     TempDir dir, plain;
     for (const char* name : {"one.bmp", "two.bmp"}) {
-        dir.write(name, gradient(320, 200, name[0]).encode());
-        plain.write(name, gradient(320, 200, name[0]).encode());
+        // A black bar under the gradient, which packs (a dithered gradient alone hardly does).
+        BmpImage picture = gradient(320, 200, name[0]);
+        for (int y = 150; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) picture.at(x, y) = 0;
+        dir.write(name, picture.encode());
+        plain.write(name, picture.encode());
     }
     const ProgramRun r = run_in(dir, {"--jobs=2", "--mode=3200", "--format=apf", "--disk=photos.po", "--", "one.bmp", "two.bmp"});
     ASSERT_EQ(r.status, 0) << r.output;
