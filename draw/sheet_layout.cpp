@@ -87,9 +87,9 @@ LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayo
     const auto refused = [](std::string message) { return LaidOutView{std::nullopt, std::move(message)}; };
     std::vector<SheetEntry> entries;
     for (const PictureGroup& group : groups) {
-        PictureFile file = decode_picture_group(group);
-        if (!file.picture) return refused(file.message);
-        entries.push_back({group.caption, std::move(*file.picture)});
+        Decoded<RgbPicture> file = decode_picture_group(group);
+        if (!file.ok()) return refused(file.error);
+        entries.push_back({group.caption, std::move(file.picture)});
     }
     if (entries.empty()) return refused(format_message(msg::preview_nothing_to_show, png_path));
     const bool sheet = layout.sheet || entries.size() > 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/fit_settings.h"
+#include "read/decoded_picture.h"
 #include "read/row_receiver.h"
 #include "read/rgb_picture.h"
 #include "read/rgba_picture.h"
@@ -27,12 +28,8 @@ class ByteSource;
 // Reads and decodes the file at path.
 [[nodiscard]] DecodedPicture read_picture_file(const std::string& path);
 
-struct FittedPicture {
-    RgbPicture picture;  // settings.width x settings.height
-    std::string error;   // why the file could not be read; empty when it was
-
-    [[nodiscard]] bool ok() const { return error.empty(); }
-};
+// The picture at settings.width x settings.height, or why the file could not be read.
+using FittedPicture = Decoded<RgbPicture>;
 
 // Reads the picture, lays it over the background colour and fits it to the
 // screen. With keep_screen_size, a picture that already has one of the four

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "read/decoded_picture.h"
+
 namespace tavelin {
 
 struct RgbaPicture {
@@ -29,12 +31,7 @@ struct RgbaPicture {
 
 // What a reader gives back: the picture, or why it could not be read (a
 // reason from the message catalogue, ready to follow "NAME cannot be read: ").
-struct DecodedPicture {
-    RgbaPicture picture;
-    std::string error;
-
-    [[nodiscard]] bool ok() const { return error.empty(); }
-};
+using DecodedPicture = Decoded<RgbaPicture>;
 
 [[nodiscard]] inline DecodedPicture decode_failure(std::string reason) { return {RgbaPicture{}, std::move(reason)}; }
 

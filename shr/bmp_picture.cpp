@@ -28,14 +28,14 @@ bool looks_like_bmp(ByteView bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-PictureDecode decode_bmp_picture(ByteView bytes) {
+Decoded<RgbPicture> decode_bmp_picture(ByteView bytes) {
     if (bytes.size() < bmp_file_header_size + bmp_info_header_size ||
         !is_written_kind(parse_bmp_header(bytes.data())))
-        return PictureDecode::refused(msg::bmp_not_preview);
+        return Decoded<RgbPicture>::refused(msg::bmp_not_preview);
     // The pixels as the reader of every BMP decodes them; what is left to fail
     // there is the colour table or the rows the file does not hold.
     const DecodedPicture decoded = decode_any_bmp(bytes.data(), bytes.size());
-    if (!decoded.ok()) return PictureDecode::refused(msg::bmp_rows_cut);
+    if (!decoded.ok()) return Decoded<RgbPicture>::refused(msg::bmp_rows_cut);
     const bool preview = parse_bmp_header(bytes.data()).bit_count == 24;
     RgbPicture picture(decoded.picture.width, decoded.picture.height);
     for (std::size_t p = 0; p < decoded.picture.pixels(); ++p) {

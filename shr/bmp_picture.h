@@ -6,7 +6,8 @@
 // within the limits of every reader (read/reader_limits.h).
 #pragma once
 
-#include "shr/decode_result.h"
+#include "read/decoded_picture.h"
+#include "read/rgb_picture.h"
 #include "shr/screen_decoder.h"
 
 namespace tavelin {
@@ -15,6 +16,6 @@ namespace tavelin {
 [[nodiscard]] bool looks_like_bmp(ByteView bytes);
 // An uncompressed 24-bit or 8-bit BMP, bottom row first (top row first when the
 // height is negative), rows padded to 4 bytes.
-[[nodiscard]] PictureDecode decode_bmp_picture(ByteView bytes);
+[[nodiscard]] Decoded<RgbPicture> decode_bmp_picture(ByteView bytes);
 
 }  // namespace tavelin

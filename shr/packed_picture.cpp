@@ -96,7 +96,7 @@ struct LineEntry {
     std::uint8_t control;
 };
 
-PictureDecode decode_main_block(ByteView main, const std::optional<Block>& multipal) {
+Decoded<RgbPicture> decode_main_block(ByteView main, const std::optional<Block>& multipal) {
     BlockCursor cursor(main, 0);
     const std::uint16_t master_mode = cursor.word();
     const int pixels_per_line = cursor.word();
@@ -105,14 +105,14 @@ PictureDecode decode_main_block(ByteView main, const std::optional<Block>& multi
     const int line_count = cursor.word();
     if (cursor.cut_short() || pixels_per_line == 0 || pixels_per_line > widest_line_pixels || line_count == 0 ||
         line_count > most_lines)
-        return PictureDecode::refused(msg::apf_main_damaged);
+        return Decoded<RgbPicture>::refused(msg::apf_main_damaged);
     std::vector<LineEntry> directory;
     for (int y = 0; y < line_count; ++y) {
         const std::uint16_t packed_length = cursor.word();
         const auto control = static_cast<std::uint8_t>(cursor.word() & 0xFF);
         directory.push_back({packed_length, control});
     }
-    if (cursor.cut_short()) return PictureDecode::refused(msg::apf_main_damaged);
+    if (cursor.cut_short()) return Decoded<RgbPicture>::refused(msg::apf_main_damaged);
     const ByteView per_line = line_palettes(multipal, line_count);
 
     // Every line holds as many bytes as the master mode gives the line's pixels.
@@ -125,12 +125,12 @@ PictureDecode decode_main_block(ByteView main, const std::optional<Block>& multi
     for (int y = 0; y < line_count; ++y) {
         const LineEntry& entry = directory[static_cast<std::size_t>(y)];
         const ByteView packed = cursor.take(entry.packed_length);
-        if (cursor.cut_short()) return PictureDecode::refused(msg::apf_line_damaged);
+        if (cursor.cut_short()) return Decoded<RgbPicture>::refused(msg::apf_line_damaged);
         std::fill(line.begin(), line.end(), std::uint8_t{0});
-        if (unpack_bytes(packed, line).status != UnpackStatus::ok) return PictureDecode::refused(msg::apf_line_damaged);
+        if (unpack_bytes(packed, line).status != UnpackStatus::ok) return Decoded<RgbPicture>::refused(msg::apf_line_damaged);
         const std::size_t table = entry.control & scb_palette_mask;
         const std::uint8_t* palette = per_line.empty() ? nullptr : per_line.data() + static_cast<std::size_t>(y) * palette_bytes;
-        if (!palette && table >= table_count) return PictureDecode::refused(msg::apf_palette_missing);
+        if (!palette && table >= table_count) return Decoded<RgbPicture>::refused(msg::apf_palette_missing);
         if (!palette) palette = tables.data() + table * palette_bytes;
         decode_scan_line(line.data(), line_bytes, entry.control, palette, picture, y);
     }
@@ -139,22 +139,24 @@ PictureDecode decode_main_block(ByteView main, const std::optional<Block>& multi
 
 }  // namespace
 
-PictureDecode decode_packed_screen(ByteView bytes) {
+Decoded<RgbPicture> decode_packed_screen(ByteView bytes) {
     std::vector<std::uint8_t> screen(screen_file_bytes);
     const UnpackResult unpacked = unpack_bytes(bytes, screen);
-    if (unpacked.status == UnpackStatus::past_end) return PictureDecode::refused(msg::packed_runs_past_end);
+    if (unpacked.status == UnpackStatus::past_end) return Decoded<RgbPicture>::refused(msg::packed_runs_past_end);
     if (unpacked.status == UnpackStatus::overflow || unpacked.produced != screen_file_bytes)
-        return PictureDecode::refused(msg::packed_wrong_size);
-    return {decode_screen(screen), {}};
+        return Decoded<RgbPicture>::refused(msg::packed_wrong_size);
+    std::optional<RgbPicture> shown = decode_screen(screen);
+    if (!shown) return Decoded<RgbPicture>::refused(msg::packed_wrong_size);
+    return {std::move(*shown), {}};
 }
 
 bool looks_like_block_list(ByteView bytes) {
     return block_at(bytes, 0).has_value();
 }
 
-PictureDecode decode_apf_picture(ByteView bytes) {
+Decoded<RgbPicture> decode_apf_picture(ByteView bytes) {
     const auto main = find_block(bytes, "MAIN");
-    if (!main) return PictureDecode::refused(msg::apf_no_main);
+    if (!main) return Decoded<RgbPicture>::refused(msg::apf_no_main);
     return decode_main_block(main->data, find_block(bytes, "MULTIPAL"));
 }
 

@@ -18,16 +18,17 @@
 // Other blocks are passed over.
 #pragma once
 
-#include "shr/decode_result.h"
+#include "read/decoded_picture.h"
+#include "read/rgb_picture.h"
 #include "shr/screen_decoder.h"
 
 namespace tavelin {
 
-[[nodiscard]] PictureDecode decode_packed_screen(ByteView bytes);
+[[nodiscard]] Decoded<RgbPicture> decode_packed_screen(ByteView bytes);
 
 // True when bytes start like a block list: a block of sane length whose kind
 // name is printable text. The decoder below then says what is wrong, if anything.
 [[nodiscard]] bool looks_like_block_list(ByteView bytes);
-[[nodiscard]] PictureDecode decode_apf_picture(ByteView bytes);
+[[nodiscard]] Decoded<RgbPicture> decode_apf_picture(ByteView bytes);
 
 }  // namespace tavelin

@@ -50,22 +50,22 @@ std::string stem_of(std::string_view path) {
     return std::string(name.substr(0, dot));
 }
 
-PictureDecode fixed_size(std::optional<RgbPicture> picture, std::string_view problem) {
-    if (picture) return {std::move(picture), {}};
-    return PictureDecode::refused(problem);
+Decoded<RgbPicture> fixed_size(std::optional<RgbPicture> picture, std::string_view problem) {
+    if (picture) return {std::move(*picture), {}};
+    return Decoded<RgbPicture>::refused(problem);
 }
 
 // The message for a file whose content matched no kind: what its name announced.
-PictureDecode refusal_by_name(ByteView bytes, std::string_view name) {
+Decoded<RgbPicture> refusal_by_name(ByteView bytes, std::string_view name) {
     switch (kind_by_name(name)) {
-        case PictureKind::screen: return PictureDecode::refused(msg::picture_screen_size);
-        case PictureKind::brooks: return PictureDecode::refused(msg::picture_3200_size);
+        case PictureKind::screen: return Decoded<RgbPicture>::refused(msg::picture_screen_size);
+        case PictureKind::brooks: return Decoded<RgbPicture>::refused(msg::picture_3200_size);
         case PictureKind::packed_screen: return decode_packed_screen(bytes);
         case PictureKind::block_picture: return decode_apf_picture(bytes);
         case PictureKind::bmp: return decode_bmp_picture(bytes);
         case PictureKind::unknown: break;
     }
-    return PictureDecode::refused(msg::picture_unknown_kind);
+    return Decoded<RgbPicture>::refused(msg::picture_unknown_kind);
 }
 
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -97,29 +97,29 @@ PictureKind kind_by_name(std::string_view name) {
     return PictureKind::unknown;
 }
 
-PictureDecode decode_picture_bytes(ByteView bytes, std::string_view name) {
+Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name) {
     if (bytes.size() == screen_file_bytes) return fixed_size(decode_screen(bytes), msg::picture_screen_size);
     if (bytes.size() == mode3200_file_bytes) return fixed_size(decode_3200(bytes), msg::picture_3200_size);
     if (looks_like_bmp(bytes)) return decode_bmp_picture(bytes);
     const bool named_packed = kind_by_name(name) == PictureKind::packed_screen;
     if (looks_like_block_list(bytes) && !named_packed) {
-        PictureDecode block_picture = decode_apf_picture(bytes);
-        if (block_picture.picture) return block_picture;
+        Decoded<RgbPicture> block_picture = decode_apf_picture(bytes);
+        if (block_picture.ok()) return block_picture;
         // A packed screen can start like a block list by chance.
-        PictureDecode packed = decode_packed_screen(bytes);
-        return packed.picture ? std::move(packed) : std::move(block_picture);
+        Decoded<RgbPicture> packed = decode_packed_screen(bytes);
+        return packed.ok() ? std::move(packed) : std::move(block_picture);
     }
-    PictureDecode packed = decode_packed_screen(bytes);
-    if (packed.picture) return packed;
+    Decoded<RgbPicture> packed = decode_packed_screen(bytes);
+    if (packed.ok()) return packed;
     return refusal_by_name(bytes, name);
 }
 
-PictureFile decode_picture_file(const std::string& path) {
+Decoded<RgbPicture> decode_picture_file(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return {std::nullopt, format_message(msg::picture_unreadable, path)};
-    PictureDecode decoded = decode_picture_bytes(bytes, path);
-    if (!decoded.picture) return {std::nullopt, format_message(decoded.problem, path)};
-    return {std::move(decoded.picture), {}};
+    if (!read_whole_file(path, bytes)) return Decoded<RgbPicture>::refused(format_message(msg::picture_unreadable, path));
+    Decoded<RgbPicture> decoded = decode_picture_bytes(bytes, path);
+    if (!decoded.ok()) decoded.error = format_message(decoded.error, path);
+    return decoded;
 }
 
 namespace {
@@ -207,25 +207,25 @@ std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& pa
     return groups;
 }
 
-PictureFile decode_picture_group(const PictureGroup& group) {
+Decoded<RgbPicture> decode_picture_group(const PictureGroup& group) {
     std::vector<RgbPicture> pictures;
     for (std::size_t i = 0; i < group.paths.size(); ++i) {
         const std::string& path = group.paths[i];
-        PictureFile file;
+        Decoded<RgbPicture> file;
         if (i < group.contents.size()) {
-            PictureDecode decoded = decode_picture_bytes(group.contents[i], path);
-            file = {std::move(decoded.picture), decoded.picture ? std::string{} : format_message(decoded.problem, path)};
+            file = decode_picture_bytes(group.contents[i], path);
+            if (!file.ok()) file.error = format_message(file.error, path);
         } else {
             file = decode_picture_file(path);
         }
-        if (!file.picture) return file;
-        pictures.push_back(std::move(*file.picture));
+        if (!file.ok()) return file;
+        pictures.push_back(std::move(file.picture));
     }
     if (group.join == PictureGroup::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
     auto joined = group.join == PictureGroup::Join::fields ? interleave_fields(pictures[0], pictures[1])
                                                             : stack_halves(pictures[0], pictures[1]);
-    if (!joined) return {std::nullopt, format_message(msg::pair_size_mismatch, group.paths[0])};
-    return {std::move(joined), {}};
+    if (!joined) return Decoded<RgbPicture>::refused(format_message(msg::pair_size_mismatch, group.paths[0]));
+    return {std::move(*joined), {}};
 }
 
 }  // namespace tavelin

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shr/decode_result.h"
+#include "read/decoded_picture.h"
+#include "read/rgb_picture.h"
 #include "shr/screen_decoder.h"
 
 namespace tavelin {
@@ -21,16 +22,13 @@ enum class PictureKind { unknown, screen, brooks, packed_screen, block_picture, 
 // $C0/$0002 a block picture), else the extension.
 [[nodiscard]] PictureKind kind_by_name(std::string_view name);
 
-// Decodes a file's bytes; name is used only as said above.
-[[nodiscard]] PictureDecode decode_picture_bytes(ByteView bytes, std::string_view name);
+// Decodes a file's bytes; name is used only as said above. The error is a
+// message pattern that takes the file's name.
+[[nodiscard]] Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name);
 
-struct PictureFile {
-    std::optional<RgbPicture> picture;
-    std::string message;  // a whole line naming the file and what was expected, when picture is empty
-};
-
-// Reads and decodes the file at path.
-[[nodiscard]] PictureFile decode_picture_file(const std::string& path);
+// Reads and decodes the file at path. The error is a whole line naming the
+// file and what was expected.
+[[nodiscard]] Decoded<RgbPicture> decode_picture_file(const std::string& path);
 
 // Files shown as one picture: a single file, two interlace fields (even lines
 // first) or a top and a bottom half.
@@ -51,6 +49,6 @@ struct PictureGroup {
 [[nodiscard]] std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths);
 
 // Reads and decodes the files of a group and joins them.
-[[nodiscard]] PictureFile decode_picture_group(const PictureGroup& group);
+[[nodiscard]] Decoded<RgbPicture> decode_picture_group(const PictureGroup& group);
 
 }  // namespace tavelin

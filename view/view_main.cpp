@@ -55,7 +55,7 @@ std::vector<PictureGroup> groups_of(const std::vector<std::string>& files, std::
 // when any file cannot be shown.
 std::string first_unreadable(const std::vector<PictureGroup>& groups) {
     for (const PictureGroup& group : groups)
-        if (PictureFile file = decode_picture_group(group); !file.picture) return file.message;
+        if (Decoded<RgbPicture> file = decode_picture_group(group); !file.ok()) return file.error;
     return {};
 }
 

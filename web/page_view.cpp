@@ -46,7 +46,9 @@ const NamedBytes* file_named(const PageView& view, const std::string& name) {
 std::optional<RgbPicture> decode_named(const PageView& view, const std::string& name) {
     const NamedBytes* file = file_named(view, name);
     if (!file) return std::nullopt;
-    return decode_picture_bytes(file->bytes, file->name).picture;
+    Decoded<RgbPicture> decoded = decode_picture_bytes(file->bytes, file->name);
+    if (!decoded.ok()) return std::nullopt;
+    return std::move(decoded.picture);
 }
 
 std::optional<RgbPicture> decode_group(const PageView& view, const PictureGroup& group) {

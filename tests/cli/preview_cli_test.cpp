@@ -101,9 +101,9 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
 
         // A lone output is shown as it stands, in the display's 4:3 shape.
         if (outputs.size() == 1) {
-            const PictureFile only = decode_picture_file(outputs[0]);
-            ASSERT_TRUE(only.picture);
-            EXPECT_TRUE(preview->rgb == enlarge_picture(*only.picture, ViewLayout{1, true, false}).rgb);
+            const Decoded<RgbPicture> only = decode_picture_file(outputs[0]);
+            ASSERT_TRUE(only.ok());
+            EXPECT_TRUE(preview->rgb == enlarge_picture(only.picture, ViewLayout{1, true, false}).rgb);
             EXPECT_EQ(preview->width * 3, preview->height * 4);
         }
     }

@@ -54,17 +54,17 @@ std::string difference(const RgbPicture& expected, const RgbPicture& actual) {
 }
 
 RgbPicture shown(const TempDir& dir, const std::string& name) {
-    PictureFile file = decode_picture_file(dir.file(name));
-    EXPECT_TRUE(file.picture) << file.message;
-    return file.picture ? *file.picture : RgbPicture{};
+    Decoded<RgbPicture> file = decode_picture_file(dir.file(name));
+    EXPECT_TRUE(file.ok()) << file.error;
+    return file.picture;
 }
 
 RgbPicture shown_pair(const TempDir& dir, const std::string& first, const std::string& second) {
     const auto groups = group_picture_files({dir.file(first), dir.file(second)});
     EXPECT_EQ(groups.size(), 1u);
-    PictureFile file = decode_picture_group(groups.at(0));
-    EXPECT_TRUE(file.picture) << file.message;
-    return file.picture ? *file.picture : RgbPicture{};
+    Decoded<RgbPicture> file = decode_picture_group(groups.at(0));
+    EXPECT_TRUE(file.ok()) << file.error;
+    return file.picture;
 }
 
 // The left pixel of each horizontal pair: a 640-wide picture as 320.

@@ -62,19 +62,19 @@ TEST(PackBytes, EveryKindOfRunAndBothFaults) {
 
 TEST(PackedScreen, DecodesAsTheScreenItPacks) {
     const Bytes screen = patterned_screen();
-    const PictureDecode decoded = decode_picture_bytes(pack_bytes(screen), "pic");
-    ASSERT_TRUE(decoded.picture) << decoded.problem;
-    EXPECT_EQ(decoded.picture->rgb, decode_screen(screen)->rgb);
+    const Decoded<RgbPicture> decoded = decode_picture_bytes(pack_bytes(screen), "pic");
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_EQ(decoded.picture.rgb, decode_screen(screen)->rgb);
 }
 
 TEST(PackedScreen, CutOrWrongSizedStreamsAreRefused) {
     Bytes packed = pack_bytes(patterned_screen());
     Bytes cut(packed.begin(), packed.end() - 1);
-    EXPECT_EQ(decode_packed_screen(cut).problem, msg::packed_runs_past_end);
+    EXPECT_EQ(decode_packed_screen(cut).error, msg::packed_runs_past_end);
     Bytes longer = packed;
     longer.insert(longer.end(), {0x40, 0});  // one byte more than a screen
-    EXPECT_EQ(decode_packed_screen(longer).problem, msg::packed_wrong_size);
-    EXPECT_EQ(decode_packed_screen(pack_bytes(Bytes(1000, 0))).problem, msg::packed_wrong_size);
+    EXPECT_EQ(decode_packed_screen(longer).error, msg::packed_wrong_size);
+    EXPECT_EQ(decode_packed_screen(pack_bytes(Bytes(1000, 0))).error, msg::packed_wrong_size);
 }
 
 TEST(BlockPicture, MainBlockLinesWithTheirOwnModesAndTables) {
@@ -87,65 +87,65 @@ TEST(BlockPicture, MainBlockLinesWithTheirOwnModesAndTables) {
     };
     const Bytes file = block_picture(0, 320, {white_table(), second_table}, lines);
     ASSERT_TRUE(looks_like_block_list(file));
-    const PictureDecode decoded = decode_picture_bytes(file, "PIC");
-    ASSERT_TRUE(decoded.picture) << decoded.problem;
-    EXPECT_EQ(decoded.picture->width, 640);  // one 640-mode line widens the picture
-    EXPECT_EQ(decoded.picture->height, 3);
-    EXPECT_EQ(shown(*decoded.picture, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(shown(*decoded.picture, 1, 0), 0xFFFFFFu);
-    EXPECT_EQ(shown(*decoded.picture, 2, 0), 0u);
-    EXPECT_EQ(shown(*decoded.picture, 5, 1), 0x00FF00u);
-    EXPECT_EQ(shown(*decoded.picture, 0, 2), 0u);  // slot 8 of the white table is black
-    EXPECT_EQ(shown(*decoded.picture, 2, 2), 0xFFFFFFu);
-    EXPECT_EQ(shown(*decoded.picture, 3, 2), 0u);
+    const Decoded<RgbPicture> decoded = decode_picture_bytes(file, "PIC");
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_EQ(decoded.picture.width, 640);  // one 640-mode line widens the picture
+    EXPECT_EQ(decoded.picture.height, 3);
+    EXPECT_EQ(shown(decoded.picture, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(shown(decoded.picture, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(shown(decoded.picture, 2, 0), 0u);
+    EXPECT_EQ(shown(decoded.picture, 5, 1), 0x00FF00u);
+    EXPECT_EQ(shown(decoded.picture, 0, 2), 0u);  // slot 8 of the white table is black
+    EXPECT_EQ(shown(decoded.picture, 2, 2), 0xFFFFFFu);
+    EXPECT_EQ(shown(decoded.picture, 3, 2), 0u);
 }
 
 TEST(BlockPicture, DamageIsNamed) {
     const std::vector<BlockLine> line = {{0x00, Bytes(160, 0x11)}};
     const Bytes good = block_picture(0, 320, {white_table()}, line);
-    ASSERT_TRUE(decode_apf_picture(good).picture);
+    ASSERT_TRUE(decode_apf_picture(good).ok());
 
     Bytes cut(good.begin(), good.end() - 1);  // the MAIN block claims a byte the file lacks
-    EXPECT_EQ(decode_apf_picture(cut).problem, msg::apf_no_main);
+    EXPECT_EQ(decode_apf_picture(cut).error, msg::apf_no_main);
 
     const Bytes overflowing = block_picture(0, 320, {white_table()}, {{0x00, Bytes(161, 0x11)}});
-    EXPECT_EQ(decode_apf_picture(overflowing).problem, msg::apf_line_damaged);
+    EXPECT_EQ(decode_apf_picture(overflowing).error, msg::apf_line_damaged);
 
     const Bytes no_table = block_picture(0, 320, {white_table()}, {{0x03, Bytes(160, 0)}});
-    EXPECT_EQ(decode_apf_picture(no_table).problem, msg::apf_palette_missing);
+    EXPECT_EQ(decode_apf_picture(no_table).error, msg::apf_palette_missing);
 
     const Bytes no_lines = block_picture(0, 320, {white_table()}, {});
-    EXPECT_EQ(decode_apf_picture(no_lines).problem, msg::apf_main_damaged);
+    EXPECT_EQ(decode_apf_picture(no_lines).error, msg::apf_main_damaged);
 
     // The directory promises more packed bytes than the block holds.
     Bytes short_line = good;
     const std::size_t directory = short_line.size() - pack_bytes(Bytes(160, 0x11)).size() - 4;
     short_line[directory] = 0xFF;
-    EXPECT_EQ(decode_apf_picture(short_line).problem, msg::apf_line_damaged);
+    EXPECT_EQ(decode_apf_picture(short_line).error, msg::apf_line_damaged);
 }
 
 TEST(BmpPicture, PreviewLevelsAndTheTemporaryTable) {
     BmpImage dib(2, 2, 24);
     dib.at(0, 0) = 0xF08010;  // levels 15, 8, 1 times 16
     dib.at(1, 1) = 0x0000F0;
-    const PictureDecode preview = decode_picture_bytes(dib.encode(), "x.dib");
-    ASSERT_TRUE(preview.picture);
-    EXPECT_EQ(shown(*preview.picture, 0, 0), 0xFF8811u);
-    EXPECT_EQ(shown(*preview.picture, 1, 1), 0x0000FFu);
+    const Decoded<RgbPicture> preview = decode_picture_bytes(dib.encode(), "x.dib");
+    ASSERT_TRUE(preview.ok());
+    EXPECT_EQ(shown(preview.picture, 0, 0), 0xFF8811u);
+    EXPECT_EQ(shown(preview.picture, 1, 1), 0x0000FFu);
 
     BmpImage temp(3, 1, 8);
     temp.palette = {0x123456, 0xABCDEF};
     temp.pixels = {1, 0, 1};
-    const PictureDecode table = decode_picture_bytes(temp.encode(), "x.256");
-    ASSERT_TRUE(table.picture);
-    EXPECT_EQ(shown(*table.picture, 0, 0), 0xABCDEFu);
-    EXPECT_EQ(shown(*table.picture, 1, 0), 0x123456u);
+    const Decoded<RgbPicture> table = decode_picture_bytes(temp.encode(), "x.256");
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ(shown(table.picture, 0, 0), 0xABCDEFu);
+    EXPECT_EQ(shown(table.picture, 1, 0), 0x123456u);
 
     Bytes cut = dib.encode();
     cut.resize(cut.size() - 3);  // into the last row's pixels (its padding alone is not needed)
-    EXPECT_EQ(decode_picture_bytes(cut, "x.dib").problem, msg::bmp_rows_cut);
+    EXPECT_EQ(decode_picture_bytes(cut, "x.dib").error, msg::bmp_rows_cut);
     BmpImage mono(8, 1, 1);
-    EXPECT_EQ(decode_picture_bytes(mono.encode(), "x.dib").problem, msg::bmp_not_preview);
+    EXPECT_EQ(decode_picture_bytes(mono.encode(), "x.dib").error, msg::bmp_not_preview);
 }
 
 // The BMP files read back keep the limits of every picture reader
@@ -153,14 +153,14 @@ TEST(BmpPicture, PreviewLevelsAndTheTemporaryTable) {
 TEST(BmpPicture, SidesUpToTheReadersLimitAreShown) {
     BmpImage wide(5000, 1, 24);
     wide.at(4999, 0) = 0xF0F0F0;
-    const PictureDecode shown_wide = decode_picture_bytes(wide.encode(), "x.dib");
-    ASSERT_TRUE(shown_wide.picture);
-    EXPECT_EQ(shown(*shown_wide.picture, 4999, 0), 0xFFFFFFu);
+    const Decoded<RgbPicture> shown_wide = decode_picture_bytes(wide.encode(), "x.dib");
+    ASSERT_TRUE(shown_wide.ok());
+    EXPECT_EQ(shown(shown_wide.picture, 4999, 0), 0xFFFFFFu);
 
     Bytes too_wide = BmpImage(1, 1, 24).encode();
     const auto beyond = static_cast<std::uint32_t>(max_picture_side + 1);
     for (int i = 0; i < 4; ++i) too_wide[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
-    EXPECT_EQ(decode_picture_bytes(too_wide, "x.dib").problem, msg::bmp_not_preview);
+    EXPECT_EQ(decode_picture_bytes(too_wide, "x.dib").error, msg::bmp_not_preview);
 }
 
 TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
@@ -173,7 +173,7 @@ TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
     EXPECT_EQ(kind_by_name("a.txt"), PictureKind::unknown);
 
     // A 32768-byte file is a screen whatever its name says.
-    EXPECT_TRUE(decode_picture_bytes(blank_screen(), "x.SH3").picture);
+    EXPECT_TRUE(decode_picture_bytes(blank_screen(), "x.SH3").ok());
     // A short file takes the message its name announces.
     const struct {
         const char* name;
@@ -186,18 +186,18 @@ TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
     const Bytes short_file(100, 0xC0);  // 0xC0 0xC0 ... unpacks to too few bytes
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(decode_picture_bytes(short_file, r.name).problem, r.problem);
+        EXPECT_EQ(decode_picture_bytes(short_file, r.name).error, r.problem);
     }
 }
 
 TEST(PictureFile, MessagesNameTheFile) {
     TempDir dir;
     dir.write("bad.SHR", Bytes(32767, 0));
-    const PictureFile bad = decode_picture_file(dir.file("bad.SHR"));
-    EXPECT_FALSE(bad.picture);
-    EXPECT_EQ(bad.message, format_message(msg::picture_screen_size, dir.file("bad.SHR")));
-    const PictureFile missing = decode_picture_file(dir.file("none.SHR"));
-    EXPECT_EQ(missing.message, format_message(msg::picture_unreadable, dir.file("none.SHR")));
+    const Decoded<RgbPicture> bad = decode_picture_file(dir.file("bad.SHR"));
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error, format_message(msg::picture_screen_size, dir.file("bad.SHR")));
+    const Decoded<RgbPicture> missing = decode_picture_file(dir.file("none.SHR"));
+    EXPECT_EQ(missing.error, format_message(msg::picture_unreadable, dir.file("none.SHR")));
 }
 
 TEST(PictureFile, PartnersJoinAsTheConverterNamesThem) {
@@ -229,24 +229,24 @@ TEST(PictureFile, GroupsDecodeToOnePicture) {
     dir.write("a.VO3", blank_3200());
     const auto groups = group_picture_files({dir.file("a.4HT"), dir.file("a.4HB")});
     ASSERT_EQ(groups.size(), 1u);
-    const PictureFile joined = decode_picture_group(groups[0]);
-    ASSERT_TRUE(joined.picture) << joined.message;
-    EXPECT_EQ(joined.picture->height, 400);
-    EXPECT_EQ(shown(*joined.picture, 0, 199), 0u);
-    EXPECT_EQ(shown(*joined.picture, 0, 200), 0xFFFFFFu);
+    const Decoded<RgbPicture> joined = decode_picture_group(groups[0]);
+    ASSERT_TRUE(joined.ok()) << joined.error;
+    EXPECT_EQ(joined.picture.height, 400);
+    EXPECT_EQ(shown(joined.picture, 0, 199), 0u);
+    EXPECT_EQ(shown(joined.picture, 0, 200), 0xFFFFFFu);
 
     PictureGroup mixed{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("a.VO3")}, "x", {}};
-    EXPECT_TRUE(decode_picture_group(mixed).picture);  // a screen field beside a 3200-colour one
+    EXPECT_TRUE(decode_picture_group(mixed).ok());  // a screen field beside a 3200-colour one
     dir.write("three", block_picture(0, 320, {white_table()}, {{0, Bytes(160, 0)}, {0, Bytes(160, 0)}}));
     PictureGroup uneven{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("three")}, "x", {}};
-    EXPECT_EQ(decode_picture_group(uneven).message, format_message(msg::pair_size_mismatch, dir.file("a.4HT")));
+    EXPECT_EQ(decode_picture_group(uneven).error, format_message(msg::pair_size_mismatch, dir.file("a.4HT")));
     dir.write("wide.SHR", [] {
         Bytes s = blank_screen();
         s[scb_offset] = scb_640_mode;
         return s;
     }());
     PictureGroup wide{PictureGroup::Join::fields, {dir.file("wide.SHR"), dir.file("a.VO3")}, "x", {}};
-    EXPECT_TRUE(decode_picture_group(wide).picture);  // 640 beside 320: the 320 field doubles
+    EXPECT_TRUE(decode_picture_group(wide).ok());  // 640 beside 320: the 320 field doubles
 }
 
 }  // namespace tavelin::test

@@ -38,7 +38,7 @@ TEST(DiskDoneWhen, ABatchOfPhotosGoesOntoADiskThatTheViewerShows) {
         EXPECT_EQ(f.type, 0xC0);
         EXPECT_EQ(f.aux, 2);
         EXPECT_LT(f.bytes.size(), 38400u);  // compressed
-        EXPECT_TRUE(decode_apf_picture(f.bytes).picture);
+        EXPECT_TRUE(decode_apf_picture(f.bytes).ok());
     }
 
     std::ostringstream out, err;
