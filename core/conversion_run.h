@@ -60,12 +60,9 @@ struct ConversionRun {
     FileNames names;
     OutputFormat format = OutputFormat::raw;  // of the screens and 3200-colour files (names hold it too)
 
-    // The input picture, read once by the driver, and the temporary 256-colour
-    // picture made from a 24-bit one; the stages read whichever input() names.
+    // The input picture, read once by the driver; the cascade hands it (or
+    // the temporary 256-colour picture it made of it) to each stage.
     PictureBytes source;
-    PictureBytes temp_256;
-    bool reading_temp_256 = false;
-    [[nodiscard]] const PictureBytes& input() const { return reading_temp_256 ? temp_256 : source; }
 
     BmpHeader header;
     // Whether the picture whose header a stage read becomes top and bottom

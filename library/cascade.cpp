@@ -40,7 +40,18 @@ PictureKind kind_of_picture(const PictureBytes& picture) {
 struct Route {
     Stage next;
     R failure = R::result_ok;  // result_ok unless the run ends here
-    bool made_temp_256 = false;  // the next stages read the temporary picture
+};
+
+// The pictures the stages read: the input, and the temporary 256-colour
+// picture once the true-colour reduction has made one. The palette stages
+// read the temporary picture where there is one; the mono, 3200-colour and
+// grey stages always read the input.
+struct CascadePictures {
+    const PictureBytes& source;
+    PictureBytes temp_256;
+    bool reduced = false;
+
+    [[nodiscard]] const PictureBytes& for_palette_stages() const { return reduced ? temp_256 : source; }
 };
 
 // The true-colour reduction's verdict: its 256-colour picture goes on to the
@@ -48,18 +59,19 @@ struct Route {
 // size) goes on to the 3200-colour stage. A failure to read the input or to
 // write the temporary picture is the run's error, not a reason to convert
 // the picture another way.
-Route reduce_for_palette_stages(ConversionRun& run) {
-    const R r = reduce_true_color(run);
+Route reduce_for_palette_stages(ConversionRun& run, CascadePictures& pictures) {
+    const R r = reduce_true_color(run, pictures.source, pictures.temp_256);
     if (r == R::result_input_error || r == R::result_output_error) return {Stage::end, r};
     if (r != R::result_ok) return {Stage::mode3200};
-    return {Stage::palette, R::result_ok, true};
+    pictures.reduced = true;
+    return {Stage::palette};
 }
 
 // Where the picture that the mono stage declined goes.
-Route stage_after_mono(ConversionRun& run) {
-    switch (kind_of_picture(run.input())) {
+Route stage_after_mono(ConversionRun& run, CascadePictures& pictures) {
+    switch (kind_of_picture(pictures.source)) {
     case PictureKind::palette: return {Stage::palette};
-    case PictureKind::true_color: return reduce_for_palette_stages(run);
+    case PictureKind::true_color: return reduce_for_palette_stages(run, pictures);
     case PictureKind::unsupported: break;
     }
     return {Stage::unsupported};
@@ -67,25 +79,26 @@ Route stage_after_mono(ConversionRun& run) {
 
 // Runs one stage; stages that do nothing under a greyscale option leave the
 // previous result standing.
-R run_stage(ConversionRun& run, Stage stage, R previous) {
+R run_stage(ConversionRun& run, const CascadePictures& pictures, Stage stage, R previous) {
     const bool colour_stages = run.settings.greyscale == GreyscaleMode::none;
+    const PictureBytes& palette_picture = pictures.for_palette_stages();
     switch (stage) {
     case Stage::palette:
         if (!colour_stages) return previous;
         // Only a picture the 640-mode rules do not fit goes on to the 16-colour
         // stage; a read or write failure is the run's error.
-        if (const R r = convert_color_640(run); r != R::result_not_applicable && r != R::result_bad_size)
+        if (const R r = convert_color_640(run, palette_picture);
+            r != R::result_not_applicable && r != R::result_bad_size)
             return r;
-        return convert_16_color(run);
+        return convert_16_color(run, palette_picture);
     case Stage::color256:
-        return colour_stages ? convert_256_color(run) : previous;
+        return colour_stages ? convert_256_color(run, palette_picture) : previous;
     case Stage::mode3200:
-        if (!colour_stages) return previous;
-        run.reading_temp_256 = false;
-        return convert_brooks(run);
+        return colour_stages ? convert_brooks(run, pictures.source) : previous;
     case Stage::grey:
-        if (run.settings.greyscale == GreyscaleMode::grey_dither_640) return convert_grey_dither_640(run);
-        return convert_greyscale(run);
+        if (run.settings.greyscale == GreyscaleMode::grey_dither_640)
+            return convert_grey_dither_640(run, pictures.source);
+        return convert_greyscale(run, pictures.source);
     case Stage::mono:
     case Stage::unsupported:
     case Stage::end: break;
@@ -134,7 +147,6 @@ Verdict judge(const ConversionRun& run, Stage stage, R result) {
 ConversionResult run_cascade_on_bytes(ConversionRun& run, std::vector<std::uint8_t> bmp_bytes,
                                       const std::string& shown_name) {
     run.source = PictureBytes::from_bytes(std::move(bmp_bytes));
-    run.reading_temp_256 = false;
     run.names.saved_input_path = shown_name;
     return run_cascade(run);
 }
@@ -151,17 +163,19 @@ ConversionResult run_cascade(ConversionRun& run) {
 
 CascadeEnd cascade(ConversionRun& run) {
     CascadeEnd end;
+    CascadePictures pictures{run.source, {}};
     for (Stage stage = first_stage(run); stage < Stage::end; stage = next(stage)) {
         if (stage == Stage::mono) {
-            end.result = convert_mono(run);
+            end.result = convert_mono(run, pictures.source);
             if (end.result == R::result_not_applicable) {
-                const Route route = stage_after_mono(run);
+                const Route route = stage_after_mono(run, pictures);
                 stage = route.next;
-                if (route.made_temp_256) run.reading_temp_256 = end.made_temp_256 = true;
-                end.result = route.failure != R::result_ok ? route.failure : run_stage(run, stage, end.result);
+                end.made_temp_256 = pictures.reduced;
+                end.result =
+                    route.failure != R::result_ok ? route.failure : run_stage(run, pictures, stage, end.result);
             }
         } else {
-            end.result = run_stage(run, stage, end.result);
+            end.result = run_stage(run, pictures, stage, end.result);
         }
         // The 3200-colour files are followed by the grey screen unless G0 or
         // 3200 left it out.

@@ -21,11 +21,11 @@ namespace tavelin {
 struct CascadeEnd {
     ConversionResult result = ConversionResult::result_ok;
     std::optional<api::Message> message;
-    bool made_temp_256 = false;  // the run holds the temporary 256-colour picture
+    bool made_temp_256 = false;  // the temporary 256-colour picture was written
 };
 
-// Runs the cascade from run.settings.first_stage on run.input() (the caller has put
-// the picture in run.source). The stages' own lines go to run.out; the final
+// Runs the cascade from run.settings.first_stage on the picture the caller has
+// put in run.source. The stages' own lines go to run.out; the final
 // message is the caller's to deliver.
 [[nodiscard]] CascadeEnd cascade(ConversionRun& run);
 

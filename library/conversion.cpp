@@ -41,7 +41,6 @@ ConversionEnd convert_bmp(ConversionRun& run, PictureBytes bmp) {
 ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture, const std::string& shown_input) {
     return run_cascade_on(run, [&] {
         run.source = PictureBytes::from_bytes(encode_bmp24(picture));
-        run.reading_temp_256 = false;
         run.names.saved_input_path = shown_input;
     });
 }

@@ -43,35 +43,41 @@ R deliver_stage_work(ConversionRun& run, const StageWork& work) {
     return deliver(run, work, outputs);
 }
 
-R convert_mono(ConversionRun& run) { return deliver(run, mono_work(run)); }
+R convert_mono(ConversionRun& run, const PictureBytes& picture) { return deliver(run, mono_work(run, picture)); }
 
-R convert_color_640(ConversionRun& run) { return deliver(run, color_640_work(run)); }
+R convert_color_640(ConversionRun& run, const PictureBytes& picture) {
+    return deliver(run, color_640_work(run, picture));
+}
 
-R convert_16_color(ConversionRun& run) { return deliver(run, sixteen_color_work(run)); }
+R convert_16_color(ConversionRun& run, const PictureBytes& picture) {
+    return deliver(run, sixteen_color_work(run, picture));
+}
 
-R convert_256_color(ConversionRun& run) { return deliver(run, color_256_work(run)); }
+R convert_256_color(ConversionRun& run, const PictureBytes& picture) {
+    return deliver(run, color_256_work(run, picture));
+}
 
-R reduce_true_color(ConversionRun& run) {
-    StageWork work = true_color_work(run);
+R reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256) {
+    StageWork work = true_color_work(run, picture);
     if (const R r = deliver(run, work); r != R::result_ok) return r;
-    run.temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
+    temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
     return R::result_ok;
 }
 
-R convert_brooks(ConversionRun& run) {
+R convert_brooks(ConversionRun& run, const PictureBytes& picture) {
     StageOutputs outputs(run);
-    const StageWork work = brooks_work(run, &outputs);
+    const StageWork work = brooks_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-R convert_greyscale(ConversionRun& run) {
+R convert_greyscale(ConversionRun& run, const PictureBytes& picture) {
     StageOutputs outputs(run);
-    const StageWork work = greyscale_work(run, &outputs);
+    const StageWork work = greyscale_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-R convert_grey_dither_640(ConversionRun& run) {
-    const StageWork work = grey_dither_work(run);
+R convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture) {
+    const StageWork work = grey_dither_work(run, picture);
     run.let_line_helpers_go();
     return deliver(run, work);
 }

@@ -202,11 +202,11 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
 
 }  // namespace
 
-StageWork brooks_work(ConversionRun& run) { return brooks_work(run, nullptr); }
+StageWork brooks_work(ConversionRun& run, const PictureBytes& picture) { return brooks_work(run, picture, nullptr); }
 
-StageWork brooks_work(ConversionRun& run, StageOutputs* outputs) {
+StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     std::int16_t row_size = 0;

@@ -7,11 +7,11 @@
 
 namespace tavelin {
 
-// The 3200-colour files and the preview of run.input(), computed without
+// The 3200-colour files and the preview of picture, computed without
 // touching the disk.
-[[nodiscard]] StageWork brooks_work(ConversionRun& run);
+[[nodiscard]] StageWork brooks_work(ConversionRun& run, const PictureBytes& picture);
 // The same, making the stage's files ahead through outputs while the lines
 // are computed (see StageOutputs).
-[[nodiscard]] StageWork brooks_work(ConversionRun& run, StageOutputs* outputs);
+[[nodiscard]] StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs);
 
 }  // namespace tavelin

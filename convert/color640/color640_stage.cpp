@@ -71,9 +71,9 @@ StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row
 
 }  // namespace
 
-StageWork color_640_work(ConversionRun& run) {
+StageWork color_640_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;

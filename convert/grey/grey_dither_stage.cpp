@@ -67,11 +67,11 @@ const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::
 
 }  // namespace
 
-StageWork grey_dither_work(ConversionRun& run) {
+StageWork grey_dither_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
     // The preview is made only for a picture this stage takes, so a declined
     // one never replaces a preview already on disk.
-    if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
+    if (const Outcome o = open_grey_input(run, reader, picture); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
 
     DitherGreyTable table = plain_dither_grey_table();

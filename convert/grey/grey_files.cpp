@@ -18,8 +18,8 @@ Outcome size_result(const BmpHeader& h) {
 
 }  // namespace
 
-Outcome open_grey_input(ConversionRun& run, BmpReader& reader) {
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture) {
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;

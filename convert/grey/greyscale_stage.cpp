@@ -70,11 +70,11 @@ const GreyScreenLabels screen_labels = {msg::greyscale_top_half_created, msg::gr
 
 }  // namespace
 
-StageWork greyscale_work(ConversionRun& run) { return greyscale_work(run, nullptr); }
+StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) { return greyscale_work(run, picture, nullptr); }
 
-StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs) {
+StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
-    if (const Outcome o = open_grey_input(run, reader); !o.ok()) return o;
+    if (const Outcome o = open_grey_input(run, reader, picture); !o.ok()) return o;
     const bool four_hundred = run.header.height == 400;
     std::vector<const std::uint8_t*> rows;
     if (!take_grey_rows(run, reader, rows))

@@ -7,10 +7,10 @@
 
 namespace tavelin {
 
-// The screens of run.input(), computed without touching the disk.
-[[nodiscard]] StageWork greyscale_work(ConversionRun& run);
+// The screens of picture, computed without touching the disk.
+[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture);
 // The same, making the screens' files ahead through outputs while the lines
 // of a 400-line picture are computed (see StageOutputs).
-[[nodiscard]] StageWork greyscale_work(ConversionRun& run, StageOutputs* outputs);
+[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs);
 
 }  // namespace tavelin

@@ -56,9 +56,9 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool
 
 }  // namespace
 
-StageWork mono_work(ConversionRun& run) {
+StageWork mono_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(1)) return R::result_not_applicable;

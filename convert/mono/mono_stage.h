@@ -6,7 +6,7 @@
 
 namespace tavelin {
 
-// The screens of run.input(), computed without touching the disk.
-[[nodiscard]] StageWork mono_work(ConversionRun& run);
+// The screens of picture, computed without touching the disk.
+[[nodiscard]] StageWork mono_work(ConversionRun& run, const PictureBytes& picture);
 
 }  // namespace tavelin

@@ -125,9 +125,9 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
 
 }  // namespace
 
-StageWork color_256_work(ConversionRun& run) {
+StageWork color_256_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o;
+    if (const Outcome o = open_256_color_input(reader, run, picture); !o.ok()) return o;
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
@@ -136,7 +136,7 @@ StageWork color_256_work(ConversionRun& run) {
     std::array<IndexCounts, 2> sets{};
     if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o;
     for (int f = 0; f < pic.fields; ++f) {
-        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return multipalette_320_work(run);
+        if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return multipalette_320_work(run, picture);
     }
     return single_palette_work(reader, run, pic, sets);
 }

@@ -6,8 +6,8 @@
 
 namespace tavelin {
 
-// The screens of run.input(): one-palette screens, half screens (S on a
+// The screens of picture: one-palette screens, half screens (S on a
 // 400-line picture) or multipalette screens (see multipalette_stage.h).
-[[nodiscard]] StageWork color_256_work(ConversionRun& run);
+[[nodiscard]] StageWork color_256_work(ConversionRun& run, const PictureBytes& picture);
 
 }  // namespace tavelin

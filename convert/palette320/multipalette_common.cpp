@@ -14,8 +14,8 @@ void snap_if_asked(ConversionRun& run) {
 
 }  // namespace
 
-Outcome open_256_color_input(BmpReader& reader, ConversionRun& run) {
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture) {
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;

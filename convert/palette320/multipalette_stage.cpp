@@ -116,9 +116,9 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
 
 }  // namespace
 
-StageWork multipalette_320_work(ConversionRun& run) {
+StageWork multipalette_320_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run); !o.ok()) return o;
+    if (const Outcome o = open_256_color_input(reader, run, picture); !o.ok()) return o;
     const BmpHeader& h = run.header;
 
     const Picture pic{h.row_bytes(), h.height == 400};

@@ -7,9 +7,9 @@
 
 namespace tavelin {
 
-// The screens of run.input(); opens the input itself. Gives up (the reason in
+// The screens of picture; opens the input itself. Gives up (the reason in
 // its outcome, and whether the 3200-colour stage takes the size) when a line
 // has more than 16 colours or the lines need more than 16 palettes.
-[[nodiscard]] StageWork multipalette_320_work(ConversionRun& run);
+[[nodiscard]] StageWork multipalette_320_work(ConversionRun& run, const PictureBytes& picture);
 
 }  // namespace tavelin

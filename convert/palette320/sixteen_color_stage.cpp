@@ -62,9 +62,9 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred, S
 
 }  // namespace
 
-StageWork sixteen_color_work(ConversionRun& run) {
+StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, run.input(), run.header); !o.ok())
+    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
         return o;
     const BmpHeader& h = run.header;
     if (!h.is_plain_bmp_of_depth(4)) return R::result_not_applicable;

@@ -79,9 +79,9 @@ void quantized(ConversionSettings& s) {
 }
 
 std::vector<Case> cases() {
-    const auto brooks = [](ConversionRun& r) { return brooks_work(r); };
-    const auto greyscale = [](ConversionRun& r) { return greyscale_work(r); };
-    const auto dither = [](ConversionRun& r) { return grey_dither_work(r); };
+    const auto brooks = [](ConversionRun& r) { return brooks_work(r, r.source); };
+    const auto greyscale = [](ConversionRun& r) { return greyscale_work(r, r.source); };
+    const auto dither = [](ConversionRun& r) { return grey_dither_work(r, r.source); };
     return {
         {"3200, quantized, levels, clamps, source colours", busy_picture(320, 200, 24), quantized, brooks},
         {"3200, quantized, brightness", busy_picture(320, 200, 24),
@@ -150,10 +150,10 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
             quantized(run.settings);
             run.settings.brooks_merge = shape.merge;
             std::vector<std::uint8_t> expected;
-            for (const OutputFile& f : brooks_work(run).files)
+            for (const OutputFile& f : brooks_work(run, run.source).files)
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
             ASSERT_FALSE(expected.empty());
-            EXPECT_EQ(convert_brooks(run), ConversionResult::result_ok);
+            EXPECT_EQ(convert_brooks(run, run.source), ConversionResult::result_ok);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
             EXPECT_EQ(dir.read("pic.dib"), expected);
         }

@@ -39,8 +39,9 @@ struct StageRun {
     // Holds when the folder has the input and exactly these files besides
     // (names or paths); on failure it lists what is there.
     [[nodiscard]] testing::AssertionResult only(const std::set<std::string>& names) const;
-    // Runs the stage on this run; faults left armed do not reach later code.
-    [[nodiscard]] ConversionResult call(ConversionResult (*stage)(ConversionRun&));
+    // Runs the stage on this run and its input; faults left armed do not
+    // reach later code.
+    [[nodiscard]] ConversionResult call(ConversionResult (*stage)(ConversionRun&, const PictureBytes&));
     // Ends the run as the program does when it succeeds: every file kept so far
     // takes its final name. call, read and only do this first.
     void settle() const;

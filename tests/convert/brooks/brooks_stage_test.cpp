@@ -328,7 +328,7 @@ TEST(BrooksStage, WorkOnAPictureInMemory) {
     run.names = build_file_names("nowhere/pic");
     run.settings.brooks_quantize = true;
     run.source = PictureBytes::from_bytes(banded_true_color().encode());
-    const StageWork work = brooks_work(run);
+    const StageWork work = brooks_work(run, run.source);
     ASSERT_TRUE(work.outcome.ok());
     ASSERT_EQ(work.files.size(), 3u);
     EXPECT_EQ(work.files[0].kind, FileKind::dib);

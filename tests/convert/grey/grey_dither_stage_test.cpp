@@ -64,7 +64,7 @@ const std::string vertical = "Vertical Resolution reduced from 400 to 200 (lossy
 TEST(GreyDitherStage, MidGreyAlternatesPhaseFromLineToLine) {
     StageRun s;
     s.write_input(flat_picture(320, 200, 24, 0x808080));
-    ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
     const Bytes shr = s.read(pic.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     for (int y = 0; y < 200; ++y) {
@@ -81,7 +81,7 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
         StageRun s;
         s.write_input(grey_picture(320, 200, bits));
         s.run.settings.ega_snap = true;  // ignored: the 8-bit grey ramp stays as it is
-        ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
+        ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
         const FileNames& n = s.run.names;
         EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
                                   " created.\n");
@@ -104,7 +104,7 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
 TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 24));
-    ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " +
                               n.voc_path + " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" +
@@ -132,7 +132,7 @@ TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     s.write_input(grey_picture(640, 400, 8));
     s.run.settings.half_screens = true;
     s.run.settings.grey_tint = 'W';
-    ASSERT_EQ(convert_grey_dither_640(s.run), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\n4HT Mode640 Greydither " +
                               n.top_half_path + " created.\n4HB Mode640 Greydither " + n.bottom_half_path +
@@ -172,7 +172,7 @@ TEST(GreyDitherStage, PicturesItDoesNotTakeKeepAnExistingPreview) {
         StageRun s;
         s.write_input(c.img);
         s.dir.write(pic.dib_path, old_preview);
-        EXPECT_EQ(convert_grey_dither_640(s.run), c.result);
+        EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), c.result);
         EXPECT_TRUE(s.only({pic.dib_path}));
         EXPECT_EQ(s.read(pic.dib_path), old_preview);
         EXPECT_EQ(s.output(), "");
@@ -186,7 +186,7 @@ TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
         Bytes bytes = grey_picture(height == 200 ? 320 : 640, height, 24).encode();
         bytes.resize(bytes.size() - 1);
         s.write_input(bytes);
-        EXPECT_EQ(convert_grey_dither_640(s.run), R::result_input_error);
+        EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_input_error);
         EXPECT_TRUE(s.only({}));
         EXPECT_EQ(s.output(), "");
     }
@@ -209,7 +209,7 @@ TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.half_screens = split;
                 arm_file_fault(kind, s.run.names.*file);
-                EXPECT_EQ(convert_grey_dither_640(s.run), R::result_output_error);
+                EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_output_error);
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");
             }

@@ -50,7 +50,7 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
         s.run.settings.grey_tint = c.tint;
         s.run.settings.ega_snap = c.ega_snap;
         s.run.settings.half_screens = true;  // no halves of a 200-line picture
-        ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+        ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
         EXPECT_TRUE(s.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
         EXPECT_TRUE(s.only({pic.shr_path}));
@@ -63,7 +63,7 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
 TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 8));
-    ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+    ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
@@ -83,7 +83,7 @@ TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 24));
     s.run.settings.half_screens = true;
-    ASSERT_EQ(convert_greyscale(s.run), R::result_ok);
+    ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
                               n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
@@ -124,12 +124,12 @@ TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
         SCOPED_TRACE(c.what);
         StageRun s;
         s.write_input(c.img);
-        EXPECT_EQ(convert_greyscale(s.run), c.result);
+        EXPECT_EQ(convert_greyscale(s.run, s.run.source), c.result);
         EXPECT_TRUE(s.only({}));
         EXPECT_EQ(s.output(), "");
     }
     StageRun missing;
-    EXPECT_EQ(convert_greyscale(missing.run), R::result_input_error);
+    EXPECT_EQ(convert_greyscale(missing.run, missing.run.source), R::result_input_error);
 }
 
 TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
@@ -149,7 +149,7 @@ TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
         Bytes bytes = grey_picture(c.width, c.height, c.bits).encode();
         bytes.resize(c.keep_bytes ? c.keep_bytes : bytes.size() - 1);
         s.write_input(bytes);
-        EXPECT_EQ(convert_greyscale(s.run), R::result_input_error);
+        EXPECT_EQ(convert_greyscale(s.run, s.run.source), R::result_input_error);
         EXPECT_TRUE(s.only({}));
         EXPECT_EQ(s.output(), "");
     }
@@ -169,7 +169,7 @@ TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.half_screens = split;
                 arm_file_fault(fault, s.run.names.*file);
-                EXPECT_EQ(convert_greyscale(s.run), R::result_output_error);
+                EXPECT_EQ(convert_greyscale(s.run, s.run.source), R::result_output_error);
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");
             }

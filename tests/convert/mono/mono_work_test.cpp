@@ -36,7 +36,7 @@ TEST(MonoWork, FourHundredLinesGiveScreensBlendAndLines) {
     img.palette = {0, 0xFFFFFF};
     for (int x = 0; x < 640; ++x) img.at(x, 0) = 1;  // line 0 white, line 1 black: grey when blended
     MemoryRun m(img.encode());
-    const StageWork work = mono_work(m.run);
+    const StageWork work = mono_work(m.run, m.run.source);
     ASSERT_TRUE(work.outcome.ok());
     EXPECT_EQ(kinds(work), (std::vector<FileKind>{FileKind::shr, FileKind::vox, FileKind::sh2}));
     const auto& shr = std::get<ScreenFile>(*work.files[0].content);
@@ -54,7 +54,7 @@ TEST(MonoWork, ShortPictureListsTheFilesItHadBegun) {
     bytes.resize(bytes.size() - 1);
     MemoryRun m(bytes);
     m.run.settings.half_screens = true;
-    const StageWork work = mono_work(m.run);
+    const StageWork work = mono_work(m.run, m.run.source);
     EXPECT_EQ(work.outcome.result, ConversionResult::result_input_error);
     EXPECT_EQ(kinds(work),
               (std::vector<FileKind>{FileKind::shr, FileKind::top_half, FileKind::bottom_half, FileKind::sh2}));
@@ -66,7 +66,7 @@ TEST(MonoWork, TableCutShortStopsBeforeAnyFile) {
     Bytes bytes = BmpImage(320, 200, 1).encode();
     bytes.resize(54 + 4);
     MemoryRun m(bytes);
-    const StageWork work = mono_work(m.run);
+    const StageWork work = mono_work(m.run, m.run.source);
     EXPECT_EQ(work.outcome.result, ConversionResult::result_input_error);
     EXPECT_TRUE(work.files.empty());
 }

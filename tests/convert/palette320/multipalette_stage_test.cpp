@@ -13,8 +13,8 @@ namespace {
 constexpr const char* in_progress = "Multipalette mode320 in progress...\n";
 
 // The multipalette screens alone, as the 256-colour stage hands them on.
-ConversionResult convert_multipalette_320(ConversionRun& run) {
-    return deliver_stage_work(run, multipalette_320_work(run));
+ConversionResult convert_multipalette_320(ConversionRun& run, const PictureBytes& picture) {
+    return deliver_stage_work(run, multipalette_320_work(run, picture));
 }
 
 // Line y needs palette p(y) of `count` full palettes of 16 colours.

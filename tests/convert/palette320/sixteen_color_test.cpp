@@ -113,7 +113,7 @@ TEST(SixteenColorStage, EachSizeGivesItsScreens) {
         const BmpImage img = sixteen_color_picture(c.width, c.height);
         s.write_input(img.encode());
         s.run.settings.half_screens = c.split;
-        ASSERT_EQ(convert_16_color(s.run), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
         EXPECT_EQ(s.run.settings.half_screens, c.split);  // the stage changes no setting
 
         const FileNames& n = s.run.names;
@@ -144,7 +144,7 @@ TEST(SixteenColorStage, SmallPictureRowsAreCopiedBottomUp) {
     StageRun s;
     const Bytes bmp = sixteen_color_picture(320, 200).encode();
     s.write_input(bmp);
-    ASSERT_EQ(convert_16_color(s.run), R::result_ok);
+    ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
     const Bytes shr = s.read(s.run.names.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     const std::size_t pixels = 14 + 40 + 64;
@@ -160,7 +160,7 @@ TEST(SixteenColorStage, PaletteWordsKeepTheTopFourBitsOfEachChannel) {
     img.palette[5] = 0xFFE01F;  // red 0xFF, green 0xE0, blue 0x1F
     img.palette[15] = 0xFFFFFF;
     s.write_input(img.encode());
-    ASSERT_EQ(convert_16_color(s.run), R::result_ok);
+    ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
     const Bytes shr = s.read(s.run.names.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     for (std::size_t p = 0; p < 16; ++p) {
@@ -186,7 +186,7 @@ TEST(SixteenColorStage, EgaSnapRewritesTheTableBeforeTruncation) {
         s.write_input(img.encode());
         s.run.settings.ega_snap = static_cast<std::int16_t>(snap);
         s.run.settings.half_screens = true;
-        ASSERT_EQ(convert_16_color(s.run), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
         for (const std::string* path : {&s.run.names.shr_path, &s.run.names.top_half_path, &s.run.names.bottom_half_path}) {
             SCOPED_TRACE(*path);
             const Bytes screen = s.read(*path);
@@ -219,7 +219,7 @@ TEST(SixteenColorStage, HeaderVariantsGiveTheSameScreen) {
     for (std::size_t i = 12; i < 16; ++i) plain.palette[i] = 0;  // a 12-entry table leaves these black
     StageRun reference;
     reference.write_input(plain.encode());
-    ASSERT_EQ(convert_16_color(reference.run), R::result_ok);
+    ASSERT_EQ(convert_16_color(reference.run, reference.run.source), R::result_ok);
     const Bytes want = reference.read(reference.run.names.shr_path);
 
     const struct {
@@ -239,7 +239,7 @@ TEST(SixteenColorStage, HeaderVariantsGiveTheSameScreen) {
         img.gap_before_pixels = c.gap;
         StageRun s;
         s.write_input(img.encode());
-        ASSERT_EQ(convert_16_color(s.run), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
         EXPECT_EQ(first_screen_difference(want, s.read(s.run.names.shr_path)), "");
     }
 }
@@ -262,7 +262,7 @@ TEST(SixteenColorStage, TruncatedInputIsAnInputErrorAndLeavesNoFile) {
         bytes.resize(c.keep == 0 ? bytes.size() - 1 : c.keep);
         s.write_input(bytes);
         s.run.settings.half_screens = c.split;
-        EXPECT_EQ(convert_16_color(s.run), R::result_input_error);
+        EXPECT_EQ(convert_16_color(s.run, s.run.source), R::result_input_error);
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
     }
@@ -348,14 +348,14 @@ TEST(SixteenColorStage, DeclinedPicturesCreateNothing) {
         StageRun s;
         s.write_input(c.file);
         s.run.settings.half_screens = true;
-        EXPECT_EQ(convert_16_color(s.run), c.result);
+        EXPECT_EQ(convert_16_color(s.run, s.run.source), c.result);
         EXPECT_TRUE(s.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
     }
 
     StageRun missing;
-    EXPECT_EQ(convert_16_color(missing.run), R::result_input_error);
+    EXPECT_EQ(convert_16_color(missing.run, missing.run.source), R::result_input_error);
     EXPECT_TRUE(missing.dir.files().empty());
 }
 

@@ -20,7 +20,13 @@ namespace {
 using R = ConversionResult;
 
 struct Reduction : StageRun {
-    R reduce() { return call(reduce_true_color); }
+    PictureBytes handed_on;  // the temporary picture, for the stages that follow
+    R reduce() {
+        const R r = reduce_true_color(run, run.source, handed_on);
+        disarm_file_faults();
+        settle();
+        return r;
+    }
     // The temporary 256-colour file the reduction writes.
     Bytes temp() const { return read(run.names.temp_256_path); }
 };
@@ -188,7 +194,7 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
             ASSERT_EQ(t.reduce(), R::result_ok);
             const Bytes f = t.temp();
             Bytes held(f.size());  // the next stage reads what was written
-            ASSERT_TRUE(t.run.temp_256.read_at(0, held.data(), held.size()));
+            ASSERT_TRUE(t.handed_on.read_at(0, held.data(), held.size()));
             EXPECT_EQ(held, f);
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
