@@ -21,10 +21,11 @@
 // Last, a batch of 32 photos on 4 processors (taskset -c 0-3) with the default
 // --jobs against --jobs=1.
 //
-// usage: photo_bench [--rounds=N] [--dir=DIR] [--tavelin=PROGRAM]
+// usage: photo_bench [--rounds=N] [--dir=DIR] [--tavelin=PROGRAM] [--compare=OTHER]
 //   DIR is kept (else a temporary one is removed); PROGRAM is the tavelin
-//   timed, the one built beside the benchmark unless another is named (an
-//   earlier build, to compare side by side).
+//   timed, the one built beside the benchmark unless another is named;
+//   OTHER, another build (an earlier one), is timed in the same rounds, taking
+//   its turn beside PROGRAM, so that both meet the same load.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,11 +281,13 @@ int main(int argc, char** argv) {
         int rounds = 7;
     std::string kept;
     std::string tavelin = TAVELIN_BINARY;
+    std::string other;  // a build timed in the same rounds
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(a.c_str() + 9));
         else if (a.rfind("--dir=", 0) == 0) kept = a.substr(6);
         else if (a.rfind("--tavelin=", 0) == 0) tavelin = a.substr(10);
+        else if (a.rfind("--compare=", 0) == 0) other = a.substr(10);
     }
     fs::path dir = kept;
     if (kept.empty()) {
@@ -308,19 +311,29 @@ int main(int argc, char** argv) {
                 "photo overhead", "vipsthumbnail", "djpeg -scale 1/8");
     for (const Photo& p : photos) {
         const std::string photo = (dir / p.file).string(), fitted = (dir / fitted_name(p)).string();
-        Figures whole, small, thumb, eighth;
+        Figures whole, small, thumb, eighth, other_whole, other_small;
         for (int r = 0; r < rounds; ++r) {
             whole.add(run({tavelin, photo, "--mode=3200", "--output-dir=" + out}));
             small.add(run({tavelin, fitted, "--mode=3200", "--output-dir=" + out}));
+            if (!other.empty()) {
+                other_whole.add(run({other, photo, "--mode=3200", "--output-dir=" + out}));
+                other_small.add(run({other, fitted, "--mode=3200", "--output-dir=" + out}));
+            }
             if (vips) thumb.add(run({"vipsthumbnail", photo, "-s", "320x200", "-o", out + "/%s.thumb.jpg"}));
             if (djpeg && is_jpeg(p)) eighth.add(run({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", photo}));
         }
-        const double overhead = whole.median() - small.median();
-        char text[64];
-        if (thumb.median() > 0) std::snprintf(text, sizeof text, "%.0f ms (%.2fx vips)", overhead, overhead / thumb.median());
-        else std::snprintf(text, sizeof text, "%.0f ms", overhead);
-        std::printf("%-30s %-20s %-20s %-22s %-20s %-20s\n", p.name, whole.text().c_str(), small.text().c_str(), text,
-                    thumb.text().c_str(), eighth.text().c_str());
+        const auto overhead = [&](const Figures& w, const Figures& f) {
+            const double ms = w.median() - f.median();
+            char text[64];
+            if (thumb.median() > 0) std::snprintf(text, sizeof text, "%.0f ms (%.2fx vips)", ms, ms / thumb.median());
+            else std::snprintf(text, sizeof text, "%.0f ms", ms);
+            return std::string(text);
+        };
+        std::printf("%-30s %-20s %-20s %-22s %-20s %-20s\n", p.name, whole.text().c_str(), small.text().c_str(),
+                    overhead(whole, small).c_str(), thumb.text().c_str(), eighth.text().c_str());
+        if (!other.empty())
+            std::printf("%-30s %-20s %-20s %-22s\n", "  the other build", other_whole.text().c_str(),
+                        other_small.text().c_str(), overhead(other_whole, other_small).c_str());
         std::fflush(stdout);
     }
     batch(tavelin, dir, std::max(1, rounds / 2));
