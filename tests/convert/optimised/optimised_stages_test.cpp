@@ -316,6 +316,31 @@ TEST(OptimisedStages, ASmoothAreaIsDitheredFromEntriesNearItsColour) {
     }
 }
 
+TEST(OptimisedStages, TheRefinementKeepsASmoothAreaInColoursNearItsOwn) {
+    // A flat grey between the palette's nearest grey and a far lighter one:
+    // the blurred measure alone would sprinkle the far grey in to even out
+    // the mean. Held to a smooth pixel's reach, the refinement never takes it;
+    // weighing a smooth pixel's own error, it takes it less (at the modes'
+    // small weights this shows only on photos).
+    Palette16 palette;
+    for (std::size_t i = 0; i < 16; ++i) palette[i] = grey_entry(i == 5 ? 0.45f : 0.246f);
+    const ScreenField field = make_screen_field(flat(0x909090), FieldPart::only, 320);
+    const auto far_pixels = [&](float reach, float fidelity) {
+        LinePalettes lines;
+        lines.of_line.assign(field_lines, &palette);
+        lines.fixed.assign(field_lines, false);
+        lines.smooth_reach = reach;
+        lines.smooth_fidelity = fidelity;
+        std::vector<std::uint8_t> indices(320 * 200, 0);
+        refine_for_blur(field, lines, indices, screen_refinement_passes);
+        return std::count(indices.begin(), indices.end(), 5);
+    };
+    const auto blur_alone = far_pixels(0.15f, 0);
+    EXPECT_GT(blur_alone, 320 * 200 / 20);
+    EXPECT_EQ(far_pixels(line_smooth_reach, 0), 0);
+    EXPECT_LT(far_pixels(0.15f, 0.5f), blur_alone / 2);  // a strong weight, to show it acts
+}
+
 TEST(OptimisedStages, ANearPartnerIsNearerTheColourThanTheFarCorner) {
     // A colour between hardware levels in every channel, serving most
     // samples: the mirror of its nearest hardware colour through it lies
