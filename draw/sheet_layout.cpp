@@ -82,9 +82,9 @@ RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_siz
     return sheet;
 }
 
-LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
+Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
                          const std::string& png_path) {
-    const auto refused = [](std::string message) { return LaidOutView{std::nullopt, std::move(message)}; };
+    const auto refused = [](std::string message) { return Decoded<RgbPicture>::refused(message); };
     std::vector<SheetEntry> entries;
     for (const PictureGroup& group : groups) {
         Decoded<RgbPicture> file = decode_picture_group(group);
@@ -108,9 +108,9 @@ LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayo
 
 std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path,
                        std::uint64_t owner) {
-    const LaidOutView view = lay_out_view(groups, layout, png_path);
-    if (!view.picture) return view.message;
-    if (!write_pending_png(png_path, *view.picture, owner)) return format_message(msg::png_write_failed, png_path);
+    const Decoded<RgbPicture> view = lay_out_view(groups, layout, png_path);
+    if (!view.ok()) return view.error;
+    if (!write_pending_png(png_path, view.picture, owner)) return format_message(msg::png_write_failed, png_path);
     return {};
 }
 

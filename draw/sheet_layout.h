@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shr/shr_picture_file.h"
+#include "read/decoded_picture.h"
 #include "read/rgb_picture.h"
 
 namespace tavelin {
@@ -46,13 +47,9 @@ struct SheetEntry {
 [[nodiscard]] RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_size);
 
 // Decodes every group and lays the pictures out (a sheet when the layout asks
-// for one or there are several): the picture, or the message line of the first
-// failure (png_path names the picture in it).
-struct LaidOutView {
-    std::optional<RgbPicture> picture;
-    std::string message;
-};
-[[nodiscard]] LaidOutView lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
+// for one or there are several): the picture, or as its error the message line
+// of the first failure (png_path names the picture in it).
+[[nodiscard]] Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
                                        const std::string& png_path);
 
 // Decodes every group, lays the pictures out (a sheet when the layout asks for

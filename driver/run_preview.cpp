@@ -28,14 +28,14 @@ bool write_run_preview(ConversionRun& run, const std::vector<std::string>& creat
     for (PictureGroup& group : groups)
         for (std::string& path : group.paths)
             if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty()) path = std::move(pending);
-    const LaidOutView view = lay_out_view(groups, ViewLayout{1, true, false}, png_path);
-    if (!view.picture) {
-        run.err << view.message;
+    const Decoded<RgbPicture> view = lay_out_view(groups, ViewLayout{1, true, false}, png_path);
+    if (!view.ok()) {
+        run.err << view.error;
         return false;
     }
     OutputGuard guard(run.output_owner);
     BinaryFile* file = guard.create(png_path);
-    const bool written = file != nullptr && encode_png_into(*file, *view.picture);
+    const bool written = file != nullptr && encode_png_into(*file, view.picture);
     if (!guard.finish(file) || !written) {
         run.err << format_message(msg::png_write_failed, png_path) << take_output_failure(run.output_owner);
         return false;
