@@ -70,7 +70,9 @@ const GreyScreenLabels screen_labels = {msg::greyscale_top_half_created, msg::gr
 
 }  // namespace
 
-StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) { return greyscale_work(run, picture, nullptr); }
+StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) {
+    return greyscale_work(run, picture, nullptr);
+}
 
 StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
