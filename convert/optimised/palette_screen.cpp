@@ -25,6 +25,12 @@ constexpr int grouping_colours_640 = 8;
 // are refitted (of screen_refinement_passes; measured: each pass to five
 // lowered the blurred figure, the pairs' from 1.78 at one to 1.60 at five).
 constexpr int entry_passes_640 = 5;
+// A 320-wide picture in 640 mode, refined at 640 width, takes one pass more,
+// each but the last followed by the refit (measured over the benchmark's
+// eleven pictures: 1.750 to 1.738 blurred; a pass costs about 40 ms a
+// picture, and the 0.5 s a picture leaves room for one).
+constexpr int pairs_refinement_passes = screen_refinement_passes + 1;
+constexpr int pairs_entry_passes = pairs_refinement_passes - 1;
 
 struct ScreenPlan {
     std::array<Palette16, palette_total> palettes{};
@@ -258,13 +264,13 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
         LinePalettes lines;
         lines.fixed.assign(field_lines, false);
         lines.mode640 = true;
-        lines.entry_passes = entry_passes_640;
+        lines.entry_passes = pairs_entry_passes;
         lines.line_lightness = pairs_line_lightness_weight;
         lines.pair_contrast = pair_contrast_weight;
         lines.seen_as_pairs = true;
         for (int y = 0; y < field_lines; ++y)
             lines.of_line.push_back(&plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
-        refine_for_blur(drawn, lines, indices, screen_refinement_passes);
+        refine_for_blur(drawn, lines, indices, pairs_refinement_passes);
     }
     return screen_bytes(plan, indices, 640, true);
 }
