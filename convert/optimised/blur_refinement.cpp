@@ -430,4 +430,11 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
     }
 }
 
+void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes,
+                            std::vector<std::uint8_t>& indices, int passes) {
+    if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
+    Refinement refinement(field, palettes, indices);
+    for (int pass = 0; pass < passes; ++pass) refinement.entry_pass();
+}
+
 }  // namespace tavelin

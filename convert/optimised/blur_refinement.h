@@ -85,4 +85,10 @@ struct LinePalettes {
 void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
                      int passes);
 
+// Only the palette entries are refitted to the pixels as they are, over the
+// given passes (each moves an entry at most one step a channel): a dither
+// whose pattern is its own (ordered, none) keeps it.
+void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes,
+                            std::vector<std::uint8_t>& indices, int passes);
+
 }  // namespace tavelin

@@ -448,4 +448,23 @@ TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
     }
 }
 
+TEST(OptimisedStages, A640PictureDitheredWithoutRefinementHasItsEntriesRefitted) {
+    // Ordered and undithered 640-mode pictures keep their pixels, but their
+    // palette entries are refitted for the eye: the benchmark's gradient
+    // measures 1.18 and 1.68 with the refit, 1.54 and 2.03 without.
+    const FittedPicture source = read_source_picture(TAVELIN_SOURCE_DIR "/bench/pictures/gradient.bmp");
+    ASSERT_TRUE(source.ok());
+    const struct {
+        Dither dither;
+        double most;
+    } ceilings[] = {{Dither::ordered, 1.35}, {Dither::none, 1.85}};
+    for (const auto& c : ceilings) {
+        SCOPED_TRACE(name_of(OptimisedMode::mode640, c.dither));
+        const auto q = measure_quality(source.picture,
+                                       shown(convert_optimised(source.picture, OptimisedMode::mode640, c.dither, false).front()));
+        ASSERT_TRUE(q);
+        EXPECT_LT(q->blurred_de2000, c.most);
+    }
+}
+
 }  // namespace tavelin::test
