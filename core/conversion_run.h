@@ -64,10 +64,11 @@ struct ConversionRun {
     // the temporary 256-colour picture it made of it) to each stage.
     PictureBytes source;
 
-    BmpHeader header;
     // Whether the picture whose header a stage read becomes top and bottom
     // half screens: S asks for them, and only a 400-line picture has halves.
-    [[nodiscard]] bool half_screens() const { return settings.half_screens && header.height == 400; }
+    [[nodiscard]] bool half_screens(const BmpHeader& header) const {
+        return settings.half_screens && header.height == 400;
+    }
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
 

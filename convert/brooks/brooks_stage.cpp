@@ -88,8 +88,8 @@ struct BrooksRows {
 // before any line is made.
 class BrooksRowReader {
 public:
-    BrooksRowReader(const ConversionRun& run, BmpReader& reader, std::int16_t row_size)
-        : merge_(merge_of(run.header, run.settings.brooks_merge)), reader_(reader), row_size_(row_size),
+    BrooksRowReader(const ConversionRun& run, const BmpHeader& header, BmpReader& reader, std::int16_t row_size)
+        : merge_(merge_of(header, run.settings.brooks_merge)), reader_(reader), row_size_(row_size),
           row_bytes_(static_cast<std::size_t>(row_size)),
           snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap) {}
 
@@ -145,8 +145,7 @@ private:
 // The preview's fields as the lines are made. Preview row r shows line r of
 // the rows read (one row a line), or, for a 400-line picture merged to 200
 // lines, line r / 2 in both fields.
-BrooksPreviewShape preview_shape(const ConversionRun& run, const BrooksRows& rows, const BrooksPictures& pictures) {
-    const BmpHeader& h = run.header;
+BrooksPreviewShape preview_shape(const BmpHeader& h, const BrooksRows& rows, const BrooksPictures& pictures) {
     const BrooksFile* second = rows.rows.size() == 400 ? &pictures.second : &pictures.first;
     const auto width = static_cast<std::uint32_t>(h.width), height = static_cast<std::uint32_t>(h.height);
     if (h.height == 400) return BrooksPreviewShape(width, height, {&pictures.first, second});
@@ -158,8 +157,8 @@ BrooksPreviewShape preview_shape(const ConversionRun& run, const BrooksRows& row
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
-void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_size, bool four_hundred,
-                   BrooksPictures& pictures, StageOutputs* outputs) {
+void convert_lines(ConversionRun& run, const BmpHeader& header, const BrooksRows& rows, std::int16_t row_size,
+                   bool four_hundred, BrooksPictures& pictures, StageOutputs* outputs) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
@@ -171,7 +170,7 @@ void convert_lines(ConversionRun& run, const BrooksRows& rows, std::int16_t row_
     // Files on disk have their preview written while the lines are made.
     std::optional<BrooksPreviewAhead> preview;
     if (outputs && outputs->on_disk()) {
-        const BrooksPreviewShape shape = preview_shape(run, rows, pictures);
+        const BrooksPreviewShape shape = preview_shape(header, rows, pictures);
         preview.emplace(shape, lines_made, shape.rows() / rows.rows.size());
     }
     auto lines = [&](LineRange range) {
@@ -206,13 +205,12 @@ StageWork brooks_work(ConversionRun& run, const PictureBytes& picture) { return 
 
 StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
     std::int16_t row_size = 0;
     if (const Outcome o = check_header(h, row_size); !o.ok()) return o;
     // Half screens are made by the greyscale stage; a 640 x 400 picture is handed on.
-    if (run.half_screens()) return R::result_not_applicable;
+    if (run.half_screens(h)) return R::result_not_applicable;
 
     if (h.bit_count == 8) {
         if (!reader.read_color_table(h, run.bmp_palette.data(), 256)) return R::result_input_error;
@@ -224,10 +222,10 @@ StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutp
     const bool four_hundred = h.height == 400;
     BrooksRows rows;
     std::vector<std::string> messages;
-    if (!BrooksRowReader(run, reader, row_size).read_all(four_hundred, rows, messages))
+    if (!BrooksRowReader(run, h, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
     BrooksPictures pictures;
-    convert_lines(run, rows, row_size, four_hundred, pictures, outputs);
+    convert_lines(run, h, rows, row_size, four_hundred, pictures, outputs);
 
     // The preview shows what the files hold, line by line in reading order.
     BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};

@@ -30,11 +30,11 @@ StageWork declined_aloud(StageWork work) {
 // Packs the pixels through the palettes packed last into one whole screen,
 // added to work as a file of the kind given: 400-row pictures read two rows a
 // line and pack the one at place `packed`.
-Outcome make_screen(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line, int packed,
+Outcome make_screen(ConversionRun& run, BmpReader& reader, const BmpHeader& header, int rows_per_line, int packed,
                     StageWork& work, FileKind kind) {
-    if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
+    if (const Outcome o = reread_palette_640(run, reader, header); !o.ok()) return o;
     Plane pixels = screen_plane();
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, rows_per_line, packed, pixels); !o.ok()) return o;
+    if (const Outcome o = pack_screen_rows(run, reader, header, rows_per_line, packed, pixels); !o.ok()) return o;
     ScreenFile screen = pixels_and_control_bytes(run, pixels);
     for (std::size_t p = 0; p < palette_count_in_file; ++p) screen.palettes[p] = palette_block_640(run, p);
     work.add(kind, std::move(screen));
@@ -43,25 +43,26 @@ Outcome make_screen(ConversionRun& run, BmpReader& reader, std::size_t row_size,
 
 // Of each pair of rows of a 400-row picture the odd picture line comes first:
 // field 1 is the VOX screen, field 2 the SHR screen.
-StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row_size, bool four_hundred) {
+StageWork interlaced_work(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+    const bool four_hundred = header.height == 400;
     FieldLineColors field_1{}, field_2{};
-    if (const Outcome o = four_hundred ? collect_line_colors(run, reader, row_size, {&field_1, &field_2})
-                                       : collect_line_colors(run, reader, row_size, {&field_1});
+    if (const Outcome o = four_hundred ? collect_line_colors(run, reader, header, {&field_1, &field_2})
+                                       : collect_line_colors(run, reader, header, {&field_1});
         !o.ok())
         return o;
-    if (const Outcome o = pack_line_palettes_640(run, field_1); !o.ok()) return o;
+    if (const Outcome o = pack_line_palettes_640(run, field_1, false); !o.ok()) return o;
 
     const int rows_per_line = four_hundred ? 2 : 1;
     StageWork work;
     const FileKind first = four_hundred ? FileKind::vox : FileKind::shr;
-    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 0, work, first); !o.ok()) return o;
+    if (const Outcome o = make_screen(run, reader, header, rows_per_line, 0, work, first); !o.ok()) return o;
     if (!four_hundred) {
         work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
         return work;
     }
 
-    if (const Outcome o = pack_line_palettes_640(run, field_2); !o.ok()) return work.stop(o);
-    if (const Outcome o = make_screen(run, reader, row_size, rows_per_line, 1, work, FileKind::shr); !o.ok())
+    if (const Outcome o = pack_line_palettes_640(run, field_2, false); !o.ok()) return work.stop(o);
+    if (const Outcome o = make_screen(run, reader, header, rows_per_line, 1, work, FileKind::shr); !o.ok())
         return work.stop(o);
     work.line(format_message(msg::mode640_shr_created, run.names.shr_path));
     work.line(std::string(msg::vertical_reduced));
@@ -73,20 +74,16 @@ StageWork interlaced_work(ConversionRun& run, BmpReader& reader, std::size_t row
 
 StageWork color_640_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;
     // 320 x 200 is left to the 320-mode stages, which show it without loss.
     if (h.has_size(320, 200)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
-    if (const Outcome o = read_palette_640(run, reader); !o.ok()) return o;
+    if (const Outcome o = read_palette_640(run, reader, h); !o.ok()) return o;
 
     build_quantized_palette(run, run.settings.mode640_threshold);
-    const std::size_t row_size = h.row_bytes();
-    const bool four_hundred = h.height == 400;
-    StageWork work = four_hundred && run.half_screens() ? color_640_split_work(run, reader, row_size)
-                                                        : interlaced_work(run, reader, row_size, four_hundred);
+    StageWork work = run.half_screens(h) ? color_640_split_work(run, reader, h) : interlaced_work(run, reader, h);
     return declined_aloud(std::move(work)).after_note(msg::mode640_in_progress);
 }
 

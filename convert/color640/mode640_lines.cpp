@@ -19,9 +19,9 @@ constexpr int max_group_colors = 4;
 
 }  // namespace
 
-void expand_row_to_640(ConversionRun& run) {
-    const int width = run.header.width;
-    const int depth = run.header.bit_count;
+void expand_row_to_640(ConversionRun& run, const BmpHeader& header) {
+    const int width = header.width;
+    const int depth = header.bit_count;
     std::uint8_t* row = run.row_buffer.data();
     std::array<std::uint8_t, expanded_row_bytes> wide{};
     if (depth == 8 && width == 320) {
@@ -53,18 +53,19 @@ void snap_if_asked(ConversionRun& run, int entries) {
 
 }  // namespace
 
-Outcome read_palette_640(ConversionRun& run, BmpReader& reader) {
-    const int entries = table_entries(run.header);
+Outcome read_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+    const int entries = table_entries(header);
     // The entries a 4-bit table lacks are black and stay so for every later pass.
     run.bmp_palette.fill(0);
-    if (!reader.read_color_table(run.header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
+    if (!reader.read_color_table(header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
     snap_if_asked(run, entries);
     return {};
 }
 
-Outcome reread_palette_640(ConversionRun& run, BmpReader& reader) {
-    const int entries = table_entries(run.header);
-    if (!reader.reread(run.header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
+Outcome reread_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+    const int entries = table_entries(header);
+    BmpHeader again;  // the same file: the header read first
+    if (!reader.reread(again, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
     snap_if_asked(run, entries);
     return {};
 }
@@ -135,8 +136,9 @@ bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
     return true;
 }
 
-Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, const BmpHeader& header,
                             std::initializer_list<FieldLineColors*> fields) {
+    const std::size_t row_size = header.row_bytes();
     // Each field's rows are compared with the field's row before (a 400-row
     // picture alternates its fields, so a row is compared two rows back).
     std::array<RepeatedRow, 2> last{};
@@ -149,7 +151,7 @@ Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t r
                 (*field)[line] = (*field)[line + 1];
                 continue;
             }
-            expand_row_to_640(run);
+            expand_row_to_640(run, header);
             if (!record_line_colors(run, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
         }
     }
@@ -174,8 +176,9 @@ const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t pale
     return parts;
 }
 
-Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size, int rows_per_line,
+Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader& header, int rows_per_line,
                          int packed, Plane& pixels) {
+    const std::size_t row_size = header.row_bytes();
     PackTables tables;
     PackedLines packed_lines;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
@@ -185,7 +188,7 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_
             if (k != packed) continue;
             const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)] & 0x0F;
             if (!packed_lines.repeats(row, row_size, palette)) {
-                expand_row_to_640(run);
+                expand_row_to_640(run, header);
                 pack_line_pixels(run, y, tables);
             }
             packed_lines.put(row, pixels, y);

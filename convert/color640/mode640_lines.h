@@ -26,16 +26,16 @@ namespace tavelin {
 inline constexpr std::array<std::size_t, 4> group_offsets{16, 24, 0, 8};
 
 // Rewrites the BMP row in row_buffer as 640 one-byte colour indices, by the depth
-// and width of run.header: 320-wide rows are doubled, 4-bit rows unpacked high
-// nibble first. Other depths and widths are left as they are.
-void expand_row_to_640(ConversionRun& run);
+// and width of the picture's header: 320-wide rows are doubled, 4-bit rows
+// unpacked high nibble first. Other depths and widths are left as they are.
+void expand_row_to_640(ConversionRun& run, const BmpHeader& header);
 
 // Reads the input's colour table into bmp_palette (16 entries of a 4-bit
 // picture, the rest zero; 256 otherwise) and snaps it when ega_snap is set.
 // Stops with an input error on a short read.
-[[nodiscard]] Outcome read_palette_640(ConversionRun& run, BmpReader& reader);
+[[nodiscard]] Outcome read_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header);
 // Goes back to the first pixel row for another pass, reading headers and table again.
-[[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader);
+[[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header);
 
 // Records the distinct canonical colours of each column group of the expanded
 // row into record. false when a group holds a fifth colour.
@@ -45,7 +45,7 @@ void expand_row_to_640(ConversionRun& run);
 // file order), recording each row's colours as that line of its field.
 // Stops on a short read, or on a fifth colour in a column group, where it
 // gives up with too_many_line_colors as its reason.
-[[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+[[nodiscard]] Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, const BmpHeader& header,
                                           std::initializer_list<FieldLineColors*> fields);
 
 // For each palette and column group, the bits every colour index adds to a
@@ -71,7 +71,7 @@ void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
 // packs the one at place `packed` (0 first) of each line into pixels.
 // A row equal to the one packed before, through the same palette, takes its line.
 // false on a short read.
-[[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, std::size_t row_size,
+[[nodiscard]] Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader& header,
                                        int rows_per_line, int packed, Plane& pixels);
 
 // Palette p as the file stores it: zero unless p is below palette_count.

@@ -55,8 +55,8 @@ bool same_colors(const LineGroupColors& a, const LineGroupColors& b) {
 
 }  // namespace
 
-Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field) {
-    const std::uint16_t limit = run.half_screens() ? 8 : 16;
+Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field, bool half_screen) {
+    const std::uint16_t limit = half_screen ? 8 : 16;
     for (auto& palette : run.palette_table) palette.fill(free_slot);
     run.scb_table.fill(0);
     run.palette_count = 0;

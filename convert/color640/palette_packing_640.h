@@ -26,8 +26,8 @@ inline constexpr std::int16_t free_slot = -1;
 
 // Assigns every line of the field a palette, first fit in line order, filling
 // run.palette_table, run.palette_count and scb_table entries 0-199 (the others
-// zero, bit 7 not set). The limit is 16 palettes, 8 for half screens;
+// zero, bit 7 not set). The limit is 16 palettes, 8 for a half screen;
 // beyond it the outcome is result_not_applicable (the stage declines quietly).
-[[nodiscard]] Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field);
+[[nodiscard]] Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field, bool half_screen);
 
 }  // namespace tavelin

@@ -27,21 +27,21 @@ void put_palettes(ScreenFile& screen, const ConversionRun& run, std::size_t firs
 
 }  // namespace
 
-StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, std::size_t row_size) {
+StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
     FieldLineColors lower{}, upper{};
-    if (const Outcome o = collect_line_colors(run, reader, row_size, {&lower}); !o.ok()) return o;
-    if (const Outcome o = collect_line_colors(run, reader, row_size, {&upper}); !o.ok()) return o;
-    if (const Outcome o = pack_line_palettes_640(run, lower); !o.ok()) return o;
+    if (const Outcome o = collect_line_colors(run, reader, header, {&lower}); !o.ok()) return o;
+    if (const Outcome o = collect_line_colors(run, reader, header, {&upper}); !o.ok()) return o;
+    if (const Outcome o = pack_line_palettes_640(run, lower, true); !o.ok()) return o;
 
-    if (const Outcome o = reread_palette_640(run, reader); !o.ok()) return o;
+    if (const Outcome o = reread_palette_640(run, reader, header); !o.ok()) return o;
     Plane pixels = screen_plane();  // each half's in turn
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0, pixels); !o.ok()) return o;
+    if (const Outcome o = pack_screen_rows(run, reader, header, 1, 0, pixels); !o.ok()) return o;
     ScreenFile bottom = pixels_and_control_bytes(run, pixels);
     put_palettes(bottom, run, 0);
 
-    if (const Outcome o = pack_line_palettes_640(run, upper); !o.ok())
+    if (const Outcome o = pack_line_palettes_640(run, upper, true); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
-    if (const Outcome o = pack_screen_rows(run, reader, row_size, 1, 0, pixels); !o.ok())
+    if (const Outcome o = pack_screen_rows(run, reader, header, 1, 0, pixels); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
     ScreenFile top = pixels_and_control_bytes(run, pixels);
     put_palettes(top, run, 0);

@@ -13,6 +13,6 @@ namespace tavelin {
 // Continues the 640-mode stage for a 400-row picture made into half screens:
 // reader stands at the first pixel row, quantized_palette and canonical_color
 // are prepared.
-[[nodiscard]] StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, std::size_t row_size);
+[[nodiscard]] StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, const BmpHeader& header);
 
 }  // namespace tavelin

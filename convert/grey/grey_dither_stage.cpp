@@ -29,10 +29,10 @@ static_assert(PreviewFile::line_bytes == screen_line_bytes);
 // 200-line picture shows each main screen line as two preview rows. Either
 // way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
 // line is made on its own and the lines are shared among the run's threads.
-void make_dithered(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes,
-                   PreviewFile& dib) {
+void make_dithered(ConversionRun& run, const BmpHeader& header, const std::vector<const std::uint8_t*>& rows,
+                   GreyPlanes& planes, PreviewFile& dib) {
     const bool four_hundred = rows.size() == 400;
-    const std::size_t row_size = run.header.row_bytes();
+    const std::size_t row_size = header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
     dib.lines.resize(PreviewFile::line_bytes * preview_height);
     auto line_of = [&](std::size_t k) {
@@ -71,27 +71,28 @@ StageWork grey_dither_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
     // The preview is made only for a picture this stage takes, so a declined
     // one never replaces a preview already on disk.
-    if (const Outcome o = open_grey_input(run, reader, picture); !o.ok()) return o;
-    const bool four_hundred = run.header.height == 400;
+    BmpHeader header;
+    if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;
+    const bool four_hundred = header.height == 400;
 
     DitherGreyTable table = plain_dither_grey_table();
     PaletteBlock palette{};
     build_dither_palette(table, run.settings.grey_tint, palette);
     std::vector<const std::uint8_t*> rows;
-    if (!take_grey_rows(run, reader, rows)) {
+    if (!take_grey_rows(header, reader, rows)) {
         std::vector<FileKind> begun{FileKind::dib};
-        for (const FileKind kind : grey_screen_files(run, four_hundred)) begun.push_back(kind);
+        for (const FileKind kind : grey_screen_files(run, header)) begun.push_back(kind);
         return StageWork::stopped(R::result_input_error, begun);
     }
     PreviewFile dib{preview_height, dither_preview_colors(table), {}};
     GreyPlanes planes;
-    make_dithered(run, rows, planes, dib);
+    make_dithered(run, header, rows, planes, dib);
 
     StageWork work;
     work.add(FileKind::dib, std::move(dib));
     work.add(FileKind::shr, ScreenFile::single_palette(planes.main, 640, palette));
     work.line(format_message(msg::grey_dither_created, run.names.shr_path));
-    if (four_hundred) add_grey_extra_screens(run, work, 640, screen_labels, planes, palette);
+    if (four_hundred) add_grey_extra_screens(run, header, work, 640, screen_labels, planes, palette);
     work.line(format_message(msg::dib_created, run.names.dib_path));
     return work;
 }

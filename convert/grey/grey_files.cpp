@@ -18,10 +18,9 @@ Outcome size_result(const BmpHeader& h) {
 
 }  // namespace
 
-Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture) {
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture, BmpHeader& header) {
+    if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
+    const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;
     if (const Outcome o = size_result(h); !o.ok()) return o;
     const bool table_read = h.bit_count == 8 ? reader.read_color_table(h, run.bmp_palette.data(), 256)
@@ -30,24 +29,24 @@ Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureByte
     return {};
 }
 
-bool take_grey_rows(const ConversionRun& run, BmpReader& reader, std::vector<const std::uint8_t*>& rows) {
-    const std::size_t row_size = run.header.row_bytes();
-    rows.resize(run.header.height == 400 ? 400 : 200);
+bool take_grey_rows(const BmpHeader& header, BmpReader& reader, std::vector<const std::uint8_t*>& rows) {
+    const std::size_t row_size = header.row_bytes();
+    rows.resize(header.height == 400 ? 400 : 200);
     for (const std::uint8_t*& row : rows)
         if ((row = reader.next_row(row_size)) == nullptr) return false;
     return true;
 }
 
-std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred) {
-    if (!four_hundred) return {FileKind::shr};
-    if (run.half_screens()) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};
+std::vector<FileKind> grey_screen_files(const ConversionRun& run, const BmpHeader& header) {
+    if (header.height != 400) return {FileKind::shr};
+    if (run.half_screens(header)) return {FileKind::shr, FileKind::top_half, FileKind::bottom_half};
     return {FileKind::shr, FileKind::vox, FileKind::voc};
 }
 
-void add_grey_extra_screens(const ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels,
-                            const GreyPlanes& planes, const PaletteBlock& palette) {
+void add_grey_extra_screens(const ConversionRun& run, const BmpHeader& header, StageWork& work, int mode_width,
+                            const GreyScreenLabels& labels, const GreyPlanes& planes, const PaletteBlock& palette) {
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, mode_width, palette); };
-    if (run.half_screens()) {
+    if (run.half_screens(header)) {
         Plane half = screen_plane();
         build_half_screen(planes.even, planes.odd, half, 0);
         work.add(FileKind::top_half, screen(half));

@@ -12,20 +12,21 @@
 
 namespace tavelin {
 
-// Opens the input and reads its headers; an 8-bit or 24-bit picture of 320 x 200
+// Opens the input and reads its headers into header; an 8-bit or 24-bit picture of 320 x 200
 // or 640 x 400 passes, and an 8-bit one has its colour table read into
 // bmp_palette (never snapped). Otherwise the stage's result: not applicable for
 // other depths or headers, no_brooks_size for 320 x 400 and 640 x 200,
 // bad_size for any other size, input_error for a missing or short file.
-[[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture);
+[[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture,
+                                      BmpHeader& header);
 
 // The 200 or 400 pixel rows of the picture, bottom first, where the picture
 // holds them; false on a short read (nothing is converted before all are had).
-[[nodiscard]] bool take_grey_rows(const ConversionRun& run, BmpReader& reader, std::vector<const std::uint8_t*>& rows);
+[[nodiscard]] bool take_grey_rows(const BmpHeader& header, BmpReader& reader, std::vector<const std::uint8_t*>& rows);
 
 // The screens of a grey stage in the order they are made: the SHR file and,
 // for a 400-line picture, top then bottom half or VOX then VOC.
-[[nodiscard]] std::vector<FileKind> grey_screen_files(const ConversionRun& run, bool four_hundred);
+[[nodiscard]] std::vector<FileKind> grey_screen_files(const ConversionRun& run, const BmpHeader& header);
 
 // A grey stage's screens: the main one (of a 400-line picture, each pair of
 // lines together), and of a 400-line picture the odd lines (the VOX field)
@@ -47,7 +48,7 @@ struct GreyScreenLabels {
 // Adds the further screens of a 400-line picture after the main one, each
 // with the one palette and its message: the two half screens with split
 // output, else the VOX field and the VOC field.
-void add_grey_extra_screens(const ConversionRun& run, StageWork& work, int mode_width, const GreyScreenLabels& labels,
-                            const GreyPlanes& planes, const PaletteBlock& palette);
+void add_grey_extra_screens(const ConversionRun& run, const BmpHeader& header, StageWork& work, int mode_width,
+                            const GreyScreenLabels& labels, const GreyPlanes& planes, const PaletteBlock& palette);
 
 }  // namespace tavelin

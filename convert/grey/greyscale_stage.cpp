@@ -21,10 +21,10 @@ using R = ConversionResult;
 // each pair comes first: it goes to planes.odd, the even one to planes.even,
 // and their average to the main screen. Every screen line is made from its
 // own rows only, so threads may share them.
-void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes,
-                 StageOutputs* outputs) {
+void make_levels(ConversionRun& run, const BmpHeader& header, const std::vector<const std::uint8_t*>& rows,
+                 GreyPlanes& planes, StageOutputs* outputs) {
     const bool four_hundred = rows.size() == 400;
-    const std::size_t row_size = run.header.row_bytes();
+    const std::size_t row_size = header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
     auto line_of = [&](std::size_t k) {
         const int n = 199 - static_cast<int>(k);
@@ -59,7 +59,7 @@ void make_levels(ConversionRun& run, const std::vector<const std::uint8_t*>& row
     const LineRangesFinisher finisher(run);
     run.start_line_ranges(200, lines, 1);
     // The screens' files are made while the helpers work.
-    if (outputs) outputs->create_ahead(grey_screen_files(run, four_hundred));
+    if (outputs) outputs->create_ahead(grey_screen_files(run, header));
     run.finish_line_ranges();
     run.let_line_helpers_go();
 }
@@ -76,20 +76,21 @@ StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) {
 
 StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
-    if (const Outcome o = open_grey_input(run, reader, picture); !o.ok()) return o;
-    const bool four_hundred = run.header.height == 400;
+    BmpHeader header;
+    if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;
+    const bool four_hundred = header.height == 400;
     std::vector<const std::uint8_t*> rows;
-    if (!take_grey_rows(run, reader, rows))
-        return StageWork::stopped(R::result_input_error, grey_screen_files(run, four_hundred));
+    if (!take_grey_rows(header, reader, rows))
+        return StageWork::stopped(R::result_input_error, grey_screen_files(run, header));
     GreyPlanes planes;
-    make_levels(run, rows, planes, outputs);
+    make_levels(run, header, rows, planes, outputs);
     const PaletteBlock palette = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;
     work.add(FileKind::shr, ScreenFile::single_palette(planes.main, 320, palette));
     work.line(format_message(msg::greyscale_created, run.names.shr_path));
-    if (four_hundred) add_grey_extra_screens(run, work, 320, screen_labels, planes, palette);
-    if (run.header.width == 640) work.line(std::string(msg::horizontal_reduced));
+    if (four_hundred) add_grey_extra_screens(run, header, work, 320, screen_labels, planes, palette);
+    if (header.width == 640) work.line(std::string(msg::horizontal_reduced));
     return work;
 }
 

@@ -32,10 +32,12 @@ struct MonoPlanes {
 // Rows arrive bottom first: of a 400-line picture the odd line of each pair
 // comes first and goes to planes.odd, the even line to planes.even and the
 // blend of both to planes.blended.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool four_hundred, MonoPlanes& planes) {
+Outcome read_picture(ConversionRun& run, BmpReader& reader, const BmpHeader& header, MonoPlanes& planes) {
+    const int mode_width = header.width;
+    const bool four_hundred = header.height == 400;
     MonoRows rows;
     std::uint8_t* row = run.row_buffer.data();
-    const std::size_t row_bytes = run.header.row_bytes();
+    const std::size_t row_bytes = header.row_bytes();
     int y = 199;
     for (int n = four_hundred ? 400 : 200; n >= 1; --n) {
         if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
@@ -58,18 +60,17 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, int mode_width, bool
 
 StageWork mono_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
     if (!h.is_plain_bmp_of_depth(1)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
     if (!reader.skip_color_table(h, 2)) return R::result_input_error;
 
     const int mode_width = h.width;
     const bool four_hundred = h.height == 400;
-    const bool split = run.half_screens();
+    const bool split = run.half_screens(h);
     MonoPlanes planes;
-    if (const Outcome o = read_picture(run, reader, mode_width, four_hundred, planes); !o.ok())
+    if (const Outcome o = read_picture(run, reader, h, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
     const std::string_view mode = mode_width == 640 ? "Mode640" : "Mode320";

@@ -127,11 +127,11 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
 
 StageWork color_256_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run, picture); !o.ok()) return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
-    if (run.half_screens()) return split_multipalette_work(run, reader, pic.row_bytes);
+    if (run.half_screens(h)) return split_multipalette_work(run, reader, pic.row_bytes);
 
     std::array<IndexCounts, 2> sets{};
     if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o;

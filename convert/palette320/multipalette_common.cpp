@@ -14,23 +14,24 @@ void snap_if_asked(ConversionRun& run) {
 
 }  // namespace
 
-Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture) {
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture,
+                             BmpHeader& header) {
+    if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
+    const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
     if (!h.has_screen_size()) return ConversionResult::result_bad_size;
-    return load_bmp_palette(reader, run);
+    return load_bmp_palette(reader, run, h);
 }
 
-Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run) {
-    if (!reader.read_color_table(run.header, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
+Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run, const BmpHeader& header) {
+    if (!reader.read_color_table(header, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};
 }
 
 Outcome reread_input(BmpReader& reader, ConversionRun& run) {
-    if (!reader.reread(run.header, run.bmp_palette.data(), bmp_palette_entries))
+    BmpHeader again;  // the same file: the header read first
+    if (!reader.reread(again, run.bmp_palette.data(), bmp_palette_entries))
         return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};

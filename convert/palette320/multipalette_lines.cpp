@@ -70,8 +70,8 @@ bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, Line
     return true;
 }
 
-Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines) {
-    const int limit = run.half_screens() ? 8 : 16;
+Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines, bool half_screen) {
+    const int limit = half_screen ? 8 : 16;
     for (auto& palette : run.palette_table) palette.fill(-1);
     run.scb_table.fill(0);
     run.palette_count = 0;

@@ -30,7 +30,7 @@ using LineColorSet = std::array<LineColorList, screen_lines>;
 // already holds all its colours or has empty slots enough for those it lacks,
 // else a new palette. Fills run.palette_table, run.palette_count and
 // run.scb_table. Gives up (too many colours in palette) when more than 16
-// palettes (8 with split output) would be needed.
-[[nodiscard]] Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines);
+// palettes (8 for a half screen) would be needed.
+[[nodiscard]] Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines, bool half_screen);
 
 }  // namespace tavelin

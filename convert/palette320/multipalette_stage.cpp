@@ -99,14 +99,14 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
     FieldLists lists;
     build_quantized_palette(run, run.settings.mode320_threshold);
     if (const Outcome o = take_census(reader, run, pic, lists); !o.ok()) return o;
-    if (const Outcome o = assign_line_palettes(run, lists.first); !o.ok()) return o;
+    if (const Outcome o = assign_line_palettes(run, lists.first, false); !o.ok()) return o;
 
     StageWork work;
     Plane pixels = screen_plane();  // each field's in turn
     if (const Outcome o = pack_field(reader, run, pic, 0, pixels); !o.ok()) return o;
     work.add(pic.two_fields ? FileKind::vox : FileKind::shr, multipalette_screen(run, pixels));
     if (pic.two_fields) {
-        if (const Outcome o = assign_line_palettes(run, lists.second); !o.ok()) return work.stop(o);
+        if (const Outcome o = assign_line_palettes(run, lists.second, false); !o.ok()) return work.stop(o);
         if (const Outcome o = pack_field(reader, run, pic, 1, pixels); !o.ok()) return work.stop(o);
         work.add(FileKind::shr, multipalette_screen(run, pixels));
     }
@@ -118,8 +118,8 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
 
 StageWork multipalette_320_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_256_color_input(reader, run, picture); !o.ok()) return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;
 
     const Picture pic{h.row_bytes(), h.height == 400};
     StageWork work = convert_fields(reader, run, pic).after_note(msg::mode320_in_progress);

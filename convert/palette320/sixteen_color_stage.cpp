@@ -45,10 +45,11 @@ struct SixteenColorPlanes {
 // Rows arrive bottom first. A 200-line picture fills planes.even from line 199
 // up; of a 400-line picture each pair brings the odd line (to planes.odd)
 // before the even one (to planes.even), and the screen line steps up after both.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred, SixteenColorPlanes& planes) {
+Outcome read_picture(ConversionRun& run, BmpReader& reader, const BmpHeader& header, SixteenColorPlanes& planes) {
+    const bool four_hundred = header.height == 400;
     std::uint8_t* row = run.row_buffer.data();
-    const std::size_t row_bytes = run.header.row_bytes();
-    const bool halved = run.header.width == 640;
+    const std::size_t row_bytes = header.row_bytes();
+    const bool halved = header.width == 640;
     const int rows = four_hundred ? 400 : 200;
     for (int k = 0; k < rows; ++k) {
         if (!reader.read_row(row, row_bytes)) return ConversionResult::result_input_error;
@@ -64,9 +65,8 @@ Outcome read_picture(ConversionRun& run, BmpReader& reader, bool four_hundred, S
 
 StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
-    if (const Outcome o = open_stage_input(reader, picture, run.header); !o.ok())
-        return o;
-    const BmpHeader& h = run.header;
+    BmpHeader h;
+    if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
     if (!h.is_plain_bmp_of_depth(4)) return R::result_not_applicable;
     if (!h.has_screen_size()) return R::result_bad_size;
 
@@ -74,12 +74,12 @@ StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
     if (!reader.read_color_table(h, table.data(), table_entries)) return R::result_input_error;
 
     const bool four_hundred = h.height == 400;
-    const bool split = run.half_screens();
+    const bool split = run.half_screens(h);
     if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_sixteen_color_table, table_entries);
     PaletteBlock palette{};
     build_palette(table, palette);
     SixteenColorPlanes planes;
-    if (const Outcome o = read_picture(run, reader, four_hundred, planes); !o.ok())
+    if (const Outcome o = read_picture(run, reader, h, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };

@@ -62,7 +62,7 @@ StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_
     HalfLists lists;
     if (const Outcome o = list_half(reader, run, row_bytes, lists.lower); !o.ok()) return o;
     if (const Outcome o = list_half(reader, run, row_bytes, lists.upper); !o.ok()) return o;
-    if (const Outcome o = assign_line_palettes(run, lists.lower); !o.ok()) return o;
+    if (const Outcome o = assign_line_palettes(run, lists.lower, true); !o.ok()) return o;
 
     StageWork work;
     Plane pixels = screen_plane();  // each half's in turn
@@ -70,7 +70,7 @@ StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_
     if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return o;
     work.add(FileKind::bottom_half, multipalette_screen(run, pixels));
 
-    if (const Outcome o = assign_line_palettes(run, lists.upper); !o.ok()) return work.stop(o);
+    if (const Outcome o = assign_line_palettes(run, lists.upper, true); !o.ok()) return work.stop(o);
     if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return work.stop(o);
     work.add(FileKind::top_half, multipalette_screen(run, pixels));
 

@@ -100,7 +100,7 @@ bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t wi
 StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
     BmpReader reader;
     if (!reader.open(picture)) return R::result_input_error;
-    BmpHeader& h = run.header;
+    BmpHeader h;
     if (!reader.read_header(h)) return R::result_input_error;
     if (!h.is_plain_bmp_of_depth(24) || !h.has_screen_size()) return R::result_not_applicable;
     if (!reader.skip_color_table(h, 0)) return R::result_input_error;

@@ -61,7 +61,7 @@ TEST(PackLinePalettes640, IdenticalLinesShareOnePalette) {
     Packing t;
     t.run.scb_table.fill(0x55);
     t.set_lines(0, 199, {{3}, {1, 7}, {0, 2, 9}, {4, 5, 6, 8}});
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
     EXPECT_EQ(t.run.palette_count, 1);
     for (int y = 0; y < 256; ++y) ASSERT_EQ(t.scb(y), 0) << y;
     EXPECT_EQ(t.group(0, 0), (Colors{3}));
@@ -75,7 +75,7 @@ TEST(PackLinePalettes640, AnEarlierPaletteWithRoomWinsOverOneThatHoldsTheLine) {
     t.set_line(0, same_in_all_groups({1}));
     t.set_line(1, same_in_all_groups({2, 3, 4, 5}));
     t.set_lines(2, 199, same_in_all_groups({2}));
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(t.scb(0), 0);
     EXPECT_EQ(t.scb(1), 1);
@@ -93,7 +93,7 @@ TEST(PackLinePalettes640, EveryGroupMustHaveRoom) {
     t.set_line(1, {{3, 4}, {3, 4}, {3, 4}, {4, 5}});
     // Shares colour 3 in group 3, so this one fits everywhere.
     t.set_lines(2, 199, {{9}, {8}, {7}, {3, 6}});
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first).ok());
+    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(t.scb(1), 1);
     EXPECT_EQ(t.scb(2), 0);
@@ -109,11 +109,9 @@ TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
         for (const int lines_needing_own : {limit, limit + 1}) {
             SCOPED_TRACE(testing::Message() << "split " << split << ", " << lines_needing_own << " palettes");
             Packing t;
-            t.run.settings.half_screens = split;
-            t.run.header.height = 400;  // the halves of a 400-line picture
             for (int k = 0; k < lines_needing_own; ++k) t.set_line(k, disjoint_line(k));
             t.set_lines(lines_needing_own, 199, disjoint_line(0));
-            const Outcome r = pack_line_palettes_640(t.run, t.first);
+            const Outcome r = pack_line_palettes_640(t.run, t.first, split);
             if (lines_needing_own == limit) {
                 EXPECT_TRUE(r.ok());
                 EXPECT_EQ(t.run.palette_count, limit);
@@ -125,7 +123,7 @@ TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
             EXPECT_TRUE(r.give_up_reason.empty());  // the stage declines without a word
             // The next call starts afresh, here from the second field.
             Packing::set_lines(t.second, 0, 199, same_in_all_groups({7}));
-            ASSERT_TRUE(pack_line_palettes_640(t.run, t.second).ok());
+            ASSERT_TRUE(pack_line_palettes_640(t.run, t.second, split).ok());
             EXPECT_EQ(t.run.palette_count, 1);
             for (int y = 0; y < 200; ++y) ASSERT_EQ(t.scb(y), 0) << y;
             EXPECT_EQ(t.group(0, 1), (Colors{7}));

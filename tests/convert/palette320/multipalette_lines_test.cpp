@@ -80,7 +80,7 @@ TEST(MultipaletteLineColors, ListsCanonicalColoursInAscendingOrderUpToSixteen) {
 TEST(MultipaletteAssignment, LinesShareThePaletteThatHasRoom) {
     Tables t;
     const LineColorSet lines = lines_of({{1, 2}, {2, 3}, colours(4, 16)}, 2);
-    ASSERT_TRUE(assign_line_palettes(t.run, lines).ok());
+    ASSERT_TRUE(assign_line_palettes(t.run, lines, false).ok());
     EXPECT_EQ(t.run.palette_count, 2);
     EXPECT_EQ(slots(t.run, 0), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(slots(t.run, 1), colours(4, 16));
@@ -95,7 +95,7 @@ TEST(MultipaletteAssignment, FirstPaletteWithRoomWinsOverOneHoldingEveryColour) 
     Tables t;
     // Palette 0 is full, palette 1 has six empty slots, palette 2 holds 20-27.
     const LineColorSet lines = lines_of({colours(100, 16), colours(1, 10), colours(20, 8), {21, 20}}, 100);
-    ASSERT_TRUE(assign_line_palettes(t.run, lines).ok());
+    ASSERT_TRUE(assign_line_palettes(t.run, lines, false).ok());
     EXPECT_EQ(t.run.palette_count, 3);
     EXPECT_EQ(t.run.scb_table[2], 2);
     EXPECT_EQ(t.run.scb_table[3], 1);
@@ -118,12 +118,10 @@ TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
                          Case{8, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.full_lines << " full lines, split " << c.split);
         Tables t;
-        t.run.settings.half_screens = c.split;
-        t.run.header.height = 400;  // the halves of a 400-line picture
         std::vector<std::vector<int>> first;
         for (int p = 0; p < c.full_lines; ++p) first.push_back(colours(16 * p, 16));
         first.push_back({0, 16});
-        const Outcome o = assign_line_palettes(t.run, lines_of(first, 0));
+        const Outcome o = assign_line_palettes(t.run, lines_of(first, 0), c.split);
         EXPECT_EQ(o.ok(), c.fits);
         if (!c.fits) {
             EXPECT_EQ(o.give_up_reason, msg::too_many_palettes);
@@ -138,8 +136,8 @@ TEST(MultipaletteAssignment, StartsAfreshEachTime) {
     Tables t;
     std::vector<std::vector<int>> many;
     for (int p = 0; p < 10; ++p) many.push_back(colours(16 * p, 16));
-    ASSERT_TRUE(assign_line_palettes(t.run, lines_of(many, 0)).ok());
-    ASSERT_TRUE(assign_line_palettes(t.run, lines_of({{7, 5}}, 5)).ok());
+    ASSERT_TRUE(assign_line_palettes(t.run, lines_of(many, 0), false).ok());
+    ASSERT_TRUE(assign_line_palettes(t.run, lines_of({{7, 5}}, 5), false).ok());
     EXPECT_EQ(t.run.palette_count, 1);
     EXPECT_EQ(slots(t.run, 0), (std::vector<int>{7, 5}));
     for (int p = 1; p < 16; ++p) EXPECT_TRUE(slots(t.run, p).empty());
