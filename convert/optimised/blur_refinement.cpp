@@ -338,8 +338,17 @@ void Refinement::entry_pass() {
         if (frozen[n]) continue;
         Palette16& palette = *distinct[n];
         for (int c = 0; c < 16; ++c) {
-            const std::vector<std::size_t>& pixels = users[n][static_cast<std::size_t>(c)];
-            if (pixels.empty() || held[n][static_cast<std::size_t>(c)]) continue;
+            // An entry tied to its twin in the other pair's columns moves with it.
+            const auto twin = static_cast<std::size_t>(c ^ 8);
+            const bool tied = palettes.tie_pairs && palette[twin].word == palette[static_cast<std::size_t>(c)].word;
+            if (tied && twin < static_cast<std::size_t>(c)) continue;
+            std::vector<std::size_t> both;
+            if (tied) {
+                both = users[n][static_cast<std::size_t>(c)];
+                both.insert(both.end(), users[n][twin].begin(), users[n][twin].end());
+            }
+            const std::vector<std::size_t>& pixels = tied ? both : users[n][static_cast<std::size_t>(c)];
+            if (pixels.empty() || held[n][static_cast<std::size_t>(c)] || (tied && held[n][twin])) continue;
             touched.clear();
             for (const std::size_t p : pixels) {
                 const int y = static_cast<int>(p / static_cast<std::size_t>(width)), x = static_cast<int>(p % static_cast<std::size_t>(width));
@@ -411,6 +420,7 @@ void Refinement::entry_pass() {
                         lightness->change(static_cast<int>(p % static_cast<std::size_t>(width)),
                                           static_cast<int>(p / static_cast<std::size_t>(width)), luminance_of({d[0], d[1], d[2]}));
                 palette[static_cast<std::size_t>(c)] = to;
+                if (tied) palette[twin] = to;
             }
             for (const std::size_t k : touched) spread[k] = 0.0f;
         }

@@ -77,6 +77,8 @@ struct LinePalettes {
                                             // pair's two columns (0: not weighed)
     bool seen_as_pairs = false;             // 640 mode: a pixel pair is seen as one pixel, the mix of its
                                             // columns, and held near the source as a 320-mode pixel is
+    bool tie_pairs = false;                 // 640 mode: an entry of the even pairs' columns and the one in its
+                                            // place in the odd pairs' move together while they are one colour
     float smooth_reach = 0.15f;             // the plausible reach (blur_refinement.cpp) of smooth pixels
     float smooth_fidelity = 0;              // weight of a smooth pixel's own (unblurred) error
 };

@@ -33,10 +33,14 @@ constexpr int pairs_refinement_passes = screen_refinement_passes + 1;
 constexpr int pairs_entry_passes = pairs_refinement_passes - 1;
 // 640 mode's ordered and unrefined dithers keep their pixels, but the
 // palette entries are refitted to them for the eye: the columns were fitted
-// as close pairs, and only the refit lets them make up for one another
-// (measured over the benchmark's eleven pictures: ordered 3.454 to 2.804
-// blurred, none 3.643 to 2.993, every picture lower; two passes give nearly
-// all of it, eight 0.004 more).
+// as close pairs, and only the refit lets them make up for one another. Two
+// passes give nearly all of it, eight 0.004 more. Seen at 320 width, the even
+// pairs' entries and the odd pairs' move together (measured over the
+// benchmark's eleven pictures, ordered: 3.454 to 3.032 blurred, column streak
+// 0.68 to 0.69; refitted apart 2.804 but the pairs alternate in lightness,
+// column streak 1.18; none: 3.643 to 3.260, streak 0.44 to 0.45, apart 2.993
+// and 1.00). A 640-wide picture's columns are its own detail: refitted apart,
+// the rocket ordered 3.22 to 2.90, none 3.44 to 3.19.
 constexpr int entry_only_passes_640 = 3;
 
 struct ScreenPlan {
@@ -279,7 +283,10 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
     for (int y = 0; y < field_lines; ++y)
         lines.of_line.push_back(&plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
     if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(drawn, lines, indices, pairs_refinement_passes);
-    else refit_entries_for_blur(drawn, lines, indices, entry_only_passes_640);
+    else {
+        lines.tie_pairs = true;
+        refit_entries_for_blur(drawn, lines, indices, entry_only_passes_640);
+    }
     return screen_bytes(plan, indices, 640, true);
 }
 

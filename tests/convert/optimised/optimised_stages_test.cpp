@@ -12,6 +12,7 @@
 #include "convert/optimised/line_lightness.h"
 #include "convert/optimised/line_palette_fit.h"
 #include "convert/optimised/optimised_conversion.h"
+#include "core/screen_layout.h"
 #include "read/load_picture.h"
 #include "shr/screen_decoder.h"
 #include "quality/picture_quality.h"
@@ -450,20 +451,25 @@ TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
 
 TEST(OptimisedStages, A640PictureDitheredWithoutRefinementHasItsEntriesRefitted) {
     // Ordered and undithered 640-mode pictures keep their pixels, but their
-    // palette entries are refitted for the eye: the benchmark's gradient
-    // measures 1.18 and 1.68 with the refit, 1.54 and 2.03 without.
-    const FittedPicture source = read_source_picture(TAVELIN_SOURCE_DIR "/bench/pictures/gradient.bmp");
+    // palette entries are refitted for the eye, the even pairs' and the odd
+    // pairs' together: the benchmark's deep field measures 2.24 and 2.26 with
+    // the refit, 3.98 and 4.02 without.
+    const FittedPicture source = read_source_picture(TAVELIN_SOURCE_DIR "/bench/pictures/deep_field.bmp");
     ASSERT_TRUE(source.ok());
-    const struct {
-        Dither dither;
-        double most;
-    } ceilings[] = {{Dither::ordered, 1.35}, {Dither::none, 1.85}};
-    for (const auto& c : ceilings) {
-        SCOPED_TRACE(name_of(OptimisedMode::mode640, c.dither));
-        const auto q = measure_quality(source.picture,
-                                       shown(convert_optimised(source.picture, OptimisedMode::mode640, c.dither, false).front()));
+    for (const Dither dither : {Dither::ordered, Dither::none}) {
+        SCOPED_TRACE(name_of(OptimisedMode::mode640, dither));
+        const auto files = convert_optimised(source.picture, OptimisedMode::mode640, dither, false);
+        const auto q = measure_quality(source.picture, shown(files.front()));
         ASSERT_TRUE(q);
-        EXPECT_LT(q->blurred_de2000, c.most);
+        EXPECT_LT(q->blurred_de2000, 3.0);
+        // Columns 2 and 3 (entries 0-7) still hold what columns 0 and 1 (8-15) do.
+        const std::vector<std::uint8_t>& bytes = files.front().bytes;
+        for (std::size_t p = 0; p < 16; ++p)
+            for (std::size_t e = 0; e < 8; ++e) {
+                const std::size_t at = palettes_offset + p * palette_bytes + 2 * e;
+                EXPECT_EQ(bytes[at], bytes[at + 16]);
+                EXPECT_EQ(bytes[at + 1], bytes[at + 17]);
+            }
     }
 }
 
