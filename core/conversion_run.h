@@ -72,8 +72,8 @@ struct ConversionRun {
     std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
 
-    // Working tables that each stage using them rebuilds.
-    PaletteBlock palette_block{};
+    // Working tables of the 640-mode and multipalette stages, which each of
+    // them rebuilds (the other stages keep their palettes to themselves).
     ScbTable scb_table{};
     ColorTable quantized_palette{};
     std::array<std::uint8_t, 256> canonical_color{};
