@@ -191,7 +191,8 @@ struct Refinement {
                 const Vec& b = blurred_source[k];
                 brightness[k] = luminance_of({b[0], b[1], b[2]});
             }
-            lightness.emplace(width, height, shown_minus_source, brightness, palettes.line_lightness);
+            lightness.emplace(width, height, shown_minus_source, brightness, palettes.line_lightness,
+                              palettes.column_share);
         }
     }
 
@@ -397,10 +398,12 @@ void Refinement::entry_pass() {
             const Rgb12 w = old.word;
             int best_word = w;
             float best_change = -1e-7f;
+            const bool grey = palettes.greys_stay_grey && ((w >> 8) & 15) == ((w >> 4) & 15) && ((w >> 4) & 15) == (w & 15);
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dg = -1; dg <= 1; ++dg)
                     for (int db = -1; db <= 1; ++db) {
                         const int r = ((w >> 8) & 15) + dr, gg = ((w >> 4) & 15) + dg, bb = (w & 15) + db;
+                        if (grey && (dr != dg || dg != db)) continue;
                         if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || gg < 0 || gg > 15 || bb < 0 || bb > 15) continue;
                         const int word = (r << 8) | (gg << 4) | bb;
                         const ShownColor to = shown_color(static_cast<Rgb12>(word));

@@ -16,13 +16,14 @@
 
 namespace tavelin {
 
-// Passes of the refinement: the 3200-colour file's time allows four, one of
-// them followed by a refit of the entries (measured: a refit gains more than a
-// fourth pass, and a second refit moved a grey ramp's entries off the greys;
-// the fourth pass paid for a stronger line lightness); the screens' allows six
-// (measured: further passes gain little), the 16-palette screen's eight (the
-// line lightness and smooth fidelity leave more to do).
-inline constexpr int refinement_passes = 4;
+// Passes of the refinement: the 3200-colour file's time allows five, the first
+// three followed by a refit of the entries (measured on the benchmark's photos:
+// with grey entries kept grey the second and third refits lower the blurred
+// error, and the fifth pass and refits paid for a stronger line lightness);
+// the screens' allows six (measured: further passes gain little), the
+// 16-palette screen's eight (the line lightness and smooth fidelity leave
+// more to do).
+inline constexpr int refinement_passes = 5;
 inline constexpr int screen_refinement_passes = 6;
 inline constexpr int palette_screen_refinement_passes = 8;
 // Of those passes, the first ones after which palette entries are refitted to
@@ -30,19 +31,24 @@ inline constexpr int palette_screen_refinement_passes = 8;
 // blurred error a little further (0.923 to 0.912 over the benchmark) but took
 // away fine structure, a noisy picture's luminance SSIM falling from above
 // 0.5 to 0.48; three leaves it as two did (0.820).
-inline constexpr int line_entry_passes = 1;
+inline constexpr int line_entry_passes = 3;
 inline constexpr int screen_entry_passes = 3;
 
 // Weight of each line's and column's own lightness against the blurred error
 // (convert/optimised/line_lightness.h), measured on the benchmark's photos:
-// the 3200-colour file 0.05 (with its palettes' smooth weight, near partners
-// and fourth pass, row streak 1.20 to 0.60 for 4.6% more blurred error), the
+// the 3200-colour file 0.09, its columns weighed 0.6 as much as its lines
+// (with its palettes' smooth weight, near partners, five passes and three
+// refits, row streak 1.20 to 0.47 and column streak 0.93 to 0.48 for 4.3%
+// more blurred error; with the columns at full weight, 0.09 took the lines
+// only to 0.48 and the columns to 0.40 for 6.3%, and at half weight the
+// columns stayed over 0.5), the
 // 16-palette screen 0.06 (with its eight passes, 1.25 to 0.50 for 4.6%). A
 // 640-wide screen does without: its columns' four colours leave no room; a
 // 320-wide picture's pixel pairs take 0.01 (with the pairs' contrast below:
 // row streak 1.72 to 1.31 for 2.5%; 0.025 gave 1.04 for 7% and half as many
 // dots again).
-inline constexpr float line_lightness_weight = 0.05f;
+inline constexpr float line_lightness_weight = 0.09f;
+inline constexpr float line_column_share = 0.6f;
 inline constexpr float screen_line_lightness_weight = 0.06f;
 inline constexpr float pairs_line_lightness_weight = 0.01f;
 // Weight of the squared Oklab distance between a 640-mode pixel pair's two
@@ -73,6 +79,9 @@ struct LinePalettes {
     bool mode640 = false;                   // each pixel chooses among its column's four entries
     int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
     float line_lightness = 0;               // weight of each line's and column's own lightness (0: not weighed)
+    float column_share = 1.0f;              // the columns' part of that weight against the lines'
+    bool greys_stay_grey = false;           // a grey entry is refitted only to another grey (a tint
+                                            // beside the greys of a ramp shows at once)
     float pair_contrast = 0;                // 640 mode: weight of the squared Oklab distance between a pixel
                                             // pair's two columns (0: not weighed)
     bool seen_as_pairs = false;             // 640 mode: a pixel pair is seen as one pixel, the mix of its

@@ -11,8 +11,8 @@ constexpr float stripe_taps[3] = {-0.5f, 1.0f, -0.5f};
 }  // namespace
 
 LineLightness::LineLightness(int width, int height, const std::vector<float>& shown_minus_source,
-                             const std::vector<float>& brightness, float strength)
-    : width_(width), height_(height) {
+                             const std::vector<float>& brightness, float strength, float column_share)
+    : width_(width), height_(height), column_share_(column_share) {
     float total = 0;
     for (int i = -reach; i <= reach; ++i)
         total += taps_[static_cast<std::size_t>(i + reach)] = std::exp(-0.5f * static_cast<float>(i * i) / 9.0f);
@@ -38,7 +38,7 @@ LineLightness::LineLightness(int width, int height, const std::vector<float>& sh
             if (e != 0.0f) change(x, y, e);
             float c = 0;
             each_tap(x, y, true, [&](std::size_t k, float t) { c += t * t * weight_[k]; });
-            each_tap(x, y, false, [&](std::size_t k, float t) { c += t * t * weight_[k]; });
+            each_tap(x, y, false, [&](std::size_t k, float t) { c += column_share_ * t * t * weight_[k]; });
             curvature_[at(x, y)] = c;
         }
 }
@@ -64,7 +64,7 @@ void LineLightness::each_tap(int x, int y, bool along, Visit visit) const {
 float LineLightness::slope(int x, int y) const {
     float s = 0;
     each_tap(x, y, true, [&](std::size_t k, float t) { s += t * weight_[k] * along_[k]; });
-    each_tap(x, y, false, [&](std::size_t k, float t) { s += t * weight_[k] * down_[k]; });
+    each_tap(x, y, false, [&](std::size_t k, float t) { s += column_share_ * t * weight_[k] * down_[k]; });
     return s;
 }
 
@@ -93,8 +93,8 @@ LineLightness::Together LineLightness::together(const std::vector<std::size_t>& 
     Together sum;
     for (const std::size_t k : touched_) {
         const float a = spread_along_[k], d = spread_down_[k];
-        sum.first += weight_[k] * (a * along_[k] + d * down_[k]);
-        sum.second += weight_[k] * (a * a + d * d);
+        sum.first += weight_[k] * (a * along_[k] + column_share_ * d * down_[k]);
+        sum.second += weight_[k] * (a * a + column_share_ * d * d);
         spread_along_[k] = spread_down_[k] = 0.0f;
     }
     return sum;
@@ -103,7 +103,7 @@ LineLightness::Together LineLightness::together(const std::vector<std::size_t>& 
 double LineLightness::total() const {
     double sum = 0;
     for (std::size_t k = 0; k < weight_.size(); ++k)
-        sum += static_cast<double>(weight_[k]) * (along_[k] * along_[k] + down_[k] * down_[k]);
+        sum += static_cast<double>(weight_[k]) * (along_[k] * along_[k] + column_share_ * down_[k] * down_[k]);
     return sum;
 }
 

@@ -28,9 +28,10 @@ public:
 
     // shown_minus_source: the luminance error of every pixel (width x height);
     // brightness: the luminance the error is weighed at (the blurred source's);
-    // strength: the term's weight against the blurred error.
+    // strength: the term's weight against the blurred error; column_share:
+    // the columns' part of it against the lines'.
     LineLightness(int width, int height, const std::vector<float>& shown_minus_source,
-                  const std::vector<float>& brightness, float strength);
+                  const std::vector<float>& brightness, float strength, float column_share = 1.0f);
 
     // What changing the luminance of pixel (x, y) by dy adds to the term is
     // 2 dy slope + dy^2 curvature.
@@ -55,6 +56,7 @@ private:
     template <typename Visit>
     void each_tap(int x, int y, bool along, Visit visit) const;
     int width_, height_;
+    float column_share_;
     std::array<float, 2 * reach + 1> taps_{};
     std::vector<float> weight_;             // strength times the eye's weight of a luminance step, squared
     std::vector<float> along_, down_;       // each line's (column's) smoothed error less its neighbours' mean

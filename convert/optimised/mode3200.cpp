@@ -74,6 +74,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         for (auto& p : palettes) lines.of_line.push_back(&p);
         lines.entry_passes = line_entry_passes;
         lines.line_lightness = line_lightness_weight;
+        lines.column_share = line_column_share;
+        lines.greys_stay_grey = true;
         lines.smooth_reach = line_smooth_reach;
         lines.smooth_fidelity = line_smooth_fidelity;
         refine_for_blur(field, lines, all_indices, refinement_passes);

@@ -164,27 +164,37 @@ TEST(OptimisedStages, TheRefinementLowersTheBlurredErrorAndMovesNoEdge) {
 
 TEST(OptimisedStages, LineLightnessForeseesWhatAChangeAddsToIt) {
     // The term's slope and curvature give exactly what a change of one pixel,
-    // or of many at once, adds to it: the refinement decides by them.
+    // or of many at once, adds to it, whatever the columns' share: the
+    // refinement decides by them.
     constexpr int width = 40, height = 30;
     std::vector<float> error(width * height), brightness(width * height);
     for (int k = 0; k < width * height; ++k) {
         error[static_cast<std::size_t>(k)] = 0.05f * static_cast<float>((k * 7919) % 13 - 6) / 6;
         brightness[static_cast<std::size_t>(k)] = 0.05f + 0.9f * static_cast<float>(k % width) / width;
     }
-    LineLightness term(width, height, error, brightness, 1.0f);
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 1}, std::pair{3, 29}}) {
-        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    for (const float share : {1.0f, 0.3f}) {
+        SCOPED_TRACE("column share " + std::to_string(share));
+        LineLightness term(width, height, error, brightness, 1.0f, share);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 1}, std::pair{3, 29}}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const double before = term.total();
+            const float dy = 0.1f, slope = term.slope(x, y), curvature = term.curvature(x, y);
+            term.change(x, y, dy);
+            EXPECT_NEAR(term.total() - before, 2 * dy * slope + dy * dy * curvature, 1e-4 * std::max(1.0, before));
+        }
+        std::vector<std::size_t> pixels;
+        for (int x = 5; x < 35; x += 2) pixels.push_back(static_cast<std::size_t>(10 * width + x + x % 3 * width));
+        const LineLightness::Together together = term.together(pixels);
         const double before = term.total();
-        const float dy = 0.1f, slope = term.slope(x, y), curvature = term.curvature(x, y);
-        term.change(x, y, dy);
-        EXPECT_NEAR(term.total() - before, 2 * dy * slope + dy * dy * curvature, 1e-4 * std::max(1.0, before));
+        for (const std::size_t p : pixels) term.change(static_cast<int>(p % width), static_cast<int>(p / width), -0.2f);
+        EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second, 1e-4 * std::max(1.0, before));
     }
-    std::vector<std::size_t> pixels;
-    for (int x = 5; x < 35; x += 2) pixels.push_back(static_cast<std::size_t>(10 * width + x + x % 3 * width));
-    const LineLightness::Together together = term.together(pixels);
-    const double before = term.total();
-    for (const std::size_t p : pixels) term.change(static_cast<int>(p % width), static_cast<int>(p / width), -0.2f);
-    EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second, 1e-4 * std::max(1.0, before));
+    // Columns alternating in lightness, every line the same: only the
+    // columns' part sees them, at its share.
+    for (int k = 0; k < width * height; ++k) error[static_cast<std::size_t>(k)] = k % 2 ? 0.05f : -0.05f;
+    const double full = LineLightness(width, height, error, brightness, 1.0f).total();
+    EXPECT_GT(full, 0.0);
+    EXPECT_NEAR(LineLightness(width, height, error, brightness, 1.0f, 0.3f).total(), 0.3 * full, 1e-3 * full);
 }
 
 TEST(OptimisedStages, TheRefinementKeepsLinesFromAlternatingInLightness) {
