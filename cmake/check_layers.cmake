@@ -5,7 +5,8 @@
 # "tavelin/...") sit beneath them all and include nothing of the program. A
 # layer may include its own headers and those of the layers below it. Inside convert/, a family
 # folder may include only itself and convert/common/. The programs on top
-# (driver/, view/, bench/, quality/ and the tests) are never included by a layer.
+# (driver/, view/, bench/, quality/ and the tests) are never included by a layer,
+# and the viewer reaches the decoders of shr/ only through the library's header.
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
 set(layers tavelin core color file read shr write draw convert library driver)
@@ -59,6 +60,18 @@ foreach(header IN LISTS public_headers)
     if(NOT target MATCHES "^tavelin/")
       list(APPEND problems "${relative} includes ${target}: the public headers include only each other")
     endif()
+  endforeach()
+endforeach()
+
+# The viewer decodes the machine's files only through the library's entry
+# point: it includes no header of shr/ (the decoders) or library/.
+file(GLOB_RECURSE view_sources "${SOURCE_DIR}/view/*.h" "${SOURCE_DIR}/view/*.cpp")
+foreach(source IN LISTS view_sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"(shr|library)/[^\"]+\"")
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+    list(APPEND problems "${relative} includes ${target}: the viewer decodes only through tavelin/tavelin.hpp")
   endforeach()
 endforeach()
 

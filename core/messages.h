@@ -200,6 +200,9 @@ inline constexpr std::string_view library_bad_size = "The size must be 320x200, 
 inline constexpr std::string_view library_bad_threads = "The thread count must be at least 1\n";
 inline constexpr std::string_view library_bad_threshold = "A threshold level must be from 0 to 32767\n";
 inline constexpr std::string_view library_dither_needs_mode = "A dither is chosen for an optimised mode only\n";
+inline constexpr std::string_view library_bad_scale = "The scale must be from 1 to 16\n";
+inline constexpr std::string_view library_no_bytes = "%s: no bytes were given to decode\n";
+inline constexpr std::string_view decode_too_large = "%s would be too large to show at this scale\n";
 inline constexpr std::string_view library_bad_tint = "The grey tint must be R, G, B, C, M, Y, W or none\n";
 inline constexpr std::string_view output_folder_error =
     "%s Output folder error! (it must exist and be writable)\n";

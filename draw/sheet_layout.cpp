@@ -5,7 +5,6 @@
 
 #include "core/messages.h"
 #include "draw/bitmap_font.h"
-#include "write/png_writer.h"
 
 namespace tavelin {
 
@@ -104,14 +103,6 @@ Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const 
     for (SheetEntry& e : entries) e.picture = enlarge_picture(e.picture, layout);
     if (sheet) return {compose_sheet(entries, std::max(2, layout.scale)), {}};
     return {std::move(entries.front().picture), {}};
-}
-
-std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout, const std::string& png_path,
-                       std::uint64_t owner) {
-    const Decoded<RgbPicture> view = lay_out_view(groups, layout, png_path);
-    if (!view.ok()) return view.error;
-    if (!write_pending_png(png_path, view.picture, owner)) return format_message(msg::png_write_failed, png_path);
-    return {};
 }
 
 }  // namespace tavelin

@@ -52,11 +52,4 @@ struct SheetEntry {
 [[nodiscard]] Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
                                        const std::string& png_path);
 
-// Decodes every group, lays the pictures out (a sheet when the layout asks for
-// one or there are several) and writes them as a PNG for png_path, an output of
-// the run `owner` that the caller puts in place with commit_pending_outputs.
-// Returns the message line of the first failure, empty on success.
-[[nodiscard]] std::string render_png(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                     const std::string& png_path, std::uint64_t owner);
-
 }  // namespace tavelin

@@ -35,6 +35,15 @@ bool remove_file(const std::string& path) {
     return remove_name(path);
 }
 
+bool read_whole_file(const std::string& path, std::int64_t largest, std::vector<std::uint8_t>& bytes) {
+    BinaryFile file = BinaryFile::open_read(path);
+    if (!file.is_open()) return false;
+    const std::int64_t size = file.size();
+    if (size < 0 || size > largest) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return file.read_exact(bytes.data(), bytes.size());
+}
+
 NameTaken name_taken(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/byte_order.h"
 #include "file/file_faults.h"
@@ -100,5 +101,9 @@ enum class NameTaken {
 // free, so that it survives a rename over `from`; false with errno telling why
 // (a file system without such links among the reasons).
 [[nodiscard]] bool link_file(const std::string& from, const std::string& to);
+
+// The whole of the file at path into bytes; false when it cannot be read or
+// holds more than `largest` bytes.
+[[nodiscard]] bool read_whole_file(const std::string& path, std::int64_t largest, std::vector<std::uint8_t>& bytes);
 
 }  // namespace tavelin

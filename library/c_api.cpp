@@ -13,6 +13,10 @@ struct tavelin_result {
     tavelin::api::Result result;
 };
 
+struct tavelin_decoded {
+    tavelin::api::DecodeResult result;
+};
+
 namespace {
 
 using namespace tavelin::api;
@@ -29,6 +33,8 @@ static_assert(static_cast<int>(CascadeSettings::Merge::both) == TAVELIN_MERGE_BO
 static_assert(static_cast<int>(MessageKind::failure) == TAVELIN_MESSAGE_FAILURE);
 static_assert(static_cast<int>(FileKind::blended) == TAVELIN_FILE_BLENDED);
 static_assert(static_cast<int>(FileKind::indexed_256) == TAVELIN_FILE_INDEXED_256);
+static_assert(static_cast<int>(Join::halves) == TAVELIN_JOIN_HALVES);
+static_assert(static_cast<int>(Join::fields) == TAVELIN_JOIN_FIELDS);
 
 bool in_range(long value, long first, long last) { return value >= first && value <= last; }
 
@@ -163,6 +169,45 @@ tavelin_error convert_into(const tavelin_options* options, const Picture& pictur
     return error_of(made->result.outcome);
 }
 
+tavelin_error error_of(DecodeOutcome outcome) {
+    switch (outcome) {
+    case DecodeOutcome::decoded: return TAVELIN_OK;
+    case DecodeOutcome::unknown_kind: return TAVELIN_UNKNOWN_KIND;
+    case DecodeOutcome::wrong_size: return TAVELIN_WRONG_SIZE;
+    case DecodeOutcome::damaged: return TAVELIN_DAMAGED;
+    case DecodeOutcome::pair_mismatch: return TAVELIN_PAIR_MISMATCH;
+    case DecodeOutcome::too_large: return TAVELIN_TOO_LARGE;
+    case DecodeOutcome::out_of_memory: return TAVELIN_OUT_OF_MEMORY;
+    case DecodeOutcome::invalid_argument: break;
+    }
+    return TAVELIN_INVALID_ARGUMENT;
+}
+
+// A file as the C++ call takes it; false when the name cannot be copied.
+bool shown_file(ShownFile& file, const char* name, const uint8_t* bytes, size_t size) {
+    try {
+        file.name = name;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    file.bytes = bytes;
+    file.size = size;
+    return true;
+}
+
+tavelin_error decode_into(const ShownPicture& picture, int scale, int aspect, tavelin_decoded** result) {
+    if (aspect != 0 && aspect != 1) return TAVELIN_INVALID_ARGUMENT;
+    auto* made = new (std::nothrow) tavelin_decoded;
+    if (!made) return TAVELIN_OUT_OF_MEMORY;
+    made->result = decode(picture, DecodeOptions{scale, aspect == 1});
+    *result = made;
+    return error_of(made->result.outcome);
+}
+
+const Message* message_at(const tavelin_decoded* decoded, size_t index) {
+    return decoded && index < decoded->result.messages.size() ? &decoded->result.messages[index] : nullptr;
+}
+
 const Message* message_at(const tavelin_result* result, size_t index) {
     return result && index < result->result.messages.size() ? &result->result.messages[index] : nullptr;
 }
@@ -187,6 +232,11 @@ const char* tavelin_error_text(tavelin_error error) {
     case TAVELIN_UNSUPPORTED_FORMAT: return "unsupported BMP format";
     case TAVELIN_UNSUPPORTED_SIZE: return "unsupported size";
     case TAVELIN_NO_3200_SIZE: return "no 3200-colour or grey output for this size";
+    case TAVELIN_UNKNOWN_KIND: return "not a picture file the machine shows";
+    case TAVELIN_WRONG_SIZE: return "not the size its name announces";
+    case TAVELIN_DAMAGED: return "a damaged picture file";
+    case TAVELIN_PAIR_MISMATCH: return "the two files cannot make one picture";
+    case TAVELIN_TOO_LARGE: return "too large to show at this scale";
     }
     return "unknown error";
 }
@@ -273,6 +323,56 @@ const uint8_t* tavelin_result_file_bytes(const tavelin_result* result, size_t in
     const File* f = file_at(result, index);
     if (size) *size = f ? f->bytes.size() : 0;
     return f ? f->bytes.data() : nullptr;
+}
+
+tavelin_error tavelin_decode_file(const char* name, const uint8_t* bytes, size_t size, int scale, int aspect,
+                                  tavelin_decoded** result) {
+    return tavelin_decode_pair(TAVELIN_JOIN_SINGLE, name, bytes, size, "", nullptr, 0, scale, aspect, result);
+}
+
+tavelin_error tavelin_decode_pair(tavelin_join join, const char* first_name, const uint8_t* first, size_t first_size,
+                                  const char* second_name, const uint8_t* second, size_t second_size, int scale,
+                                  int aspect, tavelin_decoded** result) {
+    if (!result) return TAVELIN_INVALID_ARGUMENT;
+    *result = nullptr;
+    if (!first_name || !second_name || join < TAVELIN_JOIN_SINGLE || join > TAVELIN_JOIN_HALVES)
+        return TAVELIN_INVALID_ARGUMENT;
+    ShownPicture picture;
+    picture.join = static_cast<Join>(join);
+    if (!shown_file(picture.file, first_name, first, first_size) ||
+        !shown_file(picture.second, second_name, second, second_size))
+        return TAVELIN_OUT_OF_MEMORY;
+    return decode_into(picture, scale, aspect, result);
+}
+
+void tavelin_decoded_destroy(tavelin_decoded* decoded) { delete decoded; }
+
+tavelin_error tavelin_decoded_error(const tavelin_decoded* decoded) {
+    return decoded ? error_of(decoded->result.outcome) : TAVELIN_INVALID_ARGUMENT;
+}
+
+size_t tavelin_decoded_message_count(const tavelin_decoded* decoded) {
+    return decoded ? decoded->result.messages.size() : 0;
+}
+
+tavelin_message_kind tavelin_decoded_message_kind(const tavelin_decoded* decoded, size_t index) {
+    const Message* m = message_at(decoded, index);
+    return m ? static_cast<tavelin_message_kind>(m->kind) : TAVELIN_MESSAGE_NOTE;
+}
+
+const char* tavelin_decoded_message_text(const tavelin_decoded* decoded, size_t index) {
+    const Message* m = message_at(decoded, index);
+    return m ? m->text.c_str() : nullptr;
+}
+
+int tavelin_decoded_width(const tavelin_decoded* decoded) { return decoded ? decoded->result.width : 0; }
+
+int tavelin_decoded_height(const tavelin_decoded* decoded) { return decoded ? decoded->result.height : 0; }
+
+const uint8_t* tavelin_decoded_pixels(const tavelin_decoded* decoded, size_t* size) {
+    const bool shown = decoded && decoded->result.ok();
+    if (size) *size = shown ? decoded->result.rgba.size() : 0;
+    return shown ? decoded->result.rgba.data() : nullptr;
 }
 
 }  // extern "C"

@@ -8,13 +8,11 @@
 #include "file/binary_file.h"
 #include "shr/bmp_picture.h"
 #include "shr/packed_picture.h"
+#include "tavelin/tavelin.hpp"
 
 namespace tavelin {
 
 namespace {
-
-// Far beyond any picture file of the machine; a larger file is not read.
-constexpr long largest_picture_file = 16L * 1024 * 1024;
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -68,15 +66,6 @@ Decoded<RgbPicture> refusal_by_name(ByteView bytes, std::string_view name) {
     return Decoded<RgbPicture>::refused(msg::picture_unknown_kind);
 }
 
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    BinaryFile file = BinaryFile::open_read(path);
-    if (!file.is_open()) return false;
-    const std::int64_t size = file.size();
-    if (size < 0 || size > largest_picture_file) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return file.read_exact(bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 PictureKind kind_by_name(std::string_view name) {
@@ -116,7 +105,8 @@ Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name) 
 
 Decoded<RgbPicture> decode_picture_file(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(path, bytes)) return Decoded<RgbPicture>::refused(format_message(msg::picture_unreadable, path));
+    if (!read_whole_file(path, api::largest_shown_file, bytes))
+        return Decoded<RgbPicture>::refused(format_message(msg::picture_unreadable, path));
     Decoded<RgbPicture> decoded = decode_picture_bytes(bytes, path);
     if (!decoded.ok()) decoded.error = format_message(decoded.error, path);
     return decoded;
@@ -221,10 +211,15 @@ Decoded<RgbPicture> decode_picture_group(const PictureGroup& group) {
         if (!file.ok()) return file;
         pictures.push_back(std::move(file.picture));
     }
-    if (group.join == PictureGroup::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
-    auto joined = group.join == PictureGroup::Join::fields ? interleave_fields(pictures[0], pictures[1])
-                                                            : stack_halves(pictures[0], pictures[1]);
-    if (!joined) return Decoded<RgbPicture>::refused(format_message(msg::pair_size_mismatch, group.paths[0]));
+    return join_pictures(group.join, std::move(pictures), group.paths[0]);
+}
+
+Decoded<RgbPicture> join_pictures(PictureGroup::Join join, std::vector<RgbPicture> pictures,
+                                  std::string_view first_name) {
+    if (join == PictureGroup::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
+    auto joined = join == PictureGroup::Join::fields ? interleave_fields(pictures[0], pictures[1])
+                                                      : stack_halves(pictures[0], pictures[1]);
+    if (!joined) return Decoded<RgbPicture>::refused(format_message(msg::pair_size_mismatch, first_name));
     return {std::move(*joined), {}};
 }
 

@@ -51,4 +51,9 @@ struct PictureGroup {
 // Reads and decodes the files of a group and joins them.
 [[nodiscard]] Decoded<RgbPicture> decode_picture_group(const PictureGroup& group);
 
+// The decoded pictures of a group's files (one, or two in the join's order)
+// made one as the join says; the error is a whole line naming the first file.
+[[nodiscard]] Decoded<RgbPicture> join_pictures(PictureGroup::Join join, std::vector<RgbPicture> pictures,
+                                                std::string_view first_name);
+
 }  // namespace tavelin

@@ -2,12 +2,12 @@
 
 #include "core/conversion_run.h"
 #include "core/messages.h"
-#include "file/binary_file.h"
+#include "view/shown_pictures.h"
+#include "view/view_options.h"
 #include "write/disk_pictures.h"
 #include "write/interrupt_watch.h"
 #include "write/output_failure.h"
 #include "write/pending_outputs.h"
-#include "view/view_options.h"
 
 namespace tavelin {
 
@@ -51,14 +51,6 @@ std::vector<PictureGroup> groups_of(const std::vector<std::string>& files, std::
     return groups;
 }
 
-// The first decoding failure among the groups, so that nothing is written
-// when any file cannot be shown.
-std::string first_unreadable(const std::vector<PictureGroup>& groups) {
-    for (const PictureGroup& group : groups)
-        if (Decoded<RgbPicture> file = decode_picture_group(group); !file.ok()) return file.error;
-    return {};
-}
-
 }  // namespace
 
 std::string default_png_name(const std::string& file) {
@@ -95,8 +87,10 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
         err << format_message(msg::view_needs_sheet, "--output");
         return 1;
     }
-    if (std::string problem = first_unreadable(groups); !problem.empty()) {
-        err << problem;
+    // Nothing is written when any file cannot be shown.
+    const ShownSizes shown_at_own_size = shown_sizes(groups);
+    if (!shown_at_own_size.problem.empty()) {
+        err << shown_at_own_size.problem;
         return 1;
     }
     const std::vector<std::string> names = png_names(options, groups);
@@ -109,7 +103,9 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
     std::string problem;
     for (std::size_t i = 0; i < names.size() && problem.empty(); ++i) {
         const std::vector<PictureGroup> shown = one_png ? groups : std::vector<PictureGroup>{groups[i]};
-        problem = render_png(shown, options.layout, names[i], owner);
+        const std::vector<ViewSize> sizes =
+            one_png ? shown_at_own_size.sizes : std::vector<ViewSize>{shown_at_own_size.sizes[i]};
+        problem = write_shown_png(shown, sizes, options.layout, names[i], owner);
     }
     if (problem.empty() && !commit_pending_outputs(owner)) {
         // The commit notes which file it could not put in place, and why.

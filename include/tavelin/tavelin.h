@@ -1,4 +1,5 @@
-/* libtavelin's C API: a picture in memory in, Apple IIgs Super Hi-Res files out.
+/* libtavelin's C API: a picture in memory in, Apple IIgs Super Hi-Res files out;
+ * and those files back into the pixels the machine shows (tavelin_decode_file).
  *
  *     tavelin_options* options = tavelin_options_create();
  *     tavelin_options_set(options, TAVELIN_OPTION_MODE, TAVELIN_MODE_SHR);
@@ -37,7 +38,7 @@
 extern "C" {
 #endif
 
-#define TAVELIN_API_VERSION 1
+#define TAVELIN_API_VERSION 2
 
 typedef enum tavelin_error {
     TAVELIN_OK = 0,
@@ -47,7 +48,13 @@ typedef enum tavelin_error {
     TAVELIN_OUTPUT_ERROR = 4,       /* a file could not be made */
     TAVELIN_UNSUPPORTED_FORMAT = 5, /* a BMP of a kind the cascade does not take */
     TAVELIN_UNSUPPORTED_SIZE = 6,   /* not a size the cascade's route takes */
-    TAVELIN_NO_3200_SIZE = 7        /* no 3200-colour or grey output for this size */
+    TAVELIN_NO_3200_SIZE = 7,       /* no 3200-colour or grey output for this size */
+    /* Decoding (version 2). */
+    TAVELIN_UNKNOWN_KIND = 8,       /* not a picture file the machine shows */
+    TAVELIN_WRONG_SIZE = 9,         /* named a screen or 3200-colour file, of another size */
+    TAVELIN_DAMAGED = 10,           /* a packed screen, picture of blocks or BMP with broken bytes */
+    TAVELIN_PAIR_MISMATCH = 11,     /* two files that cannot make one picture */
+    TAVELIN_TOO_LARGE = 12          /* a side longer than 16384 pixels at this scale */
 } tavelin_error;
 
 typedef enum tavelin_option {
@@ -191,6 +198,38 @@ int tavelin_result_file_prodos_type(const tavelin_result* result, size_t index);
 int tavelin_result_file_prodos_aux(const tavelin_result* result, size_t index);
 /* The file's bytes and their number in *size; NULL (and 0) out of range. */
 const uint8_t* tavelin_result_file_bytes(const tavelin_result* result, size_t index, size_t* size);
+
+/* Decoding (version 2): the machine's picture files back into the RGBA pixels
+ * its display shows, from bytes in memory (see tavelin::api::decode in
+ * tavelin.hpp for the files it takes). The name picks nothing but a tie and
+ * the message, which names the file by it. SINGLE decodes one file; FIELDS
+ * interleaves two (even lines first: the SHR, VOC or SH3 file, then the VOX
+ * or VO3 one); HALVES stacks a top half over a bottom one (4HT, 4HB). */
+typedef enum tavelin_join { TAVELIN_JOIN_SINGLE = 0, TAVELIN_JOIN_FIELDS = 1, TAVELIN_JOIN_HALVES = 2 } tavelin_join;
+typedef struct tavelin_decoded tavelin_decoded;
+
+/* Decodes one file, each pixel enlarged scale times (1 to 16), stretched to the
+ * display's 4:3 shape when aspect is 1. As with a conversion, *result holds the
+ * message saying why on every outcome but TAVELIN_INVALID_ARGUMENT (a null name
+ * or result, bytes NULL with a size, a scale or aspect out of range) and
+ * TAVELIN_OUT_OF_MEMORY, where it may stay NULL. */
+tavelin_error tavelin_decode_file(const char* name, const uint8_t* bytes, size_t size, int scale, int aspect,
+                                  tavelin_decoded** result);
+/* Decodes two files shown as one picture, joined as join says (SINGLE decodes the first only). */
+tavelin_error tavelin_decode_pair(tavelin_join join, const char* first_name, const uint8_t* first, size_t first_size,
+                                  const char* second_name, const uint8_t* second, size_t second_size, int scale,
+                                  int aspect, tavelin_decoded** result);
+
+void tavelin_decoded_destroy(tavelin_decoded* decoded); /* NULL is ignored */
+tavelin_error tavelin_decoded_error(const tavelin_decoded* decoded);
+size_t tavelin_decoded_message_count(const tavelin_decoded* decoded);
+tavelin_message_kind tavelin_decoded_message_kind(const tavelin_decoded* decoded, size_t index);
+/* NULL when index is out of range. */
+const char* tavelin_decoded_message_text(const tavelin_decoded* decoded, size_t index);
+int tavelin_decoded_width(const tavelin_decoded* decoded);  /* 0 unless decoded */
+int tavelin_decoded_height(const tavelin_decoded* decoded);
+/* Width x height RGBA pixels, top row first, alpha 255, and their bytes in *size; NULL (and 0) unless decoded. */
+const uint8_t* tavelin_decoded_pixels(const tavelin_decoded* decoded, size_t* size);
 
 #ifdef __cplusplus
 }

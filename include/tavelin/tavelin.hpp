@@ -1,5 +1,6 @@
 // libtavelin: a picture in memory in, the Apple IIgs Super Hi-Res files made
-// from it out, in one call.
+// from it out, in one call; and such files back into the pixels the machine
+// shows, in another (decode, below).
 //
 //     tavelin::api::Options options;                 // as "tavelin picture"
 //     options.mode = tavelin::api::Mode::mode3200;   // or as "--mode=3200"
@@ -185,5 +186,66 @@ struct Result {
 
 // Never throws: a failure, running out of memory included, is an outcome.
 [[nodiscard]] Result convert(const Picture& picture, const Options& options) noexcept;
+
+// Decoding: the machine's picture files back into the pixels its display shows
+// (each 4-bit level times 17), from bytes in memory. It takes a 32768-byte
+// screen, a 38400-byte 3200-colour file, a packed screen ($C0/$0001), a
+// picture of blocks with a MAIN block ($C0/$0002), the converter's .dib and
+// .256 pictures, and the two files of a run shown as one picture (SHR with
+// VOX, SH3 with VO3: interlace fields; 4HT with 4HB: halves). A file's kind
+// comes from its size and content; its name (a "#C10000"-style type suffix,
+// else the extension) only breaks a tie and picks the message when nothing
+// matches, and every message names the file by it.
+struct ShownFile {
+    std::string name;
+    const std::uint8_t* bytes = nullptr;  // read during the call only
+    std::size_t size = 0;
+};
+// How two files make one picture: fields interleaved (even lines first, the
+// SHR, VOC or SH3 file), or a top half and a bottom half (4HT, 4HB).
+enum class Join { single, fields, halves };
+struct ShownPicture {
+    ShownFile file;
+    ShownFile second;  // with fields or halves only
+    Join join = Join::single;
+};
+
+// Far beyond any picture file of the machine: a front end need read no larger file.
+inline constexpr std::int64_t largest_shown_file = 16LL * 1024 * 1024;
+
+inline constexpr int largest_decode_scale = 16;
+// No side of a decoded picture is longer; a larger one is refused.
+inline constexpr int largest_decoded_side = 16384;
+
+struct DecodeOptions {
+    int scale = 1;        // each pixel enlarged to scale x scale (nearest neighbour), 1 to largest_decode_scale
+    // The display's 4:3 shape, every line kept: 320 x 200 shows as 320 x 240,
+    // 640 x 200 and 640 x 400 as 640 x 480, 320 x 400 as 533 x 400.
+    bool aspect = false;
+};
+
+enum class DecodeOutcome {
+    decoded,
+    unknown_kind,      // neither size nor content is a picture file the machine shows
+    wrong_size,        // the name announces a screen or 3200-colour file of another size
+    damaged,           // a packed screen, picture of blocks or BMP whose bytes are broken
+    pair_mismatch,     // the two files cannot make one picture (their sizes)
+    too_large,         // larger than largest_decoded_side at this scale
+    out_of_memory,
+    invalid_argument,  // options out of range, or no bytes
+};
+
+struct DecodeResult {
+    DecodeOutcome outcome = DecodeOutcome::invalid_argument;
+    std::vector<Message> messages;  // on a failure, one failure line naming the file
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width x height pixels, top row first, alpha 255
+
+    [[nodiscard]] bool ok() const { return outcome == DecodeOutcome::decoded; }
+};
+
+// Touches no file, keeps no state, never throws.
+[[nodiscard]] DecodeResult decode(const ShownPicture& picture, const DecodeOptions& options) noexcept;
 
 }  // namespace tavelin::api
