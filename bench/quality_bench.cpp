@@ -18,6 +18,7 @@
 
 #include "convert/optimised/optimised_conversion.h"
 #include "core/messages.h"
+#include "core/unique_tag.h"
 #include "driver/tavelin_main.h"
 #include "file/binary_file.h"
 #include "read/load_picture.h"
@@ -51,7 +52,9 @@ std::vector<std::uint8_t> read_whole(const fs::path& path) {
 
 // Blurred error of what the cascade writes for the picture with no options.
 double cascade_error(const fs::path& picture, const RgbPicture& source) {
-    const fs::path scratch = fs::temp_directory_path() / ("tavelin-bench-" + picture.stem().string());
+    // A folder of this run's own, so that two benchmarks at once never clear each other's.
+    const fs::path scratch =
+        fs::temp_directory_path() / ("tavelin-bench-" + unique_tag(12) + "-" + picture.stem().string());
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     fs::copy_file(picture, scratch / picture.filename());
