@@ -19,20 +19,20 @@ namespace {
 // of a colour nothing else is near (a star, a small light) cost much and keep
 // their entry; of two centres side by side, losing one costs little, but
 // once it is gone the other costs its full share.
-void serving(const std::vector<Oklab>& centres, int k, const std::vector<WeightedColor>& samples,
+void serving(const std::vector<Oklab>& centres, std::size_t k, const std::vector<WeightedColor>& samples,
              const std::vector<bool>& gone, std::vector<double>& served, std::vector<double>& loss) {
-    served.assign(static_cast<std::size_t>(k), 0.0);
-    loss.assign(static_cast<std::size_t>(k), 0.0);
+    served.assign(k, 0.0);
+    loss.assign(k, 0.0);
     for (const auto& s : samples) {
         float first = std::numeric_limits<float>::max(), second = first;
         std::size_t nearest = 0;
-        for (int i = 0; i < k; ++i) {
-            if (gone[static_cast<std::size_t>(i)]) continue;
-            const float d = oklab_distance2(s.lab, centres[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < k; ++i) {
+            if (gone[i]) continue;
+            const float d = oklab_distance2(s.lab, centres[i]);
             if (d < first) {
                 second = first;
                 first = d;
-                nearest = static_cast<std::size_t>(i);
+                nearest = i;
             } else if (d < second) {
                 second = d;
             }
@@ -91,33 +91,31 @@ Rgb12 partner_of(const Oklab& want, const ShownColor& shown, float nearness) {
 void add_dither_partners(Palette16& palette, const std::vector<Oklab>& centres,
                          const std::vector<WeightedColor>& samples, int partners, float nearness) {
     constexpr float noticeable = 0.008f * 0.008f;  // in Oklab, about one just-noticeable step
-    const int k = static_cast<int>(std::min(centres.size(), palette.size()));
-    std::vector<bool> taken(static_cast<std::size_t>(k), false), gone(static_cast<std::size_t>(k), false);
+    const std::size_t k = std::min(centres.size(), palette.size());
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<bool> taken(k, false), gone(k, false);
     std::vector<double> served, loss;
     for (int n = 0; n < partners; ++n) {
         serving(centres, k, samples, gone, served, loss);
-        int worst = -1;
+        std::size_t worst = none;
         double worst_loss = 0;
-        for (int i = 0; i < k; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const float miss = oklab_distance2(centres[at], palette[at].lab);
-            if (taken[at] || miss < noticeable) continue;
-            if (served[at] * miss > worst_loss) {
-                worst_loss = served[at] * miss;
+        for (std::size_t i = 0; i < k; ++i) {
+            const float miss = oklab_distance2(centres[i], palette[i].lab);
+            if (taken[i] || miss < noticeable) continue;
+            if (served[i] * miss > worst_loss) {
+                worst_loss = served[i] * miss;
                 worst = i;
             }
         }
-        if (worst < 0) return;
-        taken[static_cast<std::size_t>(worst)] = true;
-        int least = -1;
-        for (int i = 0; i < k; ++i)
-            if (!taken[static_cast<std::size_t>(i)] && (least < 0 || loss[static_cast<std::size_t>(i)] < loss[static_cast<std::size_t>(least)]))
-                least = i;
-        if (least < 0 || loss[static_cast<std::size_t>(least)] >= worst_loss) return;
-        taken[static_cast<std::size_t>(least)] = true;
-        gone[static_cast<std::size_t>(least)] = true;
-        palette[static_cast<std::size_t>(least)] =
-            shown_color(partner_of(centres[static_cast<std::size_t>(worst)], palette[static_cast<std::size_t>(worst)], nearness));
+        if (worst == none) return;
+        taken[worst] = true;
+        std::size_t least = none;
+        for (std::size_t i = 0; i < k; ++i)
+            if (!taken[i] && (least == none || loss[i] < loss[least])) least = i;
+        if (least == none || loss[least] >= worst_loss) return;
+        taken[least] = true;
+        gone[least] = true;
+        palette[least] = shown_color(partner_of(centres[worst], palette[worst], nearness));
     }
 }
 
