@@ -19,36 +19,38 @@ Oklab weighted_mean(const std::vector<WeightedColor>& samples) {
     return {static_cast<float>(l / w), static_cast<float>(a / w), static_cast<float>(b / w)};
 }
 
+constexpr std::size_t no_sample = std::numeric_limits<std::size_t>::max();
+
 // Adds centres up to k, each at the sample farthest (weighted) from the
 // centres so far; a centre repeats when every sample already sits on one.
-void seed_farthest(const std::vector<WeightedColor>& samples, std::vector<Oklab>& centres, int k) {
+void seed_farthest(const std::vector<WeightedColor>& samples, std::vector<Oklab>& centres, std::size_t k) {
     std::vector<float> nearest(samples.size(), std::numeric_limits<float>::max());
     std::size_t seen = 0;
-    while (static_cast<int>(centres.size()) < k) {
+    while (centres.size() < k) {
         for (; seen < centres.size(); ++seen)
             for (std::size_t i = 0; i < samples.size(); ++i)
                 nearest[i] = std::min(nearest[i], oklab_distance2(samples[i].lab, centres[seen]));
-        int best = -1;
+        std::size_t best = no_sample;
         float best_distance = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
             if (nearest[i] * samples[i].weight > best_distance) {
                 best_distance = nearest[i] * samples[i].weight;
-                best = static_cast<int>(i);
+                best = i;
             }
-        centres.push_back(best < 0 ? centres.back() : samples[static_cast<std::size_t>(best)].lab);
+        centres.push_back(best == no_sample ? centres.back() : samples[best].lab);
     }
 }
 
-// The sample farthest from its nearest centre (weighted), or -1 when every sample sits on a centre.
-int farthest_sample(const std::vector<WeightedColor>& samples, const std::vector<Oklab>& centres) {
-    int best = -1;
+// The sample farthest from its nearest centre (weighted), or no_sample when every sample sits on a centre.
+std::size_t farthest_sample(const std::vector<WeightedColor>& samples, const std::vector<Oklab>& centres) {
+    std::size_t best = no_sample;
     float best_distance = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         float nearest = std::numeric_limits<float>::max();
         for (const auto& c : centres) nearest = std::min(nearest, oklab_distance2(samples[i].lab, c));
         if (nearest * samples[i].weight > best_distance) {
             best_distance = nearest * samples[i].weight;
-            best = static_cast<int>(i);
+            best = i;
         }
     }
     return best;
@@ -71,16 +73,17 @@ int nearest_centre(const Oklab& c, const Oklab* centres, int first, int count) {
 
 std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k, std::vector<Oklab> start,
                                int iterations) {
+    const auto count = static_cast<std::size_t>(k);
     std::vector<Oklab> centres = std::move(start);
     if (samples.empty()) {
-        centres.resize(static_cast<std::size_t>(k));
+        centres.resize(count);
         return centres;
     }
     if (centres.empty()) centres.push_back(weighted_mean(samples));
-    seed_farthest(samples, centres, k);
-    centres.resize(static_cast<std::size_t>(k));
+    seed_farthest(samples, centres, count);
+    centres.resize(count);
 
-    std::vector<double> sums(static_cast<std::size_t>(k) * 4);
+    std::vector<double> sums(count * 4);
     std::vector<int> owner(samples.size());
     for (int round = 0; round < iterations; ++round) {
         std::fill(sums.begin(), sums.end(), 0.0);
@@ -94,19 +97,19 @@ std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k,
             s[3] += samples[i].weight;
         }
         bool moved = false;
-        for (int c = 0; c < k; ++c) {
-            const double* s = &sums[static_cast<std::size_t>(c) * 4];
-            Oklab next = centres[static_cast<std::size_t>(c)];
+        for (std::size_t c = 0; c < count; ++c) {
+            const double* s = &sums[c * 4];
+            Oklab next = centres[c];
             if (s[3] > 0) {
                 next = {static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]),
                         static_cast<float>(s[2] / s[3])};
             } else {  // an empty centre moves to the worst-served sample
-                const int far = farthest_sample(samples, centres);
-                if (far >= 0) next = samples[static_cast<std::size_t>(far)].lab;
+                const std::size_t far = farthest_sample(samples, centres);
+                if (far != no_sample) next = samples[far].lab;
             }
-            const Oklab& old = centres[static_cast<std::size_t>(c)];
+            const Oklab& old = centres[c];
             if (next.l != old.l || next.a != old.a || next.b != old.b) moved = true;
-            centres[static_cast<std::size_t>(c)] = next;
+            centres[c] = next;
         }
         if (!moved) break;
     }
