@@ -101,16 +101,17 @@ void add_scaled(LinearRgb& to, const LinearRgb& error, float weight) {
 
 LineDitherer::LineDitherer(Dither dither, int width, bool mode640)
     : dither_(dither), width_(width), mode640_(mode640) {
-    for (auto& row : carried_) row.assign(static_cast<std::size_t>(width), {});
-    for (auto& row : pending_) row.assign(static_cast<std::size_t>(width), {});
+    const auto columns = static_cast<std::size_t>(width);
+    for (auto& row : carried_) row.assign(columns, {});
+    for (auto& row : pending_) row.assign(columns, {});
 }
 
 void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out) const {
-    out.resize(static_cast<std::size_t>(width_));
-    for (int x = 0; x < width_; ++x) {
+    out.resize(carried_[0].size());
+    for (std::size_t x = 0; x < out.size(); ++x) {
         const LinearRgb& s = source[x];
-        const LinearRgb& e = carried_[0][static_cast<std::size_t>(x)];
-        out[static_cast<std::size_t>(x)] = {clamp01(s.r + e.r), clamp01(s.g + e.g), clamp01(s.b + e.b)};
+        const LinearRgb& e = carried_[0][x];
+        out[x] = {clamp01(s.r + e.r), clamp01(s.g + e.g), clamp01(s.b + e.b)};
     }
 }
 
@@ -118,7 +119,7 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
                           std::uint8_t* indices, const std::uint8_t* keep, const int* exact,
                           const EntryPenalty* penalty, const LinearRgb* source, const std::uint8_t* smooth) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
-    std::vector<LinearRgb> ahead(static_cast<std::size_t>(width_), LinearRgb{});
+    std::vector<LinearRgb> ahead(carried_[0].size(), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
     const bool leftward = (y & 1) != 0;
     for (int step = 0; step < width_; ++step) {
@@ -157,8 +158,7 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
 
 void LineDitherer::commit() {
     for (int row = 0; row < 2; ++row)
-        for (int x = 0; x < width_; ++x)
-            add_scaled(carried_[row + 1][static_cast<std::size_t>(x)], pending_[row][static_cast<std::size_t>(x)], 1);
+        for (std::size_t x = 0; x < pending_[row].size(); ++x) add_scaled(carried_[row + 1][x], pending_[row][x], 1);
     shift_down();
 }
 
