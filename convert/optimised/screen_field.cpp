@@ -34,7 +34,7 @@ CieLab lab_of_linear(const LinearRgb& c) { return lab_of_srgb(linear_to_srgb(c.r
 // field's edges) has its colour.
 std::vector<bool> flat_pixels(const ScreenField& field, int reach) {
     const int w = field.width;
-    const auto at = [w](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); };
+    const auto at = [&field](int x, int y) { return field.index_of(x, y); };
     std::vector<bool> flat(field.pixels.size(), true);
     for (int y = 0; y < field_lines; ++y)
         for (int x = 0; x < w; ++x)
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
             int n = 0;
             for (int j = std::max(0, y - 2); j <= std::min(field_lines - 1, y + 2); ++j)
                 for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i) {
-                    const Oklab& p = lab[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)];
+                    const Oklab& p = lab[field.index_of(i, j)];
                     const float v[3] = {p.l, p.a, p.b};
                     for (int c = 0; c < 3; ++c) {
                         sum[c] += v[c];
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
                 const float mean = sum[c] / static_cast<float>(n);
                 calm = square[c] / static_cast<float>(n) - mean * mean < most * most;
             }
-            smooth[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = calm ? 1 : 0;
+            smooth[field.index_of(x, y)] = calm ? 1 : 0;
         }
     return smooth;
 }
@@ -120,7 +120,7 @@ ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int wid
     for (int y = 0; y < field_lines; ++y) {
         const int row = source_row(part, y);
         for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t at = field.index_of(x, y);
             if (picture.width == width) {
                 field.pixels[at] = linear_of_srgb8(picture.at(x, row));
                 field.exact[at] = exact_rgb12(picture.at(x, row));

@@ -27,10 +27,14 @@ struct ScreenField {
     std::vector<std::uint8_t> keep;  // 1: flat and of a hardware colour, shown as exactly that colour
     std::vector<std::uint8_t> smooth;  // 1: its 5 x 5 neighbourhood varies by under a just-noticeable step
 
-    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
-    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
-    [[nodiscard]] const std::uint8_t* keep_line(int y) const { return keep.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
-    [[nodiscard]] const std::uint8_t* smooth_line(int y) const { return smooth.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    // Where pixel x of line y lies in each of the planes above.
+    [[nodiscard]] std::size_t index_of(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    }
+    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + index_of(0, y); }
+    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + index_of(0, y); }
+    [[nodiscard]] const std::uint8_t* keep_line(int y) const { return keep.data() + index_of(0, y); }
+    [[nodiscard]] const std::uint8_t* smooth_line(int y) const { return smooth.data() + index_of(0, y); }
 };
 
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };
