@@ -363,7 +363,8 @@ void Refinement::entry_pass() {
             // The smooth pixels' own error, as a count and a sum of their colours.
             int smooth_count = 0;
             Oklab smooth_sum{};
-            if (palettes.smooth_fidelity > 0)
+            const float refit_fidelity = palettes.smooth_refit_fidelity.value_or(palettes.smooth_fidelity);
+            if (refit_fidelity > 0)
                 for (const std::size_t p : pixels)
                     if (field.smooth[p]) {
                         ++smooth_count;
@@ -378,7 +379,7 @@ void Refinement::entry_pass() {
                     return static_cast<float>(smooth_count) * (c.l * c.l + c.a * c.a + c.b * c.b) -
                            2 * (c.l * smooth_sum.l + c.a * smooth_sum.a + c.b * smooth_sum.b);
                 };
-                return palettes.smooth_fidelity * (part(to) - part(from));
+                return refit_fidelity * (part(to) - part(from));
             };
             for (const std::size_t k : touched) {
                 const float b = spread[k];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "convert/optimised/screen_field.h"
@@ -71,6 +72,13 @@ inline constexpr float screen_smooth_reach = 0.12f;
 // 4.9 per thousand for 1%; more cost the blurred error more than the dots
 // were worth).
 inline constexpr float line_smooth_fidelity = 0.015f;
+// The same in the refit of the 3200-colour file's entries: there one entry
+// moves for all its pixels at once, and an entry that moves toward the
+// colours of an edge or a highlight leaves the few smooth pixels that use
+// it as dots of a far colour (measured on the benchmark's photos: 0.12 takes
+// the dots in smooth areas from 1.6 to 0.7 per thousand for 0.4% more blurred
+// error, the streaks unchanged; 0.15 took no more away, for 1%).
+inline constexpr float line_smooth_refit_fidelity = 0.12f;
 inline constexpr float screen_smooth_fidelity = 0.01f;
 
 struct LinePalettes {
@@ -90,6 +98,7 @@ struct LinePalettes {
                                             // place in the odd pairs' move together while they are one colour
     float smooth_reach = 0.15f;             // the plausible reach (blur_refinement.cpp) of smooth pixels
     float smooth_fidelity = 0;              // weight of a smooth pixel's own (unblurred) error
+    std::optional<float> smooth_refit_fidelity;  // the same in the entry refit (absent: smooth_fidelity)
 };
 
 // indices (field.width x 200) are improved in place over the given passes.

@@ -78,6 +78,7 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         lines.greys_stay_grey = true;
         lines.smooth_reach = line_smooth_reach;
         lines.smooth_fidelity = line_smooth_fidelity;
+        lines.smooth_refit_fidelity = line_smooth_refit_fidelity;
         refine_for_blur(field, lines, all_indices, refinement_passes);
     }
     for (int y = 0; y < field_lines; ++y)

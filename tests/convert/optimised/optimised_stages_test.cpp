@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <set>
 
@@ -350,6 +351,31 @@ TEST(OptimisedStages, TheRefinementKeepsASmoothAreaInColoursNearItsOwn) {
     EXPECT_GT(blur_alone, 320 * 200 / 20);
     EXPECT_EQ(far_pixels(line_smooth_reach, 0), 0);
     EXPECT_LT(far_pixels(0.15f, 0.5f), blur_alone / 2);  // a strong weight, to show it acts
+}
+
+TEST(OptimisedStages, TheEntryRefitKeepsAnEntryNearTheSmoothAreaThatUsesIt) {
+    // One entry serves a flat grey on the left and a dark and light checker
+    // on the right: the blurred measure alone moves it toward the checker's
+    // lighter mean, off the flat grey, whose pixels then all show the wrong
+    // grey. Weighing the smooth pixels' own error in the refit (and only
+    // there) holds the entry nearer their colour.
+    RgbPicture picture = flat(0x929292);  // between hardware greys: not a kept flat
+    for (int y = 0; y < 200; ++y)
+        for (int x = 160; x < 320; ++x) set(picture, x, y, (x + y) % 2 ? 0xFFFFFF : 0x444444);
+    const ScreenField field = make_screen_field(picture, FieldPart::only, 320);
+    const auto entry_after = [&](std::optional<float> refit_fidelity) {
+        Palette16 palette;
+        for (std::size_t i = 0; i < 16; ++i) palette[i] = shown_color(0x999);
+        LinePalettes lines;
+        lines.of_line.assign(field_lines, &palette);
+        lines.fixed.assign(field_lines, false);
+        lines.smooth_refit_fidelity = refit_fidelity;
+        std::vector<std::uint8_t> indices(320 * 200, 0);
+        refit_entries_for_blur(field, lines, indices, 3);
+        return palette[0].word & 15;
+    };
+    EXPECT_GT(entry_after(std::nullopt), 9);
+    EXPECT_LE(entry_after(0.5f), 9);
 }
 
 TEST(OptimisedStages, ANearPartnerIsNearerTheColourThanTheFarCorner) {
