@@ -91,7 +91,8 @@ Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name) 
     if (bytes.size() == mode3200_file_bytes) return fixed_size(decode_3200(bytes), msg::picture_3200_size);
     if (looks_like_bmp(bytes)) return decode_bmp_picture(bytes);
     const bool named_packed = kind_by_name(name) == PictureKind::packed_screen;
-    if (looks_like_block_list(bytes) && !named_packed) {
+    const bool block_list = looks_like_block_list(bytes);
+    if (block_list && !named_packed) {
         Decoded<RgbPicture> block_picture = decode_apf_picture(bytes);
         if (block_picture.ok()) return block_picture;
         // A packed screen can start like a block list by chance.
@@ -100,6 +101,12 @@ Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name) 
     }
     Decoded<RgbPicture> packed = decode_packed_screen(bytes);
     if (packed.ok()) return packed;
+    // A picture of blocks under a packed screen's name: the DOS names call
+    // both .PNT.
+    if (block_list) {
+        Decoded<RgbPicture> block_picture = decode_apf_picture(bytes);
+        if (block_picture.ok()) return block_picture;
+    }
     return refusal_by_name(bytes, name);
 }
 

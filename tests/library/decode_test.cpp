@@ -91,6 +91,14 @@ TEST(Decode, ConvertedFilesShowThePictureConverted) {
         EXPECT_EQ(d.height, c.height);
         EXPECT_TRUE(d.rgba == rgba);
     }
+    // A picture of blocks under a packed screen's name, as the DOS names call
+    // both: shown all the same.
+    const Bytes rgba = blocks_rgba(320, 200, 0);
+    const Result apf = convert_blocks(rgba, 320, 200, Mode::shr, Format::apf);
+    ASSERT_TRUE(apf.ok());
+    const DecodeResult named_packed = decode_sealed({shown("pic.PNT", apf.files[0].bytes), {}, Join::single});
+    ASSERT_TRUE(named_packed.ok()) << text_of(named_packed);
+    EXPECT_TRUE(named_packed.rgba == rgba);
     // Two screens of different pictures as the top and the bottom half.
     const Bytes top = blocks_rgba(320, 200, 0), bottom = blocks_rgba(320, 200, 3);
     const Result t = convert_blocks(top, 320, 200, Mode::shr, Format::raw);
