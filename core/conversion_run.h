@@ -24,6 +24,8 @@
 namespace tavelin {
 
 inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit row
+// The row a stage reads its picture into, one at a time; each stage has its own.
+using RowBuffer = std::array<std::uint8_t, row_buffer_bytes>;
 
 // One palette of 16 slots of canonical colour indices; -1 marks an empty slot.
 using PaletteSlots = std::array<std::int16_t, 16>;
@@ -69,7 +71,6 @@ struct ConversionRun {
     [[nodiscard]] bool half_screens(const BmpHeader& header) const {
         return settings.half_screens && header.height == 400;
     }
-    std::array<std::uint8_t, row_buffer_bytes> row_buffer{};
     ColorTable bmp_palette{};
 
     // Working tables of the 640-mode and multipalette stages, which each of

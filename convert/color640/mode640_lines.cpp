@@ -19,10 +19,10 @@ constexpr int max_group_colors = 4;
 
 }  // namespace
 
-void expand_row_to_640(ConversionRun& run, const BmpHeader& header) {
+void expand_row_to_640(RowBuffer& row_buffer, const BmpHeader& header) {
     const int width = header.width;
     const int depth = header.bit_count;
-    std::uint8_t* row = run.row_buffer.data();
+    std::uint8_t* row = row_buffer.data();
     std::array<std::uint8_t, expanded_row_bytes> wide{};
     if (depth == 8 && width == 320) {
         for (std::size_t j = 0; j < 320; ++j) wide[2 * j] = wide[2 * j + 1] = row[j];
@@ -96,14 +96,14 @@ std::uint64_t twice(std::uint32_t four) { return std::uint64_t{four} * 0x1000000
 
 }  // namespace
 
-bool record_line_colors(const ConversionRun& run, LineGroupColors& record) {
+bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, LineGroupColors& record) {
     // The row's own indices of each group are marked first, their canonical
     // colours only once per index: a picture of few colours repeats an index
     // along a run, and four pixels equal to the four before them (one of each
     // group) mark nothing new, so a run costs one compare per eight pixels.
     std::array<ValueBits, 4> indices{};
     static_assert(expanded_row_bytes % 8 == 0);
-    const std::uint8_t* row = run.row_buffer.data();
+    const std::uint8_t* row = row_buffer.data();
     std::uint32_t before = ~four_pixels(row, 0);
     std::uint64_t repeated = twice(before);
     const auto mark = [&](std::size_t x) {
@@ -142,17 +142,18 @@ Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, const BmpHead
     // Each field's rows are compared with the field's row before (a 400-row
     // picture alternates its fields, so a row is compared two rows back).
     std::array<RepeatedRow, 2> last{};
+    RowBuffer row{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         const auto line = static_cast<std::size_t>(y);
         std::size_t f = 0;
         for (FieldLineColors* field : fields) {
-            if (!reader.read_row(run.row_buffer.data(), row_size)) return ConversionResult::result_input_error;
-            if (last[f++].repeats(run.row_buffer.data(), row_size)) {
+            if (!reader.read_row(row.data(), row_size)) return ConversionResult::result_input_error;
+            if (last[f++].repeats(row.data(), row_size)) {
                 (*field)[line] = (*field)[line + 1];
                 continue;
             }
-            expand_row_to_640(run, header);
-            if (!record_line_colors(run, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
+            expand_row_to_640(row, header);
+            if (!record_line_colors(run, row, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
         }
     }
     return {};
@@ -181,15 +182,16 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader&
     const std::size_t row_size = header.row_bytes();
     PackTables tables;
     PackedLines packed_lines;
+    RowBuffer row_buffer{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int k = 0; k < rows_per_line; ++k) {
-            std::uint8_t* row = run.row_buffer.data();
+            std::uint8_t* row = row_buffer.data();
             if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
             if (k != packed) continue;
             const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)] & 0x0F;
             if (!packed_lines.repeats(row, row_size, palette)) {
-                expand_row_to_640(run, header);
-                pack_line_pixels(run, y, tables);
+                expand_row_to_640(row_buffer, header);
+                pack_line_pixels(run, row_buffer, y, tables);
             }
             packed_lines.put(row, pixels, y);
         }
@@ -197,11 +199,11 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader&
     return {};
 }
 
-void pack_line_pixels(ConversionRun& run, int line, PackTables& tables) {
+void pack_line_pixels(const ConversionRun& run, RowBuffer& row_buffer, int line, PackTables& tables) {
     const ByteParts& parts = tables.parts_of(run, run.scb_table[static_cast<std::size_t>(line)] & 0x0F);
     // Four indices equal to the four before them make the byte before again,
     // so a run of one colour costs a compare per two bytes.
-    std::uint8_t* row = run.row_buffer.data();
+    std::uint8_t* row = row_buffer.data();
     std::uint32_t before = ~four_pixels(row, 0);
     std::uint64_t repeated = twice(before);
     std::uint8_t byte = 0;

@@ -28,7 +28,7 @@ inline constexpr std::array<std::size_t, 4> group_offsets{16, 24, 0, 8};
 // Rewrites the BMP row in row_buffer as 640 one-byte colour indices, by the depth
 // and width of the picture's header: 320-wide rows are doubled, 4-bit rows
 // unpacked high nibble first. Other depths and widths are left as they are.
-void expand_row_to_640(ConversionRun& run, const BmpHeader& header);
+void expand_row_to_640(RowBuffer& row_buffer, const BmpHeader& header);
 
 // Reads the input's colour table into bmp_palette (16 entries of a 4-bit
 // picture, the rest zero; 256 otherwise) and snaps it when ega_snap is set.
@@ -38,8 +38,8 @@ void expand_row_to_640(ConversionRun& run, const BmpHeader& header);
 [[nodiscard]] Outcome reread_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header);
 
 // Records the distinct canonical colours of each column group of the expanded
-// row into record. false when a group holds a fifth colour.
-[[nodiscard]] bool record_line_colors(const ConversionRun& run, LineGroupColors& record);
+// row in row_buffer into record. false when a group holds a fifth colour.
+[[nodiscard]] bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, LineGroupColors& record);
 
 // Reads 200 lines of rows, bottom line first, one row per field listed (in
 // file order), recording each row's colours as that line of its field.
@@ -63,9 +63,9 @@ private:
     std::array<bool, 16> built_{};
 };
 
-// Packs the expanded row in place, through the palette scb_table[line] names,
-// into the 160 bytes of a screen line at the start of row_buffer.
-void pack_line_pixels(ConversionRun& run, int line, PackTables& tables);
+// Packs the expanded row in row_buffer in place, through the palette
+// scb_table[line] names, into the 160 bytes of a screen line at its start.
+void pack_line_pixels(const ConversionRun& run, RowBuffer& row_buffer, int line, PackTables& tables);
 
 // Reads 200 lines of rows, bottom line first, rows_per_line rows a line, and
 // packs the one at place `packed` (0 first) of each line into pixels.

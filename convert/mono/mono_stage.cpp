@@ -32,11 +32,12 @@ struct MonoPlanes {
 // Rows arrive bottom first: of a 400-line picture the odd line of each pair
 // comes first and goes to planes.odd, the even line to planes.even and the
 // blend of both to planes.blended.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, const BmpHeader& header, MonoPlanes& planes) {
+Outcome read_picture(BmpReader& reader, const BmpHeader& header, MonoPlanes& planes) {
     const int mode_width = header.width;
     const bool four_hundred = header.height == 400;
     MonoRows rows;
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     const std::size_t row_bytes = header.row_bytes();
     int y = 199;
     for (int n = four_hundred ? 400 : 200; n >= 1; --n) {
@@ -70,7 +71,7 @@ StageWork mono_work(ConversionRun& run, const PictureBytes& picture) {
     const bool four_hundred = h.height == 400;
     const bool split = run.half_screens(h);
     MonoPlanes planes;
-    if (const Outcome o = read_picture(run, reader, h, planes); !o.ok())
+    if (const Outcome o = read_picture(reader, h, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
     const std::string_view mode = mode_width == 640 ? "Mode640" : "Mode320";

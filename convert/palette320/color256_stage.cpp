@@ -38,9 +38,10 @@ void mark_indices(const std::uint8_t* row, IndexCounts& used) {
 
 // Marks, field by field, the indices of every row (of each pair's left pixel
 // for a 640-wide picture).
-Outcome count_indices(BmpReader& reader, ConversionRun& run, const Picture& pic,
+Outcome count_indices(BmpReader& reader, const Picture& pic,
                    std::array<IndexCounts, 2>& sets) {
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     // A row equal to the field's row before marks nothing new.
     std::array<RepeatedRow, 2> last{};
     for (std::size_t y = 0; y < screen_lines; ++y) {
@@ -81,9 +82,10 @@ void pack_indices(std::uint8_t* row, const IndexCounts& map) { pack_row_pairs(ro
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
 // is an odd picture line and goes to the first field's screen (the VOX file),
 // the second to the second field's (the SHR file).
-Outcome read_screens(BmpReader& reader, ConversionRun& run, const Picture& pic,
+Outcome read_screens(BmpReader& reader, const Picture& pic,
                   const std::array<IndexCounts, 2>& maps, std::array<Plane, 2>& fields) {
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     // One palette a field: a row equal to the field's row before packs alike.
     std::array<PackedLines, 2> packed{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
@@ -110,7 +112,7 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
     if (two_fields) build_index_palette(run.bmp_palette, sets[1], palettes[1]);
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
     std::array<Plane, 2> fields{screen_plane(), two_fields ? screen_plane() : Plane()};
-    if (const Outcome o = read_screens(reader, run, pic, sets, fields); !o.ok()) return o;
+    if (const Outcome o = read_screens(reader, pic, sets, fields); !o.ok()) return o;
 
     StageWork work;
     // Each screen takes its plane over: nothing reads them again.
@@ -134,7 +136,7 @@ StageWork color_256_work(ConversionRun& run, const PictureBytes& picture) {
     if (run.half_screens(h)) return split_multipalette_work(run, reader, pic.row_bytes);
 
     std::array<IndexCounts, 2> sets{};
-    if (const Outcome o = count_indices(reader, run, pic, sets); !o.ok()) return o;
+    if (const Outcome o = count_indices(reader, pic, sets); !o.ok()) return o;
     for (int f = 0; f < pic.fields; ++f) {
         if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return multipalette_320_work(run, picture);
     }

@@ -27,12 +27,12 @@ struct Picture {
     bool two_fields = false;
 };
 
-// Reads the next row of the field into row_buffer and lists its colours into
+// Reads the next row of the field into row and lists its colours into
 // lines[line], or copies the list of the line below when the row repeats the
 // field's row before.
-Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RepeatedRow& last,
-                 LineColorSet& lines, std::size_t line) {
-    std::uint8_t* row = run.row_buffer.data();
+Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RowBuffer& row_buffer,
+                 RepeatedRow& last, LineColorSet& lines, std::size_t line) {
+    std::uint8_t* row = row_buffer.data();
     if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
     if (last.repeats(row, pic.row_bytes)) {
         lines[line] = lines[line + 1];
@@ -46,12 +46,13 @@ Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, Repe
 // Rows arrive bottom first; of a 400-line picture the odd line of each pair
 // comes first, so it belongs to the first field.
 Outcome take_census(BmpReader& reader, ConversionRun& run, const Picture& pic, FieldLists& lists) {
+    RowBuffer row{};
     std::array<RepeatedRow, 2> last{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         const auto line = static_cast<std::size_t>(y);
-        if (const Outcome o = list_row(reader, run, pic, last[0], lists.first, line); !o.ok()) return o;
+        if (const Outcome o = list_row(reader, run, pic, row, last[0], lists.first, line); !o.ok()) return o;
         if (!pic.two_fields) continue;
-        if (const Outcome o = list_row(reader, run, pic, last[1], lists.second, line); !o.ok()) return o;
+        if (const Outcome o = list_row(reader, run, pic, row, last[1], lists.second, line); !o.ok()) return o;
     }
     return {};
 }
@@ -61,7 +62,8 @@ Outcome take_census(BmpReader& reader, ConversionRun& run, const Picture& pic, F
 // and dropped.
 Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, int field, Plane& pixels) {
     if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     const int rows_per_line = pic.two_fields ? 2 : 1;
     SlotTables tables;
     PackedLines packed;

@@ -45,9 +45,10 @@ struct SixteenColorPlanes {
 // Rows arrive bottom first. A 200-line picture fills planes.even from line 199
 // up; of a 400-line picture each pair brings the odd line (to planes.odd)
 // before the even one (to planes.even), and the screen line steps up after both.
-Outcome read_picture(ConversionRun& run, BmpReader& reader, const BmpHeader& header, SixteenColorPlanes& planes) {
+Outcome read_picture(BmpReader& reader, const BmpHeader& header, SixteenColorPlanes& planes) {
     const bool four_hundred = header.height == 400;
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     const std::size_t row_bytes = header.row_bytes();
     const bool halved = header.width == 640;
     const int rows = four_hundred ? 400 : 200;
@@ -79,7 +80,7 @@ StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
     PaletteBlock palette{};
     build_palette(table, palette);
     SixteenColorPlanes planes;
-    if (const Outcome o = read_picture(run, reader, h, planes); !o.ok())
+    if (const Outcome o = read_picture(reader, h, planes); !o.ok())
         return StageWork::stopped(o, planned_files(four_hundred, split));
 
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };

@@ -24,7 +24,8 @@ struct HalfLists {
 // Lists the next 200 rows; a row equal to the row before takes its list.
 Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, LineColorSet& lines) {
     RepeatedRow last;
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         const auto line = static_cast<std::size_t>(y);
         if (!reader.read_row(row, row_bytes)) return R::result_input_error;
@@ -40,7 +41,8 @@ Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
 
 // Reads the next 200 rows into pixels through the current palettes.
 Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, Plane& pixels) {
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     SlotTables tables;
     PackedLines packed;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {

@@ -116,7 +116,8 @@ StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
     temp.bytes.reserve(at_pixels + width * static_cast<std::size_t>(h.height));
     temp.bytes.assign(at_pixels, 0);
     std::copy(header.begin(), header.end(), temp.bytes.begin());
-    std::uint8_t* row = run.row_buffer.data();
+    RowBuffer row_buffer{};
+    std::uint8_t* row = row_buffer.data();
     RepeatedRow last;
     for (std::int32_t y = 0; y < h.height; ++y) {
         // The temporary file exists before the first row is read.
@@ -129,7 +130,7 @@ StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
             continue;
         }
         // A new colour after 256 others: the picture cannot be reduced without loss.
-        if (!index_row(row, run.row_buffer.size(), width, palette, indices))
+        if (!index_row(row, row_buffer.size(), width, palette, indices))
             return StageWork::stopped(R::result_not_applicable, {FileKind::temp_256});
     }
 
