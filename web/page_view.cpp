@@ -1,21 +1,19 @@
 // The page's preview: the files of a conversion drawn as the machine shows
-// them, by the viewer's own decoders and layout (pairs of fields or halves
-// joined into one picture, lines stretched to the display's 4:3 shape, each
-// pixel enlarged whole). Exported to JavaScript with C linkage.
+// them. The viewer's grouping pairs the files (fields or halves), and the
+// library decodes each group, in the display's 4:3 shape with each pixel
+// enlarged whole. Exported to JavaScript with C linkage.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <emscripten/emscripten.h>
 
-#include "draw/sheet_layout.h"
-#include "shr/screen_decoder.h"
 #include "shr/shr_picture_file.h"
+#include "tavelin/tavelin.hpp"
 
 namespace {
 
@@ -32,7 +30,7 @@ struct NamedBytes {
 struct PageView {
     std::vector<NamedBytes> files;
     std::vector<PictureGroup> groups;
-    RgbPicture drawn;
+    api::DecodeResult drawn;
 };
 
 namespace {
@@ -43,27 +41,26 @@ const NamedBytes* file_named(const PageView& view, const std::string& name) {
     return nullptr;
 }
 
-std::optional<RgbPicture> decode_named(const PageView& view, const std::string& name) {
-    const NamedBytes* file = file_named(view, name);
-    if (!file) return std::nullopt;
-    Decoded<RgbPicture> decoded = decode_picture_bytes(file->bytes, file->name);
-    if (!decoded.ok()) return std::nullopt;
-    return std::move(decoded.picture);
+api::Join join_of(PictureGroup::Join join) {
+    switch (join) {
+    case PictureGroup::Join::fields: return api::Join::fields;
+    case PictureGroup::Join::halves: return api::Join::halves;
+    case PictureGroup::Join::single: break;
+    }
+    return api::Join::single;
 }
 
-std::optional<RgbPicture> decode_group(const PageView& view, const PictureGroup& group) {
-    std::vector<RgbPicture> pictures;
-    for (const std::string& path : group.paths) {
-        auto picture = decode_named(view, path);
-        if (!picture) return std::nullopt;
-        pictures.push_back(std::move(*picture));
+// The group's files decoded by the library at `scale` in the display's shape;
+// not ok when a file is missing or does not decode.
+api::DecodeResult decode_group(const PageView& view, const PictureGroup& group, int scale) {
+    api::ShownPicture shown;
+    shown.join = join_of(group.join);
+    for (std::size_t i = 0; i < group.paths.size() && i < 2; ++i) {
+        const NamedBytes* file = file_named(view, group.paths[i]);
+        if (!file) return {};
+        (i == 0 ? shown.file : shown.second) = api::ShownFile{file->name, file->bytes.data(), file->bytes.size()};
     }
-    switch (group.join) {
-    case PictureGroup::Join::single: return pictures.at(0);
-    case PictureGroup::Join::fields: return interleave_fields(pictures.at(0), pictures.at(1));
-    case PictureGroup::Join::halves: return stack_halves(pictures.at(0), pictures.at(1));
-    }
-    return std::nullopt;
+    return api::decode(shown, api::DecodeOptions{scale, true});
 }
 
 }  // namespace
@@ -100,16 +97,16 @@ EMSCRIPTEN_KEEPALIVE const char* page_view_caption(const PageView* view, int pic
 // false when its files do not decode. The pixels stay until the next call.
 EMSCRIPTEN_KEEPALIVE int page_view_draw(PageView* view, int picture, int scale) {
     try {
-        const auto decoded = decode_group(*view, view->groups.at(static_cast<std::size_t>(picture)));
-        if (!decoded) return 0;
-        view->drawn = enlarge_picture(*decoded, ViewLayout{scale < 1 ? 1 : scale > 4 ? 4 : scale, true, false});
-        return 1;
+        view->drawn = decode_group(*view, view->groups.at(static_cast<std::size_t>(picture)), scale < 1 ? 1 : scale > 4 ? 4 : scale);
+        return view->drawn.ok() ? 1 : 0;
     } catch (const std::exception&) {
+        view->drawn = {};
         return 0;
     }
 }
 EMSCRIPTEN_KEEPALIVE int page_view_width(const PageView* view) { return view->drawn.width; }
 EMSCRIPTEN_KEEPALIVE int page_view_height(const PageView* view) { return view->drawn.height; }
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_view_pixels(const PageView* view) { return view->drawn.rgb.data(); }
+// The drawn picture's pixels, RGBA with alpha 255.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_view_pixels(const PageView* view) { return view->drawn.rgba.data(); }
 
 }  // extern "C"

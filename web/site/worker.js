@@ -163,14 +163,8 @@ function draw(m, id, picture, scale) {
     if (!view || !m._page_view_draw(view, picture, scale)) return null;
     const width = m._page_view_width(view);
     const height = m._page_view_height(view);
-    const rgb = m.HEAPU8.subarray(m._page_view_pixels(view), m._page_view_pixels(view) + width * height * 3);
-    const rgba = new Uint8ClampedArray(width * height * 4);
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-        rgba[j] = rgb[i];
-        rgba[j + 1] = rgb[i + 1];
-        rgba[j + 2] = rgb[i + 2];
-        rgba[j + 3] = 255;
-    }
+    const pixels = m._page_view_pixels(view);
+    const rgba = new Uint8ClampedArray(m.HEAPU8.subarray(pixels, pixels + width * height * 4));
     return { picture, scale, width, height, rgba };
 }
 
