@@ -29,10 +29,8 @@ long child_peak_kib(std::vector<char*> argv, int output = -1) {
         // The program's text is not wanted here, nor is any answer: a run
         // never waits for one.
         const int null = open("/dev/null", O_WRONLY);
-        if (output >= 0)
-            dup2(output, STDOUT_FILENO);
-        else if (null >= 0)
-            dup2(null, STDOUT_FILENO);
+        if (output >= 0) dup2(output, STDOUT_FILENO);
+        else if (null >= 0) dup2(null, STDOUT_FILENO);
         const int empty = open("/dev/null", O_RDONLY);
         if (empty >= 0) dup2(empty, STDIN_FILENO);
         execv(argv[0], argv.data());

@@ -130,8 +130,8 @@ int draw(const fs::path& dir, int rounds) {
         const DecodedPicture whole = read_picture_file(path.string());
         if (!streamed.ok() || !whole.ok()) return 1;
         const RgbPicture full = fit_picture(lay_over_background(whole.picture, screen.background), screen);
-        const RgbPicture small = fit_picture(lay_over_background(whole.picture, screen.background),
-                                             {320, 240, FitMode::contain, {0, 0, 0}});
+        const RgbPicture small =
+            fit_picture(lay_over_background(whole.picture, screen.background), {320, 240, FitMode::contain, {0, 0, 0}});
         if (!write_picture((dir / fitted_name(p)).string(), p.format, small)) return 1;
         (void)write_png((dir / (std::string(p.file) + ".streamed.png")).string(), streamed.picture, std::cerr);
         (void)write_png((dir / (std::string(p.file) + ".whole.png")).string(), full, std::cerr);
@@ -169,7 +169,9 @@ Run run(const std::vector<std::string>& words) {
     if (wait4(child, &status, 0, &usage) != child) return {};
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    const auto cpu = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000;
+    };
     return {ms, usage.ru_maxrss, cpu(usage.ru_utime) + cpu(usage.ru_stime)};
 }
 
@@ -236,8 +238,8 @@ struct Figures {
 // The batch's command on the given processors, with the given --jobs (none: the default).
 std::vector<std::string> batch_words(const std::string& tavelin, const fs::path& dir, const char* processors,
                                      const char* jobs, int first = 0, int step = 1) {
-    std::vector<std::string> words = {"taskset", "-c", processors, tavelin, "--mode=3200",
-                                      "--output-dir=" + (dir / "batch-out").string()};
+    std::vector<std::string> words = {"taskset", "-c",          processors,
+                                      tavelin,   "--mode=3200", "--output-dir=" + (dir / "batch-out").string()};
     if (jobs) words.push_back(jobs);
     words.push_back("--");
     for (int i = first; i < 32; i += step)
@@ -278,7 +280,7 @@ void batch(const std::string& tavelin, const fs::path& dir, int rounds) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--draw") return draw(argv[2], 7);
-        int rounds = 7;
+    int rounds = 7;
     std::string kept;
     std::string tavelin = TAVELIN_BINARY;
     std::string other;  // a build timed in the same rounds

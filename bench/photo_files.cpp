@@ -97,7 +97,8 @@ bool write_gif(const std::string& path, int width, int height, const RowSource& 
     if (!gif) return false;
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
     for (int i = 0; i < 256; ++i)
-        map->Colors[i] = {static_cast<GifByteType>((i >> 5) * 255 / 7), static_cast<GifByteType>(((i >> 2) & 7) * 255 / 7),
+        map->Colors[i] = {static_cast<GifByteType>((i >> 5) * 255 / 7),
+                          static_cast<GifByteType>(((i >> 2) & 7) * 255 / 7),
                           static_cast<GifByteType>((i & 3) * 255 / 3)};
     bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
@@ -146,14 +147,16 @@ void draw_camera_row(int width, int height, int y, std::uint8_t* rgb) {
         if (du * du + dv * dv < 0.012) r = 255, g = 230, b = 150;
         if (std::fmod(u, 0.33) < 0.012 || std::fmod(v, 0.5) < 0.015) r = g = b = 35;
         if (u < 0.3 && v > 0.7 && (x / 3 + y / 3) % 2 == 0) r *= 0.6, g *= 0.6, b *= 0.6;
-        const double n = static_cast<double>(hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 17) - 8;
+        const double n =
+            static_cast<double>(hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 17) - 8;
         std::uint8_t* px = rgb + static_cast<std::size_t>(x) * 3;
         px[0] = channel(r + n), px[1] = channel(g + n), px[2] = channel(b + n);
     }
 }
 
 bool write_photo(const std::string& path, PhotoFormat format, int width, int height) {
-    return write_rows(path, format, width, height, [&](int y, std::uint8_t* rgb) { draw_camera_row(width, height, y, rgb); });
+    return write_rows(path, format, width, height,
+                      [&](int y, std::uint8_t* rgb) { draw_camera_row(width, height, y, rgb); });
 }
 
 bool write_picture(const std::string& path, PhotoFormat format, const RgbPicture& picture) {

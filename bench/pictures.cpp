@@ -65,7 +65,8 @@ std::vector<std::uint32_t> spread_palette(int entries) {
 
 std::vector<std::uint8_t> encode_bmp(const Picture& p) {
     const std::uint32_t table_entries = p.bits == 24 ? 0 : 1u << p.bits;
-    const std::uint32_t row_bytes = ((static_cast<std::uint32_t>(p.width) * static_cast<std::uint32_t>(p.bits) + 31) / 32) * 4;
+    const std::uint32_t row_bytes =
+        ((static_cast<std::uint32_t>(p.width) * static_cast<std::uint32_t>(p.bits) + 31) / 32) * 4;
     const std::uint32_t pixel_offset = 54 + 4 * table_entries;
     const std::uint32_t image_bytes = row_bytes * static_cast<std::uint32_t>(p.height);
     std::vector<std::uint8_t> out;
@@ -97,12 +98,8 @@ std::vector<std::uint8_t> encode_bmp(const Picture& p) {
             case 1:
                 if (v & 1) row[ux / 8] = static_cast<std::uint8_t>(row[ux / 8] | (0x80 >> (ux % 8)));
                 break;
-            case 4:
-                row[ux / 2] = static_cast<std::uint8_t>(row[ux / 2] | ((v & 15) << (ux % 2 == 0 ? 4 : 0)));
-                break;
-            case 8:
-                row[ux] = static_cast<std::uint8_t>(v);
-                break;
+            case 4: row[ux / 2] = static_cast<std::uint8_t>(row[ux / 2] | ((v & 15) << (ux % 2 == 0 ? 4 : 0))); break;
+            case 8: row[ux] = static_cast<std::uint8_t>(v); break;
             default:
                 row[3 * ux] = static_cast<std::uint8_t>(v);
                 row[3 * ux + 1] = static_cast<std::uint8_t>(v >> 8);

@@ -34,13 +34,18 @@ struct Choice {
     const char* name;
     OptimisedMode mode;
 };
-constexpr Choice modes[] = {{"3200", OptimisedMode::mode3200}, {"shr", OptimisedMode::shr}, {"640", OptimisedMode::mode640}};
+constexpr Choice modes[] = {{"3200", OptimisedMode::mode3200},
+                            {"shr", OptimisedMode::shr},
+                            {"640", OptimisedMode::mode640}};
 struct DitherName {
     const char* name;
     Dither dither;
 };
-constexpr DitherName dithers[] = {{"fs", Dither::fs},           {"sierra", Dither::sierra}, {"atkinson", Dither::atkinson},
-                                  {"ordered", Dither::ordered}, {"none", Dither::none}};
+constexpr DitherName dithers[] = {{"fs", Dither::fs},
+                                  {"sierra", Dither::sierra},
+                                  {"atkinson", Dither::atkinson},
+                                  {"ordered", Dither::ordered},
+                                  {"none", Dither::none}};
 
 std::vector<std::uint8_t> read_whole(const fs::path& path) {
     BinaryFile file = BinaryFile::open_read(path.string());
@@ -122,7 +127,8 @@ std::string wide_row(const std::string& name, const RgbPicture& source) {
         ssim[m] = figures->luma_ssim;
     }
     char row[256];
-    std::snprintf(row, sizeof row, "| %s | %.3f | %.4f | %.3f | %.4f |\n", name.c_str(), error[0], ssim[0], error[1], ssim[1]);
+    std::snprintf(row, sizeof row, "| %s | %.3f | %.4f | %.3f | %.4f |\n", name.c_str(), error[0], ssim[0], error[1],
+                  ssim[1]);
     return row;
 }
 
@@ -163,7 +169,8 @@ int main(int argc, char** argv) {
                 const auto decoded = decode_screen_file(files.front().bytes);
                 const auto figures = measure_quality(read.picture, *decoded);
                 const FaultFigures& f = figures->faults;
-                std::snprintf(row, sizeof row, "| %s | %s | %s | %.3f | %.3f | %.4f | %.3f | %.3f | %.2f | %s | %s | %.0f |\n",
+                std::snprintf(row, sizeof row,
+                              "| %s | %s | %s | %.3f | %.3f | %.4f | %.3f | %.3f | %.2f | %s | %s | %.0f |\n",
                               name.c_str(), mode.name, dither.name, figures->blurred_de2000, figures->plain_de2000,
                               figures->luma_ssim, f.row_streak, f.column_streak, f.flat_dots_per_thousand,
                               percent(f.shape_errors).c_str(), percent(f.exact_flats).c_str(), ms);
@@ -187,10 +194,11 @@ int main(int argc, char** argv) {
         for (const DitherName& dither : dithers) {
             const Sum& s = sums[std::string(mode.name) + " | " + dither.name];
             const double photos = std::max(1, s.photos);
-            std::snprintf(row, sizeof row, "| %s | %s | %.3f | %s %.3f | %.0f | %d | %.3f | %.3f | %.2f | %.2f | %.2f |\n",
-                          mode.name, dither.name, s.error / std::max(1, s.count), s.worst_picture.c_str(), s.worst,
-                          s.slowest_ms, s.worse_than_cascade, s.row_streak / photos, s.column_streak / photos,
-                          s.flat_dots / photos, 100 * s.worst_shape, 100 * s.worst_exact);
+            std::snprintf(row, sizeof row,
+                          "| %s | %s | %.3f | %s %.3f | %.0f | %d | %.3f | %.3f | %.2f | %.2f | %.2f |\n", mode.name,
+                          dither.name, s.error / std::max(1, s.count), s.worst_picture.c_str(), s.worst, s.slowest_ms,
+                          s.worse_than_cascade, s.row_streak / photos, s.column_streak / photos, s.flat_dots / photos,
+                          100 * s.worst_shape, 100 * s.worst_exact);
             std::cout << row;
         }
     return 0;

@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
     // An optional word picks the routes whose name contains it.
     const std::string only = argc > 1 ? argv[1] : "";
     std::error_code ignored;
-    const fs::path folder = fs::temp_directory_path() / ("tavelin-bench-" + std::to_string(
-                                                             Clock::now().time_since_epoch().count()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("tavelin-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
     fs::create_directories(folder);
 
     std::cout << "Route / floor, fastest of " << repeats << " runs each (floor: read the input whole, write files\n"
@@ -219,14 +219,11 @@ int main(int argc, char** argv) {
         ratios.push_back(f.ratio());
         peak = std::max(peak, f.peak_kib);
         heap_peak = std::max(heap_peak, f.heap_peak);
-        std::cout << std::left << std::setw(34) << route.name << std::right << std::setw(6) << f.files
-                  << std::setw(10) << f.bytes << std::fixed << std::setprecision(3) << std::setw(11) << f.floor_ms
-                  << std::setw(11) << f.route_ms << std::setprecision(2) << std::setw(8) << f.ratio()
-                  << std::setw(11);
-        if (f.peak_kib >= 0)
-            std::cout << f.peak_kib;
-        else
-            std::cout << "n/a";
+        std::cout << std::left << std::setw(34) << route.name << std::right << std::setw(6) << f.files << std::setw(10)
+                  << f.bytes << std::fixed << std::setprecision(3) << std::setw(11) << f.floor_ms << std::setw(11)
+                  << f.route_ms << std::setprecision(2) << std::setw(8) << f.ratio() << std::setw(11);
+        if (f.peak_kib >= 0) std::cout << f.peak_kib;
+        else std::cout << "n/a";
         std::cout << std::setw(11) << (f.heap_peak + 1023) / 1024;
         if (f.status != 0) std::cout << "  (exit status " << f.status << ")";
         std::cout << '\n';

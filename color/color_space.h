@@ -36,11 +36,11 @@ struct CieLab {
 // Oklab from linear light: cone responses (the first matrix), their cube
 // roots, then a mix of those (the second); the only copy of the two matrices.
 inline constexpr float oklab_cones_of_linear[3][3] = {{0.4122214708f, 0.5363325363f, 0.0514459929f},
-                                                       {0.2119034982f, 0.6806995451f, 0.1073969566f},
-                                                       {0.0883024619f, 0.2817188376f, 0.6299787005f}};
+                                                      {0.2119034982f, 0.6806995451f, 0.1073969566f},
+                                                      {0.0883024619f, 0.2817188376f, 0.6299787005f}};
 inline constexpr float oklab_of_cone_roots[3][3] = {{0.2104542553f, 0.7936177850f, -0.0040720468f},
-                                                     {1.9779984951f, -2.4285922050f, 0.4505937099f},
-                                                     {0.0259040371f, 0.7827717662f, -0.8086757660f}};
+                                                    {1.9779984951f, -2.4285922050f, 0.4505937099f},
+                                                    {0.0259040371f, 0.7827717662f, -0.8086757660f}};
 [[nodiscard]] Oklab oklab_of_linear(const LinearRgb& c);
 [[nodiscard]] LinearRgb linear_of_oklab(const Oklab& c);
 [[nodiscard]] inline float oklab_distance2(const Oklab& x, const Oklab& y) {

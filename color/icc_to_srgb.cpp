@@ -36,7 +36,8 @@ struct ToSrgb {
     ToSrgb(std::span<const std::uint8_t> bytes, cmsColorSpaceSignature space, cmsUInt32Number in_format,
            cmsUInt32Number out_format, cmsUInt32Number flags) {
         if (!context || bytes.empty()) return;
-        Profile source{cmsOpenProfileFromMemTHR(context.get(), bytes.data(), static_cast<cmsUInt32Number>(bytes.size()))};
+        Profile source{
+            cmsOpenProfileFromMemTHR(context.get(), bytes.data(), static_cast<cmsUInt32Number>(bytes.size()))};
         if (!source || cmsGetColorSpace(source.get()) != space) return;
         Profile srgb{cmsCreate_sRGBProfileTHR(context.get())};
         if (!srgb) return;
@@ -76,7 +77,8 @@ ProfileToSrgb ProfileToSrgb::for_rgba(std::span<const std::uint8_t> profile) {
 
 ProfileToSrgb ProfileToSrgb::for_cmyk(std::span<const std::uint8_t> profile, bool inverted) {
     ProfileToSrgb p;
-    p.state_.reset(new State{ToSrgb(profile, cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_RGBA_8, 0)});
+    p.state_.reset(
+        new State{ToSrgb(profile, cmsSigCmykData, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_RGBA_8, 0)});
     if (!p.state_->to_srgb.transform) return {};
     return p;
 }

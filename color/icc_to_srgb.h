@@ -13,14 +13,13 @@ namespace tavelin {
 // in place. A grey profile is applied to pictures whose red, green and blue are
 // equal (grey pictures expanded to RGB). false, pixels untouched, when the
 // profile cannot be used (damaged, or for another kind of colour).
-[[nodiscard]] bool rgba_profile_to_srgb(std::span<const std::uint8_t> profile, std::uint8_t* rgba,
-                                        std::size_t pixels);
+[[nodiscard]] bool rgba_profile_to_srgb(std::span<const std::uint8_t> profile, std::uint8_t* rgba, std::size_t pixels);
 
 // Converts CMYK pixels (4 bytes each; inverted: 255 is no ink, as Adobe
 // writes them) described by a CMYK profile into rgba (alpha 255). false when
 // the profile cannot be used.
-[[nodiscard]] bool cmyk_profile_to_srgb(std::span<const std::uint8_t> profile, bool inverted,
-                                        const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels);
+[[nodiscard]] bool cmyk_profile_to_srgb(std::span<const std::uint8_t> profile, bool inverted, const std::uint8_t* cmyk,
+                                        std::uint8_t* rgba, std::size_t pixels);
 
 // A profile's conversion to sRGB made once and applied to each row of a
 // picture as it is decoded. Not usable when the profile is damaged or describes
@@ -38,7 +37,7 @@ public:
     [[nodiscard]] static ProfileToSrgb for_cmyk(std::span<const std::uint8_t> profile, bool inverted);
 
     [[nodiscard]] bool usable() const { return state_ != nullptr; }
-    void convert_rgba(std::uint8_t* rgba, std::size_t pixels) const;  // in place, alpha kept
+    void convert_rgba(std::uint8_t* rgba, std::size_t pixels) const;                            // in place, alpha kept
     void convert_cmyk(const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels) const;  // alpha 255
 
 private:

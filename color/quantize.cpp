@@ -33,12 +33,33 @@ constexpr std::array<Ladder, 11> ladders = {{
     {7, {{{0, 0}, {21, 42}, {63, 84}, {105, 126}, {147, 168}, {189, 214}, {231, 255}}}},
     {8, {{{0, 0}, {18, 36}, {54, 72}, {90, 108}, {126, 144}, {162, 180}, {198, 216}, {234, 255}}}},
     {9, {{{0, 0}, {16, 32}, {48, 64}, {80, 96}, {112, 128}, {144, 160}, {176, 192}, {208, 224}, {240, 255}}}},
-    {10, {{{0, 0}, {14, 28}, {42, 56}, {70, 84}, {98, 112}, {126, 140}, {154, 168}, {182, 196}, {210, 224},
-           {238, 255}}}},
-    {11, {{{0, 0}, {10, 25}, {35, 50}, {60, 75}, {85, 100}, {110, 125}, {135, 150}, {160, 175}, {185, 200},
-           {210, 225}, {235, 255}}}},
-    {12, {{{0, 0}, {10, 23}, {33, 46}, {56, 69}, {79, 92}, {102, 115}, {125, 138}, {148, 161}, {171, 184},
-           {194, 207}, {217, 230}, {240, 255}}}},
+    {10,
+     {{{0, 0}, {14, 28}, {42, 56}, {70, 84}, {98, 112}, {126, 140}, {154, 168}, {182, 196}, {210, 224}, {238, 255}}}},
+    {11,
+     {{{0, 0},
+       {10, 25},
+       {35, 50},
+       {60, 75},
+       {85, 100},
+       {110, 125},
+       {135, 150},
+       {160, 175},
+       {185, 200},
+       {210, 225},
+       {235, 255}}}},
+    {12,
+     {{{0, 0},
+       {10, 23},
+       {33, 46},
+       {56, 69},
+       {79, 92},
+       {102, 115},
+       {125, 138},
+       {148, 161},
+       {171, 184},
+       {194, 207},
+       {217, 230},
+       {240, 255}}}},
 }};
 
 // Each ladder starts at 0, climbs strictly and ends on 255.
@@ -47,8 +68,7 @@ constexpr bool ladders_well_formed() {
         if (ladder.levels < 2 || ladder.levels > max_levels) return false;
         if (ladder.steps[0].from != 0 || ladder.steps[ladder.levels - 1].level != 255) return false;
         for (std::size_t i = 1; i < ladder.levels; ++i)
-            if (ladder.steps[i].from <= ladder.steps[i - 1].from ||
-                ladder.steps[i].level <= ladder.steps[i - 1].level)
+            if (ladder.steps[i].from <= ladder.steps[i - 1].from || ladder.steps[i].level <= ladder.steps[i - 1].level)
                 return false;
     }
     return true;
@@ -78,8 +98,6 @@ constexpr QuantizeTable build_quantize_table() {
 // are matched, many times more: one lookup instead of a ladder climb.
 constexpr QuantizeTable quantize_table = build_quantize_table();
 
-std::uint8_t quantize_channel_by_ladder(std::uint8_t value, std::int16_t code) {
-    return level_on_ladder(value, code);
-}
+std::uint8_t quantize_channel_by_ladder(std::uint8_t value, std::int16_t code) { return level_on_ladder(value, code); }
 
 }  // namespace tavelin

@@ -9,13 +9,9 @@ bool BmpHeader::is_plain_bmp() const {
            info_size >= bmp_info_header_size;
 }
 
-bool BmpHeader::has_screen_size() const {
-    return (width == 320 || width == 640) && (height == 200 || height == 400);
-}
+bool BmpHeader::has_screen_size() const { return (width == 320 || width == 640) && (height == 200 || height == 400); }
 
-std::size_t BmpHeader::row_bytes() const {
-    return static_cast<std::size_t>(width) * bit_count / 8;
-}
+std::size_t BmpHeader::row_bytes() const { return static_cast<std::size_t>(width) * bit_count / 8; }
 
 BmpHeader parse_bmp_header(const std::uint8_t* b) {
     BmpHeader h;

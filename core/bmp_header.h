@@ -37,12 +37,8 @@ struct BmpHeader {
 
     // Uncompressed, "BM", one plane and a full info header: the common test of every stage.
     [[nodiscard]] bool is_plain_bmp() const;
-    [[nodiscard]] bool is_plain_bmp_of_depth(std::uint16_t bits) const {
-        return is_plain_bmp() && bit_count == bits;
-    }
-    [[nodiscard]] bool has_size(std::int32_t w, std::int32_t h) const {
-        return width == w && height == h;
-    }
+    [[nodiscard]] bool is_plain_bmp_of_depth(std::uint16_t bits) const { return is_plain_bmp() && bit_count == bits; }
+    [[nodiscard]] bool has_size(std::int32_t w, std::int32_t h) const { return width == w && height == h; }
     // One of 320 x 200, 320 x 400, 640 x 200, 640 x 400.
     [[nodiscard]] bool has_screen_size() const;
     // Bytes in one pixel row (no padding occurs for the widths taken).

@@ -16,8 +16,7 @@ void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned s
     finish_line_ranges();
 }
 
-void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most,
-                                      std::size_t runs_each) {
+void ConversionRun::start_line_ranges(std::size_t count, LineWork work, unsigned start_at_most, std::size_t runs_each) {
     finish_line_ranges();
     const unsigned starting = std::min(line_range_threads(), start_at_most);
     if (!line_helpers_ && starting > 1 && count > 1) line_helpers_ = std::make_unique<LineThreads>(starting);

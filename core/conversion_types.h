@@ -29,12 +29,12 @@ enum class FirstStage : std::uint8_t { mono, mode3200 };
 // the wrong size) each stage decides for itself. A default-made one holds no
 // letter's setting.
 struct ConversionSettings {
-    char grey_tint = 0;                  // R, G, B, C, M, Y, W or 0 for none
-    bool half_screens = false;           // S: 400-line pictures become 4HT/4HB half screens
+    char grey_tint = 0;         // R, G, B, C, M, Y, W or 0 for none
+    bool half_screens = false;  // S: 400-line pictures become 4HT/4HB half screens
     GreyscaleMode greyscale = GreyscaleMode::none;
-    bool skip_greyscale = false;         // G0, 3200: the 3200-colour stage ends the cascade
+    bool skip_greyscale = false;  // G0, 3200: the 3200-colour stage ends the cascade
     FirstStage first_stage = FirstStage::mono;
-    bool keep_temp_256 = false;          // 256: the temporary 256-colour picture stays
+    bool keep_temp_256 = false;  // 256: the temporary 256-colour picture stays
     ChannelCodes mode640_threshold{};
     bool mode640_source_colors = false;
     ChannelCodes mode320_threshold{};
@@ -47,7 +47,7 @@ struct ConversionSettings {
     MatchMethod brooks_match = MatchMethod::none;
     bool brooks_source_colors = false;
     MergeMode brooks_merge = MergeMode::none;
-    bool ega_snap = false;               // E: snap tables and true-colour pixels to the 64 EGA colours
+    bool ega_snap = false;  // E: snap tables and true-colour pixels to the 64 EGA colours
 
     bool operator==(const ConversionSettings&) const = default;
 };

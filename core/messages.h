@@ -33,7 +33,8 @@ inline constexpr std::string_view thresholds_disabled = "Thresholds are disabled
 inline constexpr std::string_view greyscale_skipped_if_any = "Greyscale output if any will be skipped!\n";
 inline constexpr std::string_view forcing_merge = "Forcing Option QA. Brooks Output if any will be merged!\n";
 inline constexpr std::string_view quantization_disabled = "Quantization is disabled.\n";
-inline constexpr std::string_view forcing_brooks = "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n";
+inline constexpr std::string_view forcing_brooks =
+    "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n";
 inline constexpr std::string_view greyscale_skipped = "Greyscale output will be skipped!\n";
 
 // The end of a run.
@@ -43,8 +44,10 @@ inline constexpr std::string_view unsupported_format =
 inline constexpr std::string_view processed = "%s successfully processed.\n";
 inline constexpr std::string_view unsupported_size_any =
     "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
-inline constexpr std::string_view unsupported_size_brooks = "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
-inline constexpr std::string_view no_brooks_size = "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
+inline constexpr std::string_view unsupported_size_brooks =
+    "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
+inline constexpr std::string_view no_brooks_size =
+    "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
 inline constexpr std::string_view input_error = "%s Input File error! (or BMP does not exist)\n";
 inline constexpr std::string_view output_error = "%s Output File error!\n";
 inline constexpr std::string_view removing_temporary = "Removing temporary file %s\n";
@@ -54,7 +57,8 @@ inline constexpr std::string_view vertical_reduced =
     "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n";
 inline constexpr std::string_view horizontal_reduced = "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
 // The 16-colour stage says it without the full stop.
-inline constexpr std::string_view horizontal_reduced_sixteen = "Horizontal Resolution reduced from 640 to 320 (lossy)\n";
+inline constexpr std::string_view horizontal_reduced_sixteen =
+    "Horizontal Resolution reduced from 640 to 320 (lossy)\n";
 
 // Stage 0, 2-colour pictures; the first %s is Mode320 or Mode640.
 inline constexpr std::string_view mono_created = "SHR %s Mono %s created.\n";
@@ -113,8 +117,7 @@ inline constexpr std::string_view picture_unknown_kind =
     "3200-colour file, a packed screen ($C0/$0001), a $C0/$0002 picture with a MAIN block, "
     "or a 24-bit .dib or 8-bit .256 BMP\n";
 inline constexpr std::string_view picture_screen_size = "%s is not a screen file: expected exactly 32768 bytes\n";
-inline constexpr std::string_view picture_3200_size =
-    "%s is not a 3200-colour file: expected exactly 38400 bytes\n";
+inline constexpr std::string_view picture_3200_size = "%s is not a 3200-colour file: expected exactly 38400 bytes\n";
 inline constexpr std::string_view packed_runs_past_end =
     "%s is a damaged packed screen ($C0/$0001): its packed data runs past its end\n";
 inline constexpr std::string_view packed_wrong_size =
@@ -204,8 +207,7 @@ inline constexpr std::string_view library_bad_scale = "The scale must be from 1 
 inline constexpr std::string_view library_no_bytes = "%s: no bytes were given to decode\n";
 inline constexpr std::string_view decode_too_large = "%s would be too large to show at this scale\n";
 inline constexpr std::string_view library_bad_tint = "The grey tint must be R, G, B, C, M, Y, W or none\n";
-inline constexpr std::string_view output_folder_error =
-    "%s Output folder error! (it must exist and be writable)\n";
+inline constexpr std::string_view output_folder_error = "%s Output folder error! (it must exist and be writable)\n";
 inline constexpr std::string_view batch_progress_done = "%s converted.\n";
 inline constexpr std::string_view batch_progress_failed = "%s failed.\n";
 // The batch's last line: how many pictures were converted and failed, then
@@ -225,7 +227,8 @@ inline constexpr std::string_view warn_long_option_after_separator =
     "Warning: %s after -- is taken as a picture's name; long options go before the --\n";
 
 // A named input that is no picture at all, told before any stage reads it.
-inline constexpr std::string_view input_not_a_picture = "%s is not a picture: no known picture format starts this way\n";
+inline constexpr std::string_view input_not_a_picture =
+    "%s is not a picture: no known picture format starts this way\n";
 inline constexpr std::string_view input_is_folder = "%s is a folder, not a picture\n";
 inline constexpr std::string_view input_missing = "%s does not exist\n";
 
@@ -245,7 +248,8 @@ inline constexpr std::string_view help_option_fit =
     "contain (whole picture with bars; default), cover (fills, cuts the edges) or stretch";
 inline constexpr std::string_view help_option_background = "colour of the bars and under transparent pixels (000000)";
 inline constexpr std::string_view help_option_output_dir = "write the outputs into DIR (it must exist)";
-inline constexpr std::string_view help_option_jobs = "in a batch, convert N pictures at once (1 to 64; default: one for each processor the run may use)";
+inline constexpr std::string_view help_option_jobs =
+    "in a batch, convert N pictures at once (1 to 64; default: one for each processor the run may use)";
 inline constexpr std::string_view help_option_quiet =
     "print nothing on standard output; errors and warnings still go to standard error";
 inline constexpr std::string_view help_option_preview =
@@ -316,7 +320,8 @@ inline constexpr std::string_view help_option_version = "print the version and e
 inline constexpr std::string_view standard_output_failed = "tavelin: cannot write to standard output\n";
 // Files a run leaves in the folder against its plan (written to standard error):
 // the file, then the reason the system gave.
-inline constexpr std::string_view leftover_not_removed = "tavelin: %s is left in the folder: it could not be removed (%s)\n";
+inline constexpr std::string_view leftover_not_removed =
+    "tavelin: %s is left in the folder: it could not be removed (%s)\n";
 inline constexpr std::string_view leftover_not_put_back =
     "tavelin: the earlier %s is kept as %s: it could not be put back (%s)\n";
 // The optimised conversions (--mode, --dither).
@@ -383,8 +388,10 @@ inline constexpr std::string_view disk_unusable = "%s: %s; the disk image was le
 inline constexpr std::string_view disk_keeps_its_size = "%s keeps its size of %s KB: --disk-size is for a new image\n";
 inline constexpr std::string_view disk_unreadable = "Cannot read the disk image %s\n";
 inline constexpr std::string_view disk_full = "%s has %s KB free; these files need %s KB\n";
-inline constexpr std::string_view disk_top_folder_full = "%s: the disk's top folder holds 51 files; use --disk-folder=NAME\n";
-inline constexpr std::string_view disk_folder_unusable = "%s: %s on the disk is a file, or the top folder has no room for it\n";
+inline constexpr std::string_view disk_top_folder_full =
+    "%s: the disk's top folder holds 51 files; use --disk-folder=NAME\n";
+inline constexpr std::string_view disk_folder_unusable =
+    "%s: %s on the disk is a file, or the top folder has no room for it\n";
 inline constexpr std::string_view disk_write_failed = "Cannot write the disk image %s\n";
 inline constexpr std::string_view disk_file_put = "%s: %s\n";
 inline constexpr std::string_view disk_file_renamed = "%s: %s (%s on the disk is another file)\n";

@@ -26,9 +26,7 @@ struct [[nodiscard]] Outcome {
         return o;
     }
     // True when the step went on.
-    [[nodiscard]] constexpr bool ok() const {
-        return result == ConversionResult::result_ok && give_up_reason.empty();
-    }
+    [[nodiscard]] constexpr bool ok() const { return result == ConversionResult::result_ok && give_up_reason.empty(); }
 };
 
 }  // namespace tavelin

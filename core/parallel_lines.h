@@ -60,8 +60,8 @@ public:
     // A LineWork is copied as itself, never wrapped: the copy must not refer
     // to the one it was copied from.
     template <typename Work>
-        requires(std::is_invocable_v<Work&, LineRange> && !std::is_same_v<std::remove_cv_t<Work>, LineWork>)
-    LineWork(Work& work)  // NOLINT: converts the caller's callable in place
+    requires(std::is_invocable_v<Work&, LineRange> && !std::is_same_v<std::remove_cv_t<Work>, LineWork>)
+        LineWork(Work& work)  // NOLINT: converts the caller's callable in place
         : context_(std::addressof(work)), call_([](void* c, LineRange r) { (*static_cast<Work*>(c))(r); }) {}
     void operator()(LineRange range) const { call_(context_, range); }
 

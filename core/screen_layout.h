@@ -62,8 +62,7 @@ using PaletteBlock = std::array<std::uint8_t, palette_bytes>;
 using ScbTable = std::array<std::uint8_t, scb_table_bytes>;
 
 // Stores a colour word made of three 4-bit levels at word[0], word[1].
-inline void put_color_word(std::uint8_t* word, std::uint8_t red4, std::uint8_t green4,
-                           std::uint8_t blue4) {
+inline void put_color_word(std::uint8_t* word, std::uint8_t red4, std::uint8_t green4, std::uint8_t blue4) {
     word[0] = static_cast<std::uint8_t>((green4 << 4) | (blue4 & 0x0F));
     word[1] = static_cast<std::uint8_t>(red4 & 0x0F);
 }

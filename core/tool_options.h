@@ -26,21 +26,21 @@ struct ToolOptions {
     bool quiet = false;    // --quiet: nothing on standard output
 
     // Any picture in: other formats, fitting, output folder, batch runs.
-    FitSettings fit;            // --size=WxH, --fit=MODE, --background=RRGGBB
-    bool size_given = false;    // --size or --fit was given: a BMP that the
-    bool fit_given = false;     //   screen-size reader declines is fitted
-    std::string output_dir;     // --output-dir=DIR; empty: beside the input
-    int jobs = 0;               // --jobs=N: pictures of a batch converted at once; 0: one a usable processor
+    FitSettings fit;          // --size=WxH, --fit=MODE, --background=RRGGBB
+    bool size_given = false;  // --size or --fit was given: a BMP that the
+    bool fit_given = false;   //   screen-size reader declines is fitted
+    std::string output_dir;   // --output-dir=DIR; empty: beside the input
+    int jobs = 0;             // --jobs=N: pictures of a batch converted at once; 0: one a usable processor
     // --mode=auto|3200|shr|640|cascade. Without it a screen-size BMP takes
     // the cascade and every other picture (or a BMP with --size or --fit) auto.
     PictureMode mode = PictureMode::cascade;
     bool mode_given = false;
     DitherChoice dither = DitherChoice::standard;  // --dither=fs|sierra|atkinson|ordered|none
     OutputFormat format = OutputFormat::raw;       // --format=raw|packed|apf
-    std::string disk;               // --disk=IMAGE (.po, .2mg, .hdv): the files go onto a ProDOS disk image
+    std::string disk;                // --disk=IMAGE (.po, .2mg, .hdv): the files go onto a ProDOS disk image
     std::size_t disk_blocks = 1600;  // --disk-size=140K|800K|32M of a new image, in blocks of 512 bytes
     bool disk_size_given = false;
-    std::string disk_folder;        // --disk-folder=NAME: a folder of the volume, upper case
+    std::string disk_folder;  // --disk-folder=NAME: a folder of the volume, upper case
 
     bool operator==(const ToolOptions&) const = default;
 };

@@ -82,7 +82,7 @@ RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_siz
 }
 
 Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                         const std::string& png_path) {
+                                 const std::string& png_path) {
     const auto refused = [](std::string message) { return Decoded<RgbPicture>::refused(message); };
     std::vector<SheetEntry> entries;
     for (const PictureGroup& group : groups) {

@@ -50,6 +50,6 @@ struct SheetEntry {
 // for one or there are several): the picture, or as its error the message line
 // of the first failure (png_path names the picture in it).
 [[nodiscard]] Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                       const std::string& png_path);
+                                               const std::string& png_path);
 
 }  // namespace tavelin

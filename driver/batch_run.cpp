@@ -170,8 +170,8 @@ private:
 
 }  // namespace
 
-int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names,
-              const ToolOptions& given, std::ostream& out, std::ostream& err) {
+int run_batch(const std::vector<std::string>& letters, const std::vector<std::string>& names, const ToolOptions& given,
+              std::ostream& out, std::ostream& err) {
     ToolOptions options = given;
     if (options.jobs <= 0) options.jobs = static_cast<int>(std::min(usable_processors(), 64u));
     const BatchPlan plan = plan_pictures(names, options);

@@ -45,7 +45,8 @@ ConversionResult convert_any_picture(ConversionRun& run, const InputRoute& route
         return ConversionResult::result_input_error;
     }
     if (optimised)
-        return delivered(run, convert_optimised_mode(run, fitted.picture, options.mode, options.dither, route.input_path));
+        return delivered(run,
+                         convert_optimised_mode(run, fitted.picture, options.mode, options.dither, route.input_path));
     return delivered(run, convert_fitted(run, fitted.picture, route.input_path));
 }
 
@@ -63,7 +64,8 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     }
     // Only the cascade reads the input as the route does; --mode reads it with the picture readers.
     const bool maybe_cascade = !given.mode_given || given.mode == PictureMode::cascade;
-    InputRoute route = choose_input_route(name, given, maybe_cascade ? RouteReading::keep_picture : RouteReading::names_only);
+    InputRoute route =
+        choose_input_route(name, given, maybe_cascade ? RouteReading::keep_picture : RouteReading::names_only);
     ToolOptions options = given;
     options.mode = mode_for_route(route, given);
     if (options.dither != DitherChoice::standard && options.mode == PictureMode::cascade) {
@@ -84,8 +86,8 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
     }
     const ConversionResult result = convert_route(run, route, options);
     if (result != ConversionResult::result_ok) return 1;
-    if (options.preview && !write_run_preview(run, in_display_order(run.names, run.created_outputs),
-                                               preview_name(run.names.base_name)))
+    if (options.preview &&
+        !write_run_preview(run, in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name)))
         return 1;
     return 0;
 }

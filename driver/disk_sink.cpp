@@ -81,7 +81,8 @@ public:
 private:
     bool usable(const std::string& name, const DiskSink::File& f) const {
         if (written_.count(name)) return false;
-        const auto e = std::find_if(on_disk_.begin(), on_disk_.end(), [&](const ProdosEntry& x) { return x.name == name; });
+        const auto e =
+            std::find_if(on_disk_.begin(), on_disk_.end(), [&](const ProdosEntry& x) { return x.name == name; });
         return e == on_disk_.end() || (e->storage <= 3 && e->file_type == f.type && e->aux_type == f.aux);
     }
     std::string take(const std::string& name) {
@@ -153,7 +154,8 @@ bool DiskSink::keep(const ConversionRun& run) {
         } else {
             return false;
         }
-        kept.push_back({leaf(run.names.base_name), letters, named.prodos_type, named.prodos_aux, std::move(file.bytes)});
+        kept.push_back(
+            {leaf(run.names.base_name), letters, named.prodos_type, named.prodos_aux, std::move(file.bytes)});
     }
     const std::lock_guard hold(mutex_);
     files_.insert(files_.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));

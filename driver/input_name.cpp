@@ -22,7 +22,8 @@ bool equal_ignoring_case(const std::string& a, const std::string& b) {
 void read_typed_name_if_only_case_differs(FileNames& names, const std::string& typed) {
     if (typed == names.input_path || !equal_ignoring_case(typed, names.input_path)) return;
     std::error_code error;
-    if (std::filesystem::exists(file_path(names.input_path), error) || !std::filesystem::is_regular_file(file_path(typed), error))
+    if (std::filesystem::exists(file_path(names.input_path), error) ||
+        !std::filesystem::is_regular_file(file_path(typed), error))
         return;
     names.input_path = typed;
     names.saved_input_path = typed;

@@ -25,15 +25,15 @@ struct LongOption {
     std::string_view name;
     Value value;
     Apply apply;
-    std::string_view help;        // its line in --help, from core/messages.h
-    std::string_view value_name;  // shown as --name=VALUE when it takes a value
+    std::string_view help;                 // its line in --help, from core/messages.h
+    std::string_view value_name;           // shown as --name=VALUE when it takes a value
     bool needs_picture_libraries = false;  // refused by a build that reads BMP pictures only
 };
 
 // Any picture in: the values of --size, --fit, --background and --jobs.
 bool apply_size(ToolOptions& o, std::string_view value) {
-    constexpr std::array<std::pair<std::string_view, std::array<int, 2>>, 4> sizes{{
-        {"320x200", {320, 200}}, {"320x400", {320, 400}}, {"640x200", {640, 200}}, {"640x400", {640, 400}}}};
+    constexpr std::array<std::pair<std::string_view, std::array<int, 2>>, 4> sizes{
+        {{"320x200", {320, 200}}, {"320x400", {320, 400}}, {"640x200", {640, 200}}, {"640x400", {640, 400}}}};
     for (const auto& [text, size] : sizes) {
         if (value != text) continue;
         o.fit.width = size[0];
@@ -135,8 +135,8 @@ bool apply_disk(ToolOptions& o, std::string_view value) {
 }
 
 bool apply_disk_size(ToolOptions& o, std::string_view value) {
-    constexpr std::pair<std::string_view, std::size_t> sizes[] = {
-        {"140K", 280}, {"140k", 280}, {"800K", 1600}, {"800k", 1600}, {"32M", 65535}, {"32m", 65535}};
+    constexpr std::pair<std::string_view, std::size_t> sizes[] = {{"140K", 280},  {"140k", 280},  {"800K", 1600},
+                                                                  {"800k", 1600}, {"32M", 65535}, {"32m", 65535}};
     for (const auto& [text, blocks] : sizes)
         if (value == text) {
             o.disk_blocks = blocks;
@@ -154,19 +154,32 @@ bool apply_disk_folder(ToolOptions& o, std::string_view value) {
 
 // One row per long option; --help prints them, so keep them in the order a user reads.
 constexpr std::array long_option_table{
-    LongOption{"help", Value::none, [](ToolOptions& o, std::string_view) { return o.help = true; },
-               msg::help_option_help, {}},
-    LongOption{"version", Value::none, [](ToolOptions& o, std::string_view) { return o.version = true; },
-               msg::help_option_version, {}},
+    LongOption{"help",
+               Value::none,
+               [](ToolOptions& o, std::string_view) { return o.help = true; },
+               msg::help_option_help,
+               {}},
+    LongOption{"version",
+               Value::none,
+               [](ToolOptions& o, std::string_view) { return o.version = true; },
+               msg::help_option_version,
+               {}},
     LongOption{"size", Value::required, apply_size, msg::help_option_size, "WxH"},
     LongOption{"fit", Value::required, apply_fit, msg::help_option_fit, "MODE"},
     LongOption{"background", Value::required, apply_background, msg::help_option_background, "RRGGBB"},
     LongOption{"output-dir", Value::required, apply_output_dir, msg::help_option_output_dir, "DIR"},
     LongOption{"jobs", Value::required, apply_jobs, msg::help_option_jobs, "N"},
-    LongOption{"preview", Value::none, [](ToolOptions& o, std::string_view) { return o.preview = true; },
-               msg::help_option_preview, {}, true},
-    LongOption{"quiet", Value::none, [](ToolOptions& o, std::string_view) { return o.quiet = true; },
-               msg::help_option_quiet, {}},
+    LongOption{"preview",
+               Value::none,
+               [](ToolOptions& o, std::string_view) { return o.preview = true; },
+               msg::help_option_preview,
+               {},
+               true},
+    LongOption{"quiet",
+               Value::none,
+               [](ToolOptions& o, std::string_view) { return o.quiet = true; },
+               msg::help_option_quiet,
+               {}},
     LongOption{"mode", Value::required, apply_mode, msg::help_option_mode, "MODE"},
     LongOption{"dither", Value::required, apply_dither, msg::help_option_dither, "NAME"},
     LongOption{"format", Value::required, apply_format, msg::help_option_format, "FORMAT"},

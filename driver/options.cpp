@@ -144,9 +144,7 @@ void option_t(ConversionRun& run, const OptionText& opt) {
     }
 }
 
-bool is_tint_letter(char c) {
-    return c == 'R' || c == 'G' || c == 'B' || c == 'C' || c == 'M' || c == 'Y' || c == 'W';
-}
+bool is_tint_letter(char c) { return c == 'R' || c == 'G' || c == 'B' || c == 'C' || c == 'M' || c == 'Y' || c == 'W'; }
 
 // G: greyscale output (G4 for the 640-mode dither, with an optional tint
 // letter); G0 leaves greyscale out.

@@ -19,9 +19,8 @@ bool same_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<std::string> possible_outputs(const FileNames& names, const ToolOptions& options) {
-    std::vector<std::string> outputs{names.shr_path, names.voc_path,      names.vox_path,
-                                     names.sh2_path, names.sh3_path,      names.vo3_path,
-                                     names.top_half_path, names.bottom_half_path};
+    std::vector<std::string> outputs{names.shr_path, names.voc_path, names.vox_path,      names.sh2_path,
+                                     names.sh3_path, names.vo3_path, names.top_half_path, names.bottom_half_path};
     // Only the cascade makes the 24-bit preview and the temporary 256-colour picture.
     if (options.mode == PictureMode::cascade) {
         outputs.push_back(names.dib_path);

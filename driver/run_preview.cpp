@@ -11,9 +11,9 @@
 namespace tavelin {
 
 std::vector<std::string> in_display_order(const FileNames& names, const std::vector<std::string>& created) {
-    const std::string* order[] = {&names.shr_path,      &names.voc_path,         &names.vox_path, &names.sh2_path,
-                                  &names.sh3_path,      &names.vo3_path,         &names.top_half_path,
-                                  &names.bottom_half_path, &names.dib_path,      &names.temp_256_path};
+    const std::string* order[] = {&names.shr_path, &names.voc_path,     &names.vox_path,      &names.sh2_path,
+                                  &names.sh3_path, &names.vo3_path,     &names.top_half_path, &names.bottom_half_path,
+                                  &names.dib_path, &names.temp_256_path};
     std::vector<std::string> shown;
     for (const std::string* path : order)
         if (std::find(created.begin(), created.end(), *path) != created.end()) shown.push_back(*path);
@@ -27,7 +27,8 @@ bool write_run_preview(ConversionRun& run, const std::vector<std::string>& creat
     std::vector<PictureGroup> groups = group_picture_files(created);
     for (PictureGroup& group : groups)
         for (std::string& path : group.paths)
-            if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty()) path = std::move(pending);
+            if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty())
+                path = std::move(pending);
     const Decoded<RgbPicture> view = lay_out_view(groups, ViewLayout{1, true, false}, png_path);
     if (!view.ok()) {
         run.err << view.error;

@@ -30,7 +30,8 @@ void print_usage(std::ostream& out) { out << msg::usage; }
 void print_help(std::ostream& out) {
     out << msg::help_usage;
     constexpr std::size_t letter_column = 17;
-    for (const msg::HelpEntry& entry : msg::help_letter_options) out << help_entry(entry.forms, entry.text, letter_column);
+    for (const msg::HelpEntry& entry : msg::help_letter_options)
+        out << help_entry(entry.forms, entry.text, letter_column);
     out << msg::help_long_options_heading << long_options_help() << msg::help_any_picture << msg::help_closing;
 }
 
@@ -182,8 +183,7 @@ private:
 
 }  // namespace
 
-int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int tavelin_main(const std::vector<std::string>& command_line, std::istream& in, std::ostream& out, std::ostream& err) {
     const InterruptCleanup cleanup;
     QuietOutput quiet(asks_quiet(command_line), out, err);
     const int status = run_and_settle(command_line, in, quiet.stream(), err);

@@ -11,8 +11,7 @@ namespace tavelin {
 // arguments: the command line after the program name. Returns the exit status.
 // Messages go to out; err takes the one diagnostic for a failure of out itself.
 // A run that returns 1 leaves no file of its own and every other file as it was.
-int tavelin_main(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                 std::ostream& err);
+int tavelin_main(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err);
 // The same with err as standard error.
 int tavelin_main(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out);
 

@@ -71,7 +71,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the stream's buffer, freed after the stream is closed
     bool buffer_given_ = false;
-    std::string path_;                // the name faults know it by
+    std::string path_;  // the name faults know it by
     std::int64_t size_when_opened_ = -1;
     bool failed_ = false;
     int error_ = 0;
@@ -86,9 +86,9 @@ bool remove_file(const std::string& path);
 
 // What has the name a new file is to take.
 enum class NameTaken {
-    free,       // nothing is there
-    replaced,   // a symbolic link (which a rename replaces) or a regular file the run could write
-    refused,    // a folder, a pipe, a device or a file the run may not write: not replaced
+    free,      // nothing is there
+    replaced,  // a symbolic link (which a rename replaces) or a regular file the run could write
+    refused,   // a folder, a pipe, a device or a file the run may not write: not replaced
 };
 [[nodiscard]] NameTaken name_taken(const std::string& path);
 

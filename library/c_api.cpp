@@ -285,7 +285,9 @@ tavelin_error tavelin_result_error(const tavelin_result* result) {
     return result ? error_of(result->result.outcome) : TAVELIN_INVALID_ARGUMENT;
 }
 
-size_t tavelin_result_message_count(const tavelin_result* result) { return result ? result->result.messages.size() : 0; }
+size_t tavelin_result_message_count(const tavelin_result* result) {
+    return result ? result->result.messages.size() : 0;
+}
 
 tavelin_message_kind tavelin_result_message_kind(const tavelin_result* result, size_t index) {
     const Message* m = message_at(result, index);

@@ -91,10 +91,8 @@ R run_stage(ConversionRun& run, const CascadePictures& pictures, Stage stage, R 
             r != R::result_not_applicable && r != R::result_bad_size)
             return r;
         return convert_16_color(run, palette_picture);
-    case Stage::color256:
-        return colour_stages ? convert_256_color(run, palette_picture) : previous;
-    case Stage::mode3200:
-        return colour_stages ? convert_brooks(run, pictures.source) : previous;
+    case Stage::color256: return colour_stages ? convert_256_color(run, palette_picture) : previous;
+    case Stage::mode3200: return colour_stages ? convert_brooks(run, pictures.source) : previous;
     case Stage::grey:
         if (run.settings.greyscale == GreyscaleMode::grey_dither_640)
             return convert_grey_dither_640(run, pictures.source);
@@ -127,17 +125,13 @@ Verdict judge(const ConversionRun& run, Stage stage, R result) {
     case R::result_not_applicable:
         if (stage == Stage::unsupported) return {false, failure(std::string(msg::unsupported_format))};
         return {};
-    case R::result_ok:
-        return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
+    case R::result_ok: return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
     case R::result_bad_size:
         return {true, failure(std::string(stage <= Stage::color256 ? msg::unsupported_size_any
-                                                                    : msg::unsupported_size_brooks))};
-    case R::result_no_brooks_size:
-        return {true, failure(std::string(msg::no_brooks_size))};
-    case R::result_input_error:
-        return {true, failure(format_message(msg::input_error, input))};
-    case R::result_output_error:
-        return {true, failure(format_message(msg::output_error, input))};
+                                                                   : msg::unsupported_size_brooks))};
+    case R::result_no_brooks_size: return {true, failure(std::string(msg::no_brooks_size))};
+    case R::result_input_error: return {true, failure(format_message(msg::input_error, input))};
+    case R::result_output_error: return {true, failure(format_message(msg::output_error, input))};
     }
     return {};
 }

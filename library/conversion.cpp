@@ -48,7 +48,8 @@ ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture, cons
 ConversionEnd convert_optimised_mode(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
                                      DitherChoice dither, const std::string& shown_input) {
     if (run_optimised(run, picture, mode, dither) == ConversionResult::result_ok)
-        return {ConversionResult::result_ok, {{api::MessageKind::success, format_message(msg::processed, shown_input)}}};
+        return {ConversionResult::result_ok,
+                {{api::MessageKind::success, format_message(msg::processed, shown_input)}}};
     return {ConversionResult::result_output_error,
             {{api::MessageKind::failure, format_message(msg::output_error, shown_input)}}};
 }

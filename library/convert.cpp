@@ -30,7 +30,8 @@ FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool ke
     const std::size_t stride = picture.stride != 0 ? picture.stride : width * channels;
     if (!picture.pixels || width == 0 || picture.height <= 0 || stride < width * channels)
         return {{}, std::string(msg::reason_no_pixels)};
-    if (!picture_size_allowed(picture.width, picture.height)) return {{}, too_large_reason(picture.width, picture.height)};
+    if (!picture_size_allowed(picture.width, picture.height))
+        return {{}, too_large_reason(picture.width, picture.height)};
     FitRows rows(fit, keep_screen_size);
     rows.begin(RowsLayout{picture.width, picture.height, picture.width, picture.height, 1, 1});
     std::vector<std::uint8_t> rgba(width * 4);
@@ -60,7 +61,8 @@ std::optional<PictureBytes> screen_bmp_of(const Picture& picture, const Options&
     const std::span<const std::uint8_t> bytes(picture.file, picture.file_size);
     const PictureFormat format = detect_picture_format(bytes);
     const bool fit_asked = options.size || options.fit;
-    if (is_other_format(format) || (options.mode != Mode::by_picture && options.mode != Mode::cascade)) return std::nullopt;
+    if (is_other_format(format) || (options.mode != Mode::by_picture && options.mode != Mode::cascade))
+        return std::nullopt;
     if (options.mode == Mode::by_picture && fit_asked) return std::nullopt;
     PictureBytes held = PictureBytes::from_bytes({bytes.begin(), bytes.end()});
     if (fit_asked && format == PictureFormat::bmp && screen_reader_declines(held)) return std::nullopt;

@@ -16,8 +16,8 @@ Channels at_source_width(const Channels& output, int source_width) {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 for (int k = 0; k < 3; ++k)
-                    c.at(x, y, k) = linear_to_srgb(0.5 * (srgb_to_linear(output.at(2 * x, y, k)) +
-                                                          srgb_to_linear(output.at(2 * x + 1, y, k))));
+                    c.at(x, y, k) = linear_to_srgb(
+                        0.5 * (srgb_to_linear(output.at(2 * x, y, k)) + srgb_to_linear(output.at(2 * x + 1, y, k))));
         return c;
     }
     if (2 * output.width == source_width) {

@@ -14,8 +14,14 @@ namespace tavelin {
 struct Channels {
     int width = 0, height = 0;
     std::vector<double> v;
-    double& at(int x, int y, int c) { return v[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)]; }
-    [[nodiscard]] double at(int x, int y, int c) const { return v[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)]; }
+    double& at(int x, int y, int c) {
+        return v[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 +
+                 static_cast<std::size_t>(c)];
+    }
+    [[nodiscard]] double at(int x, int y, int c) const {
+        return v[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3 +
+                 static_cast<std::size_t>(c)];
+    }
 };
 
 [[nodiscard]] Channels channels_of(const RgbPicture& p);

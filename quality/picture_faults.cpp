@@ -24,7 +24,8 @@ std::size_t index(const Channels& c, int x, int y) {
 std::vector<CieLab> lab_of(const Channels& c) {
     std::vector<CieLab> lab(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
     for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) lab[index(c, x, y)] = lab_of_srgb(c.at(x, y, 0), c.at(x, y, 1), c.at(x, y, 2));
+        for (int x = 0; x < c.width; ++x)
+            lab[index(c, x, y)] = lab_of_srgb(c.at(x, y, 0), c.at(x, y, 1), c.at(x, y, 2));
     return lab;
 }
 
@@ -43,8 +44,8 @@ std::vector<double> smoothed_lightness(const Channels& c, bool along_x) {
     std::vector<double> luminance(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
-            luminance[index(c, x, y)] = 0.2126 * srgb_to_linear(c.at(x, y, 0)) + 0.7152 * srgb_to_linear(c.at(x, y, 1)) +
-                                        0.0722 * srgb_to_linear(c.at(x, y, 2));
+            luminance[index(c, x, y)] = 0.2126 * srgb_to_linear(c.at(x, y, 0)) +
+                                        0.7152 * srgb_to_linear(c.at(x, y, 1)) + 0.0722 * srgb_to_linear(c.at(x, y, 2));
     std::vector<double> out(luminance.size());
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {

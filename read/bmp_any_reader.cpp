@@ -26,7 +26,7 @@ struct Layout {
     bool top_down = false;
     int bits = 0;
     std::uint32_t compression = plain;
-    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+    std::array<std::uint32_t, 4> masks{};              // red, green, blue, alpha
     std::vector<std::array<std::uint8_t, 3>> palette;  // red, green, blue
     std::size_t pixel_offset = 0;
 };
@@ -61,7 +61,7 @@ void set_default_masks(Layout& l) {
 // Reads the colour table at table_at of up to `wanted` entries; a table that
 // would reach into the pixels is as long as fits before them.
 std::optional<Failure> read_palette(const FileBytes& f, Layout& l, std::size_t table_at, std::size_t entry_bytes,
-                                           std::size_t wanted) {
+                                    std::size_t wanted) {
     std::size_t entries = wanted;
     if (l.pixel_offset > table_at) entries = std::min(entries, (l.pixel_offset - table_at) / entry_bytes);
     if (!f.has(table_at, entries * entry_bytes)) return damaged("the colour table is cut short");
@@ -122,15 +122,15 @@ std::optional<Failure> read_layout(const FileBytes& f, Layout& l) {
 
 // Checks what the layout asks for against what this reader takes.
 std::optional<Failure> check_layout(const Layout& l) {
-    const bool bits_ok = l.bits == 1 || l.bits == 2 || l.bits == 4 || l.bits == 8 || l.bits == 16 ||
-                         l.bits == 24 || l.bits == 32;
+    const bool bits_ok =
+        l.bits == 1 || l.bits == 2 || l.bits == 4 || l.bits == 8 || l.bits == 16 || l.bits == 24 || l.bits == 32;
     if (!bits_ok) return unsupported(std::to_string(l.bits) + " bits a pixel");
-    const bool compression_ok = l.compression == plain || (l.compression == rle8 && l.bits == 8) ||
-                                (l.compression == rle4 && l.bits == 4) ||
-                                ((l.compression == bit_fields || l.compression == alpha_bit_fields) &&
-                                 (l.bits == 16 || l.bits == 32));
-    if (!compression_ok) return unsupported("compression " + std::to_string(l.compression) + " with " +
-                                            std::to_string(l.bits) + " bits a pixel");
+    const bool compression_ok =
+        l.compression == plain || (l.compression == rle8 && l.bits == 8) || (l.compression == rle4 && l.bits == 4) ||
+        ((l.compression == bit_fields || l.compression == alpha_bit_fields) && (l.bits == 16 || l.bits == 32));
+    if (!compression_ok)
+        return unsupported("compression " + std::to_string(l.compression) + " with " + std::to_string(l.bits) +
+                           " bits a pixel");
     if (l.width <= 0 || l.height <= 0) return damaged("a width or height of 0");
     if (!picture_size_allowed(l.width, l.height)) return too_large_reason(l.width, l.height);
     if (l.bits <= 8 && l.palette.empty()) return damaged("no colour table");
@@ -176,7 +176,9 @@ void decode_row(const std::uint8_t* in, const Layout& l, bool keep_alpha, std::u
 bool any_alpha(ByteSource& bytes, const Layout& l, std::size_t stride, std::vector<std::uint8_t>& row) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(l.width) * 4);
     for (std::int64_t r = 0; r < l.height; ++r) {
-        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) != row.size()) return true;
+        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) !=
+            row.size())
+            return true;
         decode_row(row.data(), l, true, rgba.data());
         for (std::size_t i = 3; i < rgba.size(); i += 4)
             if (rgba[i] != 0) return true;
@@ -198,7 +200,8 @@ Failure read_plain(ByteSource& bytes, const Layout& l, PictureRows& rows) {
     rows.begin({width, height, width, height, 1, 1});
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(l.width) * 4);
     for (int r = 0; r < height; ++r) {
-        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) != row.size())
+        if (bytes.read_at(l.pixel_offset + static_cast<std::uint64_t>(r) * stride, row.data(), row.size()) !=
+            row.size())
             return damaged("the pixels cannot be read");
         decode_row(row.data(), l, keep_alpha, rgba.data());
         rows.take(l.top_down ? r : height - 1 - r, 0, 1, rgba.data(), width);
@@ -238,7 +241,7 @@ Failure read_rle(ByteSource& bytes, const Layout& l, PictureRows& rows) {
     const int width = static_cast<int>(l.width), height = static_cast<int>(l.height);
     rows.begin({width, height, width, height, 1, 1});
     std::vector<std::uint8_t> line(static_cast<std::size_t>(l.width) * 4, 0);  // all transparent
-    std::int64_t drawn_from = l.width, drawn_to = -1;  // the span of the row drawn so far
+    std::int64_t drawn_from = l.width, drawn_to = -1;                          // the span of the row drawn so far
     const bool four = l.compression == rle4;
     PairReader in(bytes, l.pixel_offset);
     std::int64_t x = 0, row = 0;  // row counts from the bottom
@@ -256,7 +259,8 @@ Failure read_rle(ByteSource& bytes, const Layout& l, PictureRows& rows) {
         const auto from = static_cast<std::size_t>(drawn_from) * 4, to = static_cast<std::size_t>(drawn_to + 1) * 4;
         rows.take(static_cast<int>(l.height - 1 - row), static_cast<int>(drawn_from), 1, line.data() + from,
                   static_cast<int>(drawn_to - drawn_from + 1));
-        std::fill(line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to), std::uint8_t{0});
+        std::fill(line.begin() + static_cast<std::ptrdiff_t>(from), line.begin() + static_cast<std::ptrdiff_t>(to),
+                  std::uint8_t{0});
         drawn_from = l.width;
         drawn_to = -1;
     };

@@ -26,7 +26,8 @@ double screen_pixel_aspect(int screen_width, int screen_height) {
 }
 
 FitPlan plan_fit(int picture_width, int picture_height, const FitSettings& s) {
-    FitPlan plan{0, 0, static_cast<double>(picture_width), static_cast<double>(picture_height), 0, 0, s.width, s.height};
+    FitPlan plan{0,       0,       static_cast<double>(picture_width), static_cast<double>(picture_height), 0, 0,
+                 s.width, s.height};
     const double shape = display_shape(picture_width, picture_height);
     if (s.mode == FitMode::stretch || shape == display_aspect) return plan;
     const bool wider = shape > display_aspect;

@@ -29,7 +29,7 @@ namespace tavelin {
 // What fitting takes from the picture and where it puts it.
 struct FitPlan {
     double source_x = 0, source_y = 0, source_width = 0, source_height = 0;  // in picture pixels
-    int x = 0, y = 0, width = 0, height = 0;                                  // in screen pixels
+    int x = 0, y = 0, width = 0, height = 0;                                 // in screen pixels
 };
 
 [[nodiscard]] FitPlan plan_fit(int picture_width, int picture_height, const FitSettings& settings);

@@ -73,8 +73,8 @@ FitRows::FitRows(const FitSettings& settings, bool keep_screen_size)
 
 FitSettings FitRows::target_for(int display_width, int display_height) const {
     FitSettings target = settings_;
-    const bool screen_size = (display_width == 320 || display_width == 640) &&
-                             (display_height == 200 || display_height == 400);
+    const bool screen_size =
+        (display_width == 320 || display_width == 640) && (display_height == 200 || display_height == 400);
     if (keep_screen_size_ && screen_size) {
         target.width = display_width;
         target.height = display_height;
@@ -92,7 +92,8 @@ double FitRows::least_scale(int width, int height, int orientation) const {
 
 void FitRows::begin(const RowsLayout& layout) {
     if (layout.width <= 0 || layout.height <= 0 || layout.declared_width <= 0 || layout.declared_height <= 0) return;
-    orientation_ = turned(layout.orientation) || (layout.orientation >= 2 && layout.orientation <= 4) ? layout.orientation : 1;
+    orientation_ =
+        turned(layout.orientation) || (layout.orientation >= 2 && layout.orientation <= 4) ? layout.orientation : 1;
     const bool t = turned(orientation_);
     const int shown_width = t ? layout.declared_height : layout.declared_width;
     const int shown_height = t ? layout.declared_width : layout.declared_height;

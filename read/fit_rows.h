@@ -51,20 +51,20 @@ private:
     FitSettings settings_;
     bool keep_screen_size_;
     FitSettings target_;
-    FitPlan plan_;                       // in the picture as shown, in pixels the file declares
+    FitPlan plan_;  // in the picture as shown, in pixels the file declares
     int orientation_ = 1;
     bool mirror_x_ = false, mirror_y_ = false;  // of the stored rows against the grid
-    int width_ = 0, height_ = 0;         // of the rows that come
-    int grid_width_ = 0, grid_height_ = 0;  // the plan's rectangle, as stored
+    int width_ = 0, height_ = 0;                // of the rows that come
+    int grid_width_ = 0, grid_height_ = 0;      // the plan's rectangle, as stored
     // For each source column, the grid columns it adds to and by how much,
     // column after column: spread_[spread_start_[x] .. spread_start_[x + 1]).
     std::vector<std::size_t> spread_start_;
     std::vector<Tap> spread_;
-    std::vector<std::vector<Tap>> feeds_;   // for each source row: the grid rows it feeds
+    std::vector<std::vector<Tap>> feeds_;  // for each source row: the grid rows it feeds
     float background_light_[3] = {0, 0, 0};
-    float delta_[3][256] = {};           // light of each sample less the background's
-    std::vector<float> sums_;            // grid_width_ x grid_height_ x 3
-    std::vector<float> light_;           // one source row spread over the grid's columns
+    float delta_[3][256] = {};  // light of each sample less the background's
+    std::vector<float> sums_;   // grid_width_ x grid_height_ x 3
+    std::vector<float> light_;  // one source row spread over the grid's columns
 };
 
 }  // namespace tavelin

@@ -25,7 +25,8 @@ constexpr std::array<std::uint8_t, 2> jpeg_xl_stream_signature{0xFF, 0x0A};
 constexpr std::array<std::uint8_t, 12> jpeg_xl_box_signature{0, 0, 0, 12, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 
 bool holds_at(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
-    return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes.size() >= offset + text.size() &&
+           std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 // WebP: a RIFF file of the form WEBP.

@@ -47,8 +47,7 @@ bool read_extension(GifFileType* gif, int& transparent) {
     while (block) {
         if (code == GRAPHICS_EXT_FUNC_CODE && block[0] == 4) {
             GraphicsControlBlock control{};
-            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
-                transparent = control.TransparentColor;
+            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
         }
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
     }
@@ -90,7 +89,8 @@ IndexColours index_colours(const ColorMapObject& map, int transparent) {
 }
 
 // One line of the frame through its colours, a pixel a table look-up.
-void colour_line(const std::vector<GifByteType>& indices, const IndexColours& colours, std::vector<std::uint8_t>& rgba) {
+void colour_line(const std::vector<GifByteType>& indices, const IndexColours& colours,
+                 std::vector<std::uint8_t>& rgba) {
     std::uint8_t* out = rgba.data();
     for (const GifByteType index : indices) {
         std::memcpy(out, colours[index].data(), 4);
@@ -110,7 +110,8 @@ std::string read_first_frame(GifFileType* gif, int transparent, PictureRows& row
     const std::int64_t height = std::max<std::int64_t>(gif->SHeight, std::int64_t{frame.Top} + frame.Height);
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
 
-    rows.begin({static_cast<int>(width), static_cast<int>(height), static_cast<int>(width), static_cast<int>(height), 1, 1});
+    rows.begin(
+        {static_cast<int>(width), static_cast<int>(height), static_cast<int>(width), static_cast<int>(height), 1, 1});
     const IndexColours colours = index_colours(*map, transparent);
     std::vector<GifByteType> indices(static_cast<std::size_t>(frame.Width));
     std::vector<std::uint8_t> rgba(indices.size() * 4);
@@ -136,15 +137,12 @@ std::string read_gif(ByteSource& bytes, PictureRows& rows) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return damaged(gif->Error);
         switch (record) {
-        case IMAGE_DESC_RECORD_TYPE:
-            return read_first_frame(gif.get(), transparent, rows);
+        case IMAGE_DESC_RECORD_TYPE: return read_first_frame(gif.get(), transparent, rows);
         case EXTENSION_RECORD_TYPE:
             if (!read_extension(gif.get(), transparent)) return damaged(gif->Error);
             break;
-        case TERMINATE_RECORD_TYPE:
-            return format_message(msg::reason_damaged_gif, "no picture in the file");
-        default:
-            return damaged(D_GIF_ERR_WRONG_RECORD);
+        case TERMINATE_RECORD_TYPE: return format_message(msg::reason_damaged_gif, "no picture in the file");
+        default: return damaged(D_GIF_ERR_WRONG_RECORD);
         }
     }
 }

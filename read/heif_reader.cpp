@@ -42,20 +42,21 @@ int seek_to(std::int64_t position, void* user) {
 
 heif_reader_grow_status wait_for_size(std::int64_t size, void* user) {
     const auto* cursor = static_cast<ByteCursor*>(user);
-    return size >= 0 && static_cast<std::uint64_t>(size) <= cursor->source.size() ? heif_reader_grow_status_size_reached
-                                                                                    : heif_reader_grow_status_size_beyond_eof;
+    return size >= 0 && static_cast<std::uint64_t>(size) <= cursor->source.size()
+               ? heif_reader_grow_status_size_reached
+               : heif_reader_grow_status_size_beyond_eof;
 }
 
 constexpr heif_reader source_reader{1, position_of, read_into, seek_to, wait_for_size};
 
 // Every function of libheif the reader calls.
-#define TAVELIN_HEIF_CALLS(call)                                                                       \
-    call(heif_context_alloc) call(heif_context_free) call(heif_context_set_maximum_image_size_limit)   \
-    call(heif_context_read_from_reader) call(heif_context_get_primary_image_handle)                   \
-    call(heif_image_handle_release) call(heif_image_handle_get_width) call(heif_image_handle_get_height) \
-    call(heif_image_handle_get_color_profile_type) call(heif_image_handle_get_raw_color_profile_size)  \
-    call(heif_image_handle_get_raw_color_profile) call(heif_decode_image) call(heif_image_release)     \
-    call(heif_image_get_plane_readonly) call(heif_image_get_width) call(heif_image_get_height)
+#define TAVELIN_HEIF_CALLS(call)                                                                                   \
+    call(heif_context_alloc) call(heif_context_free) call(heif_context_set_maximum_image_size_limit)               \
+        call(heif_context_read_from_reader) call(heif_context_get_primary_image_handle)                            \
+            call(heif_image_handle_release) call(heif_image_handle_get_width) call(heif_image_handle_get_height)   \
+                call(heif_image_handle_get_color_profile_type) call(heif_image_handle_get_raw_color_profile_size)  \
+                    call(heif_image_handle_get_raw_color_profile) call(heif_decode_image) call(heif_image_release) \
+                        call(heif_image_get_plane_readonly) call(heif_image_get_width) call(heif_image_get_height)
 
 struct Heif {
     TAVELIN_HEIF_CALLS(TAVELIN_CALL_POINTER)
@@ -110,7 +111,8 @@ std::string read_heif(ByteSource& bytes, PictureRows& rows) {
         e.code != heif_error_Ok)
         return reason(e, format);
     heif_image_handle* raw_handle = nullptr;
-    if (const heif_error e = heif.heif_context_get_primary_image_handle(context.get(), &raw_handle); e.code != heif_error_Ok)
+    if (const heif_error e = heif.heif_context_get_primary_image_handle(context.get(), &raw_handle);
+        e.code != heif_error_Ok)
         return reason(e, format);
     const std::unique_ptr<heif_image_handle, decltype(heif.heif_image_handle_release)> handle(
         raw_handle, heif.heif_image_handle_release);
@@ -119,8 +121,8 @@ std::string read_heif(ByteSource& bytes, PictureRows& rows) {
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
 
     heif_image* raw_image = nullptr;
-    if (const heif_error e =
-            heif.heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+    if (const heif_error e = heif.heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
+                                                    heif_chroma_interleaved_RGBA, nullptr);
         e.code != heif_error_Ok)
         return reason(e, format);
     const std::unique_ptr<heif_image, decltype(heif.heif_image_release)> image(raw_image, heif.heif_image_release);

@@ -30,8 +30,7 @@ std::vector<Range> ranges_to_read(const BmpExtent& e, std::uint64_t header_bytes
         if (r.to <= r.from) continue;
         if (!joined.empty() && r.from <= joined.back().to + picture_gap_read_through)
             joined.back().to = std::max(joined.back().to, r.to);
-        else
-            joined.push_back(r);
+        else joined.push_back(r);
     }
     return joined;
 }
@@ -75,10 +74,11 @@ InputFile read_file(const std::string& path, InputReading reading, bool whole_pi
     const auto held = static_cast<std::size_t>(std::min(p.file_size, header_bytes));
     if (!reader.read(headers.data(), {0, held})) return InputFile{};
     input.format = detect_picture_format(std::span(headers.data(), held));
-    const bool headers_only = reading == InputReading::first_bytes ||
-                              (!whole_picture_of_any_format && other_picture_format(input.format));
+    const bool headers_only =
+        reading == InputReading::first_bytes || (!whole_picture_of_any_format && other_picture_format(input.format));
     if (headers_only || held < header_bytes) {
-        p.pieces.emplace_back(0, std::vector<std::uint8_t>(headers.begin(), headers.begin() + static_cast<std::ptrdiff_t>(held)));
+        p.pieces.emplace_back(0, std::vector<std::uint8_t>(headers.begin(),
+                                                           headers.begin() + static_cast<std::ptrdiff_t>(held)));
         return input;
     }
     const BmpExtent e = bmp_extent(parse_bmp_header(headers.data()), p.file_size);
@@ -99,9 +99,7 @@ InputFile read_file(const std::string& path, InputReading reading, bool whole_pi
 
 }  // namespace
 
-PictureBytes load_picture_file(const std::string& path) {
-    return read_file(path, InputReading::picture, true).picture;
-}
+PictureBytes load_picture_file(const std::string& path) { return read_file(path, InputReading::picture, true).picture; }
 
 InputFile read_input_file(const std::string& path, InputReading reading) { return read_file(path, reading, false); }
 

@@ -28,7 +28,7 @@ enum class InputReading {
 // A named input read once: the format its first bytes show, and its bytes.
 struct InputFile {
     PictureFormat format = PictureFormat::unknown;  // also for a file that cannot be read
-    PictureBytes picture;  // not present when the file cannot be read
+    PictureBytes picture;                           // not present when the file cannot be read
 };
 
 // Opens the file once to tell its format and, as asked, to hold what the

@@ -176,7 +176,8 @@ bool read_header_stage(JpegState& s, JpegHeader& header) {
     header.several_scans = jpeg_has_multiple_scans(&s.cinfo) != 0;
     for (int c = 0; c < s.cinfo.num_components; ++c) {
         const jpeg_component_info& component = s.cinfo.comp_info[c];
-        header.coefficient_bytes += std::uint64_t{component.width_in_blocks} * component.height_in_blocks * sizeof(JBLOCK);
+        header.coefficient_bytes +=
+            std::uint64_t{component.width_in_blocks} * component.height_in_blocks * sizeof(JBLOCK);
     }
     return true;
 }
@@ -242,9 +243,7 @@ bool read_rows_stage(JpegState& s, const RowTarget& target, JDIMENSION width, JD
 }
 
 // The smallest scale of eighths libjpeg decodes at that the receiver allows.
-int eighths_for(double least_scale) {
-    return std::clamp(static_cast<int>(std::ceil(least_scale * 8 - 1e-9)), 1, 8);
-}
+int eighths_for(double least_scale) { return std::clamp(static_cast<int>(std::ceil(least_scale * 8 - 1e-9)), 1, 8); }
 
 }  // namespace
 
@@ -271,18 +270,22 @@ std::string read_jpeg(ByteSource& bytes, PictureRows& rows) {
     const std::uint64_t allowed = jpeg_coefficient_bytes_allowed(bytes.size());
     if (header.several_scans && header.coefficient_bytes > allowed)
         return format_message(msg::reason_jpeg_scans_too_large,
-                              {std::to_string((header.coefficient_bytes + (1 << 20) - 1) >> 20), std::to_string(allowed >> 20)});
+                              {std::to_string((header.coefficient_bytes + (1 << 20) - 1) >> 20),
+                               std::to_string(allowed >> 20)});
     // libjpeg's own check, should its buffers ever come to more.
-    s.cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(allowed, std::numeric_limits<long>::max()));
+    s.cinfo.mem->max_memory_to_use =
+        static_cast<long>(std::min<std::uint64_t>(allowed, std::numeric_limits<long>::max()));
 
-    const int eighths = eighths_for(rows.least_scale(static_cast<int>(header.width), static_cast<int>(header.height), header.orientation));
+    const int eighths = eighths_for(
+        rows.least_scale(static_cast<int>(header.width), static_cast<int>(header.height), header.orientation));
     s.cinfo.scale_num = static_cast<unsigned>(eighths);
     s.cinfo.scale_denom = 8;
     const JDIMENSION width = (header.width * static_cast<JDIMENSION>(eighths) + 7) / 8;
     const JDIMENSION height = (header.height * static_cast<JDIMENSION>(eighths) + 7) / 8;
     ProfileToSrgb profile;
     if (!profile_bytes.empty())
-        profile = header.cmyk ? ProfileToSrgb::for_cmyk(profile_bytes, header.inverted) : ProfileToSrgb::for_rgba(profile_bytes);
+        profile = header.cmyk ? ProfileToSrgb::for_cmyk(profile_bytes, header.inverted)
+                              : ProfileToSrgb::for_rgba(profile_bytes);
 
     rows.begin({static_cast<int>(width), static_cast<int>(height), static_cast<int>(header.width),
                 static_cast<int>(header.height), eighths / 8.0, header.orientation});

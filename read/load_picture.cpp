@@ -24,7 +24,8 @@ namespace {
 // The reason a file cannot be read as a picture before any reader looks at it.
 std::string refusal(const BytesOfFile& file) {
     if (!file.is_open()) return std::string(msg::reason_no_file);
-    if (file.size() > static_cast<std::uint64_t>(max_picture_file_bytes)) return std::string(msg::reason_file_too_large);
+    if (file.size() > static_cast<std::uint64_t>(max_picture_file_bytes))
+        return std::string(msg::reason_file_too_large);
     return {};
 }
 

@@ -56,7 +56,7 @@ struct PngHeader {
     bool interlaced = false;
     bool too_large = false;
     bool srgb_chunk = false;
-    double file_gamma = 0;  // 0: no gamma chunk
+    double file_gamma = 0;        // 0: no gamma chunk
     png_bytep profile = nullptr;  // owned by libpng's info
     png_uint_32 profile_size = 0;
 };
@@ -157,7 +157,8 @@ std::uint32_t pass_count(std::uint32_t size, std::uint32_t first, std::uint32_t 
 
 bool read_rows_stage(PngState& s, const PngHeader& header, const RowTarget& target) {
     if (setjmp(png_jmpbuf(s.png))) return false;
-    const std::span<const Pass> passes = header.interlaced ? std::span<const Pass>(adam7) : std::span(&whole_picture, 1);
+    const std::span<const Pass> passes =
+        header.interlaced ? std::span<const Pass>(adam7) : std::span(&whole_picture, 1);
     for (const Pass& pass : passes) {
         const std::uint32_t rows = pass_count(header.height, pass.first_row, pass.row_step);
         const std::uint32_t columns = pass_count(header.width, pass.first_column, pass.column_step);

@@ -19,10 +19,10 @@ class ByteSource;
 
 // The picture as the reader will hand it on.
 struct RowsLayout {
-    int width = 0, height = 0;                  // of the rows that follow, as stored in the file
+    int width = 0, height = 0;                    // of the rows that follow, as stored in the file
     int declared_width = 0, declared_height = 0;  // the picture's size as the file declares it
-    double scale = 1;                           // width / declared_width, below 1 when decoded smaller
-    int orientation = 1;                        // how stored rows are turned to be shown (exif_orientation.h)
+    double scale = 1;                             // width / declared_width, below 1 when decoded smaller
+    int orientation = 1;                          // how stored rows are turned to be shown (exif_orientation.h)
 };
 
 class PictureRows {

@@ -57,7 +57,9 @@ tmsize_t read_from(thandle_t user, void* out, tmsize_t size) {
 tmsize_t refuse_write(thandle_t, void*, tmsize_t) { return 0; }
 toff_t seek_to(thandle_t user, toff_t offset, int whence) {
     auto* file = static_cast<TiffFile*>(user);
-    const std::uint64_t base = whence == SEEK_CUR ? file->cursor.at : whence == SEEK_END ? file->cursor.source.size() : 0;
+    const std::uint64_t base = whence == SEEK_CUR   ? file->cursor.at
+                               : whence == SEEK_END ? file->cursor.source.size()
+                                                    : 0;
     file->cursor.at = base + offset;
     return file->cursor.at;
 }
@@ -67,11 +69,11 @@ int map_nothing(thandle_t, void**, toff_t*) { return 0; }
 void unmap_nothing(thandle_t, void*, toff_t) {}
 
 // Every function of libtiff the reader calls.
-#define TAVELIN_TIFF_CALLS(call)                                                                          \
-    call(TIFFOpenOptionsAlloc) call(TIFFOpenOptionsFree) call(TIFFOpenOptionsSetErrorHandlerExtR)         \
-    call(TIFFOpenOptionsSetWarningHandlerExtR) call(TIFFOpenOptionsSetMaxSingleMemAlloc)                  \
-    call(TIFFClientOpenExt) call(TIFFClose) call(TIFFGetField) call(TIFFGetFieldDefaulted) call(TIFFSetField) \
-    call(TIFFRGBAImageOK) call(TIFFRGBAImageBegin) call(TIFFRGBAImageGet) call(TIFFRGBAImageEnd)
+#define TAVELIN_TIFF_CALLS(call)                                                                                     \
+    call(TIFFOpenOptionsAlloc) call(TIFFOpenOptionsFree) call(TIFFOpenOptionsSetErrorHandlerExtR)                    \
+        call(TIFFOpenOptionsSetWarningHandlerExtR) call(TIFFOpenOptionsSetMaxSingleMemAlloc) call(TIFFClientOpenExt) \
+            call(TIFFClose) call(TIFFGetField) call(TIFFGetFieldDefaulted) call(TIFFSetField) call(TIFFRGBAImageOK)  \
+                call(TIFFRGBAImageBegin) call(TIFFRGBAImageGet) call(TIFFRGBAImageEnd)
 
 struct Tiff {
     TAVELIN_TIFF_CALLS(TAVELIN_CALL_POINTER)

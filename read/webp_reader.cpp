@@ -51,7 +51,8 @@ Chunks walk_chunks(ByteSource& bytes) {
     Chunks chunks;
     std::uint64_t at = riff_header_bytes;
     std::array<std::uint8_t, chunk_header_bytes> header{};
-    while (at + chunk_header_bytes <= bytes.size() && bytes.read_at(at, header.data(), header.size()) == header.size()) {
+    while (at + chunk_header_bytes <= bytes.size() &&
+           bytes.read_at(at, header.data(), header.size()) == header.size()) {
         const std::uint32_t size = le32(header.data() + 4);
         const std::string_view fourcc(reinterpret_cast<const char*>(header.data()), 4);
         const std::uint64_t payload = at + chunk_header_bytes;
@@ -68,7 +69,8 @@ Chunks walk_chunks(ByteSource& bytes) {
 int orientation_of(const std::vector<std::uint8_t>& exif) {
     if (exif.empty()) return 1;
     constexpr std::array<std::uint8_t, 6> app1_start{'E', 'x', 'i', 'f', 0, 0};
-    if (exif.size() >= 6 && std::equal(app1_start.begin(), app1_start.end(), exif.begin())) return exif_orientation(exif);
+    if (exif.size() >= 6 && std::equal(app1_start.begin(), app1_start.end(), exif.begin()))
+        return exif_orientation(exif);
     std::vector<std::uint8_t> app1(app1_start.begin(), app1_start.end());
     app1.insert(app1.end(), exif.begin(), exif.end());
     return exif_orientation(app1);

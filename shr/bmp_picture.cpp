@@ -11,9 +11,7 @@ namespace tavelin {
 
 namespace {
 
-std::uint8_t shown_level(std::uint8_t channel) {
-    return static_cast<std::uint8_t>((channel >> 4) * 17);
-}
+std::uint8_t shown_level(std::uint8_t channel) { return static_cast<std::uint8_t>((channel >> 4) * 17); }
 
 // The kinds the converter writes: uncompressed, 24 or 8 bits a pixel, within
 // the limits every reader keeps.
@@ -24,13 +22,10 @@ bool is_written_kind(const BmpHeader& header) {
 
 }  // namespace
 
-bool looks_like_bmp(ByteView bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-}
+bool looks_like_bmp(ByteView bytes) { return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
 Decoded<RgbPicture> decode_bmp_picture(ByteView bytes) {
-    if (bytes.size() < bmp_file_header_size + bmp_info_header_size ||
-        !is_written_kind(parse_bmp_header(bytes.data())))
+    if (bytes.size() < bmp_file_header_size + bmp_info_header_size || !is_written_kind(parse_bmp_header(bytes.data())))
         return Decoded<RgbPicture>::refused(msg::bmp_not_preview);
     // The pixels as the reader of every BMP decodes them; what is left to fail
     // there is the colour table or the rows the file does not hold.

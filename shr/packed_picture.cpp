@@ -117,7 +117,8 @@ Decoded<RgbPicture> decode_main_block(ByteView main, const std::optional<Block>&
 
     // Every line holds as many bytes as the master mode gives the line's pixels.
     const bool master_640 = (master_mode & scb_640_mode) != 0;
-    const std::size_t line_bytes = static_cast<std::size_t>(master_640 ? (pixels_per_line + 3) / 4 : (pixels_per_line + 1) / 2);
+    const std::size_t line_bytes =
+        static_cast<std::size_t>(master_640 ? (pixels_per_line + 3) / 4 : (pixels_per_line + 1) / 2);
     const bool any_640 = std::any_of(directory.begin(), directory.end(),
                                      [](const LineEntry& e) { return (e.control & scb_640_mode) != 0; });
     RgbPicture picture(line_pixels(line_bytes, any_640), line_count);
@@ -127,9 +128,11 @@ Decoded<RgbPicture> decode_main_block(ByteView main, const std::optional<Block>&
         const ByteView packed = cursor.take(entry.packed_length);
         if (cursor.cut_short()) return Decoded<RgbPicture>::refused(msg::apf_line_damaged);
         std::fill(line.begin(), line.end(), std::uint8_t{0});
-        if (unpack_bytes(packed, line).status != UnpackStatus::ok) return Decoded<RgbPicture>::refused(msg::apf_line_damaged);
+        if (unpack_bytes(packed, line).status != UnpackStatus::ok)
+            return Decoded<RgbPicture>::refused(msg::apf_line_damaged);
         const std::size_t table = entry.control & scb_palette_mask;
-        const std::uint8_t* palette = per_line.empty() ? nullptr : per_line.data() + static_cast<std::size_t>(y) * palette_bytes;
+        const std::uint8_t* palette =
+            per_line.empty() ? nullptr : per_line.data() + static_cast<std::size_t>(y) * palette_bytes;
         if (!palette && table >= table_count) return Decoded<RgbPicture>::refused(msg::apf_palette_missing);
         if (!palette) palette = tables.data() + table * palette_bytes;
         decode_scan_line(line.data(), line_bytes, entry.control, palette, picture, y);
@@ -150,9 +153,7 @@ Decoded<RgbPicture> decode_packed_screen(ByteView bytes) {
     return {std::move(*shown), {}};
 }
 
-bool looks_like_block_list(ByteView bytes) {
-    return block_at(bytes, 0).has_value();
-}
+bool looks_like_block_list(ByteView bytes) { return block_at(bytes, 0).has_value(); }
 
 Decoded<RgbPicture> decode_apf_picture(ByteView bytes) {
     const auto main = find_block(bytes, "MAIN");

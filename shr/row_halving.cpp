@@ -34,8 +34,7 @@ void halve_nibble_row(std::uint8_t* row) {
             std::memcpy(row + i, &out, 8);
         }
     } else {
-        for (int j = 0; j < 160; ++j)
-            row[j] = static_cast<std::uint8_t>((row[2 * j] & 0xF0) | (row[2 * j + 1] >> 4));
+        for (int j = 0; j < 160; ++j) row[j] = static_cast<std::uint8_t>((row[2 * j] & 0xF0) | (row[2 * j + 1] >> 4));
     }
 }
 

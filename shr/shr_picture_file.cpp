@@ -56,12 +56,12 @@ Decoded<RgbPicture> fixed_size(std::optional<RgbPicture> picture, std::string_vi
 // The message for a file whose content matched no kind: what its name announced.
 Decoded<RgbPicture> refusal_by_name(ByteView bytes, std::string_view name) {
     switch (kind_by_name(name)) {
-        case PictureKind::screen: return Decoded<RgbPicture>::refused(msg::picture_screen_size);
-        case PictureKind::brooks: return Decoded<RgbPicture>::refused(msg::picture_3200_size);
-        case PictureKind::packed_screen: return decode_packed_screen(bytes);
-        case PictureKind::block_picture: return decode_apf_picture(bytes);
-        case PictureKind::bmp: return decode_bmp_picture(bytes);
-        case PictureKind::unknown: break;
+    case PictureKind::screen: return Decoded<RgbPicture>::refused(msg::picture_screen_size);
+    case PictureKind::brooks: return Decoded<RgbPicture>::refused(msg::picture_3200_size);
+    case PictureKind::packed_screen: return decode_packed_screen(bytes);
+    case PictureKind::block_picture: return decode_apf_picture(bytes);
+    case PictureKind::bmp: return decode_bmp_picture(bytes);
+    case PictureKind::unknown: break;
     }
     return Decoded<RgbPicture>::refused(msg::picture_unknown_kind);
 }
@@ -149,7 +149,8 @@ void tell_captions_apart(std::vector<PictureGroup>& groups) {
             if (!shared[i]) continue;
             PictureGroup& group = groups[i];
             const std::size_t plus = group.caption.rfind('+');
-            const std::string partner = group.paths.size() > 1 && plus != std::string::npos ? group.caption.substr(plus) : "";
+            const std::string partner =
+                group.paths.size() > 1 && plus != std::string::npos ? group.caption.substr(plus) : "";
             std::string longer = tail_of(group.paths.front(), parts) + partner;
             changed = changed || longer != group.caption;
             group.caption = std::move(longer);
@@ -225,7 +226,7 @@ Decoded<RgbPicture> join_pictures(PictureGroup::Join join, std::vector<RgbPictur
                                   std::string_view first_name) {
     if (join == PictureGroup::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
     auto joined = join == PictureGroup::Join::fields ? interleave_fields(pictures[0], pictures[1])
-                                                      : stack_halves(pictures[0], pictures[1]);
+                                                     : stack_halves(pictures[0], pictures[1]);
     if (!joined) return Decoded<RgbPicture>::refused(format_message(msg::pair_size_mismatch, first_name));
     return {std::move(*joined), {}};
 }

@@ -50,7 +50,8 @@ Shown decode_group(const PictureGroup& group, const ViewLayout& layout) {
     }
     const api::DecodeResult decoded = api::decode(shown, api::DecodeOptions{layout.scale, layout.aspect});
     if (!decoded.ok()) {
-        const std::string line = decoded.messages.empty() ? std::string(msg::not_enough_memory) : decoded.messages.back().text;
+        const std::string line =
+            decoded.messages.empty() ? std::string(msg::not_enough_memory) : decoded.messages.back().text;
         return {{}, line, decoded.outcome == api::DecodeOutcome::too_large};
     }
     return {rgb_of(decoded), {}};
@@ -91,7 +92,8 @@ std::string write_shown_png(const std::vector<PictureGroup>& groups, const std::
         if (!one.problem.empty()) return one.problem;
         entries.push_back({group.caption, std::move(one.picture)});
     }
-    const RgbPicture shown = sheet ? compose_sheet(entries, std::max(2, layout.scale)) : std::move(entries.front().picture);
+    const RgbPicture shown =
+        sheet ? compose_sheet(entries, std::max(2, layout.scale)) : std::move(entries.front().picture);
     if (!write_pending_png(png_path, shown, owner)) return format_message(msg::png_write_failed, png_path);
     return {};
 }

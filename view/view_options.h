@@ -10,11 +10,11 @@ namespace tavelin {
 
 struct ViewOptions {
     std::vector<std::string> files;
-    std::string output;  // --output=out.png; empty: a name made from the first file
-    ViewLayout layout;   // --scale=N, --aspect, --sheet
+    std::string output;    // --output=out.png; empty: a name made from the first file
+    ViewLayout layout;     // --scale=N, --aspect, --sheet
     bool help = false;     // --help, or -h as the first argument
     bool version = false;  // --version
-    std::string error;   // the whole message line when an option was refused
+    std::string error;     // the whole message line when an option was refused
 };
 
 // Every argument that starts with "--" is an option; every other one a file

@@ -71,7 +71,8 @@ EMSCRIPTEN_KEEPALIVE PageView* page_view_create() { return new (std::nothrow) Pa
 EMSCRIPTEN_KEEPALIVE void page_view_destroy(PageView* view) { delete view; }
 
 // Adds a file; false when memory runs out.
-EMSCRIPTEN_KEEPALIVE int page_view_add_file(PageView* view, const char* name, const std::uint8_t* bytes, std::size_t size) {
+EMSCRIPTEN_KEEPALIVE int page_view_add_file(PageView* view, const char* name, const std::uint8_t* bytes,
+                                            std::size_t size) {
     try {
         view->files.push_back({name, std::vector<std::uint8_t>(bytes, bytes + size)});
         std::vector<std::string> names;
@@ -97,7 +98,10 @@ EMSCRIPTEN_KEEPALIVE const char* page_view_caption(const PageView* view, int pic
 // false when its files do not decode. The pixels stay until the next call.
 EMSCRIPTEN_KEEPALIVE int page_view_draw(PageView* view, int picture, int scale) {
     try {
-        view->drawn = decode_group(*view, view->groups.at(static_cast<std::size_t>(picture)), scale < 1 ? 1 : scale > 4 ? 4 : scale);
+        view->drawn = decode_group(*view, view->groups.at(static_cast<std::size_t>(picture)),
+                                   scale < 1   ? 1
+                                   : scale > 4 ? 4
+                                               : scale);
         return view->drawn.ok() ? 1 : 0;
     } catch (const std::exception&) {
         view->drawn = {};

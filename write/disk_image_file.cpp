@@ -51,7 +51,8 @@ bool has_two_img_magic(const std::vector<std::uint8_t>& bytes) {
 bool is_two_img_name(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".2mg";
 }
 
@@ -69,7 +70,8 @@ ReadImage disk_image_of(std::vector<std::uint8_t> bytes) {
         // Some images leave the length of the blocks 0 and give their count alone.
         std::size_t length = get_le32(bytes.data() + 28);
         if (length == 0) length = std::size_t{get_le32(bytes.data() + 20)} * prodos_block_bytes;
-        if (get_le32(bytes.data() + 12) != prodos_order) return {std::nullopt, "a .2mg image not in ProDOS block order"};
+        if (get_le32(bytes.data() + 12) != prodos_order)
+            return {std::nullopt, "a .2mg image not in ProDOS block order"};
         locked = (get_le32(bytes.data() + 16) & two_img_locked) != 0;
         if (offset < two_img_header_bytes || offset > bytes.size() || length > bytes.size() - offset)
             return {std::nullopt, "damaged: its .2mg header does not fit the file"};

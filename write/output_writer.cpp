@@ -140,7 +140,8 @@ void put_packed_preview(const PreviewFile& preview, Put put) {
     const PackedPixelBytes shown = packed_pixel_bytes(preview.colors);
     const auto make_row = [&](std::size_t r, std::uint8_t* row) {
         const std::uint8_t* line = preview.lines.data() + r * PreviewFile::line_bytes;
-        for (std::size_t j = 0; j < PreviewFile::line_bytes; ++j, row += 12) std::memcpy(row, shown[line[j]].data(), 12);
+        for (std::size_t j = 0; j < PreviewFile::line_bytes; ++j, row += 12)
+            std::memcpy(row, shown[line[j]].data(), 12);
     };
     put_rows_in_blocks(preview.lines.size() / PreviewFile::line_bytes, std::size_t{PreviewFile::width} * 3, make_row,
                        put);
@@ -204,7 +205,8 @@ Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
     if (!work.outcome.ok()) return work.outcome;
     for (const OutputFile& f : work.files) {
         run.captured_outputs->push_back(
-            CapturedFile{path_of(run.names, f.kind), f.content ? run_file_bytes(*f.content, run.format) : std::vector<std::uint8_t>{}});
+            CapturedFile{path_of(run.names, f.kind),
+                         f.content ? run_file_bytes(*f.content, run.format) : std::vector<std::uint8_t>{}});
         run.created_outputs.push_back(path_of(run.names, f.kind));
     }
     for (const std::string& line : work.lines) run.out << line;
@@ -256,7 +258,8 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
         if (const std::vector<std::uint8_t> packed = formatted_bytes(*f.content, run.format); !packed.empty())
             file->write_all(packed.data(), packed.size());
         else if (!ahead || !ahead->written)
-            for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
+            for_each_piece(*f.content,
+                           [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
         if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
     }
     if (!work.outcome.ok()) return failed(work.outcome);  // what was begun is removed
@@ -274,8 +277,7 @@ BrooksPreviewShape::BrooksPreviewShape(const BrooksPreviewFile& preview)
 // A preview shows at most two fields of 200 lines.
 static_assert(BrooksPreviewAhead::most_blocks * preview_block_rows >= 2 * 200);
 
-BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made,
-                                       std::size_t rows_a_line)
+BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made, std::size_t rows_a_line)
     : shape_(shape),
       lines_(made),
       rows_a_line_(rows_a_line),

@@ -29,8 +29,8 @@ constexpr std::size_t max_outputs = 64 * 24;
 // plan, to be reported by report_leftovers and then forgotten.
 enum class Leftover : std::uint8_t {
     none,
-    not_removed,     // leftover_path could not be removed
-    not_put_back,    // leftover_path keeps the earlier file of final_path
+    not_removed,   // leftover_path could not be removed
+    not_put_back,  // leftover_path keeps the earlier file of final_path
 };
 
 struct Output {
@@ -108,7 +108,8 @@ std::vector<std::size_t> slots_in_order(std::uint64_t owner) {
     used.reserve(slots_bound);
     for (std::size_t i = 0; i < slots_bound; ++i)
         if (owned_by(outputs[i], owner)) used.push_back(i);
-    std::sort(used.begin(), used.end(), [](std::size_t a, std::size_t b) { return outputs[a].order < outputs[b].order; });
+    std::sort(used.begin(), used.end(),
+              [](std::size_t a, std::size_t b) { return outputs[a].order < outputs[b].order; });
     return used;
 }
 
@@ -290,7 +291,8 @@ bool commit_pending_outputs(std::uint64_t owner) {
     auto hold = lock_unless_interrupted();
     // Every allocation comes first: once renaming starts nothing may throw.
     const std::vector<std::size_t> order = slots_in_order(owner);
-    for (const std::size_t slot : order) outputs[slot].backup_path = outputs[slot].final_path + "." + unique_tag(12) + ".old";
+    for (const std::size_t slot : order)
+        outputs[slot].backup_path = outputs[slot].final_path + "." + unique_tag(12) + ".old";
     std::vector<Placed> placed;
     placed.reserve(order.size());
 
@@ -333,8 +335,7 @@ void report_leftovers(std::uint64_t owner, std::ostream& err) {
         const std::string reason = std::generic_category().message(o.leftover_error);
         if (o.leftover == Leftover::not_removed)
             err << format_message(msg::leftover_not_removed, o.leftover_path, reason);
-        else
-            err << format_message(msg::leftover_not_put_back, {o.final_path, o.leftover_path, reason});
+        else err << format_message(msg::leftover_not_put_back, {o.final_path, o.leftover_path, reason});
         o.leftover = Leftover::none;
     }
     shrink_bound();

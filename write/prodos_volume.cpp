@@ -16,7 +16,7 @@ constexpr std::size_t first_entry = 4;  // after the block links
 constexpr std::uint16_t first_bitmap_block = 6;
 constexpr std::size_t blocks_a_bitmap_block = prodos_block_bytes * 8;
 constexpr std::size_t most_blocks = 65535;
-constexpr std::size_t least_blocks = 7;  // boot, directory, one bitmap block
+constexpr std::size_t least_blocks = 7;     // boot, directory, one bitmap block
 constexpr std::uint8_t file_access = 0xE3;  // destroy, rename, backup, write, read
 constexpr std::uint8_t folder_access = 0xC3;
 constexpr std::uint8_t folder_file_type = 0x0F;
@@ -57,7 +57,9 @@ bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Data blocks of a file of this size (at least one: an empty file has its key block).
-std::size_t data_blocks(std::size_t size) { return std::max<std::size_t>(1, (size + prodos_block_bytes - 1) / prodos_block_bytes); }
+std::size_t data_blocks(std::size_t size) {
+    return std::max<std::size_t>(1, (size + prodos_block_bytes - 1) / prodos_block_bytes);
+}
 
 // Calls visit(offset) for the offset of every entry slot of the directory
 // whose blocks run from key (the header's slot left out); stops when visit
@@ -243,7 +245,8 @@ void ProdosVolume::free_file_blocks(const std::uint8_t* entry) {
     if (storage == 2) free_index(key);
     if (storage == 3) {
         for (std::size_t i = 0; i < 128; ++i)
-            if (const auto b = static_cast<std::uint16_t>(block(key)[i] | block(key)[256 + i] << 8); b != 0) free_index(b);
+            if (const auto b = static_cast<std::uint16_t>(block(key)[i] | block(key)[256 + i] << 8); b != 0)
+                free_index(b);
         mark(key, true);
     }
 }
@@ -255,7 +258,8 @@ std::optional<std::uint16_t> ProdosVolume::write_data(const std::vector<std::uin
     const auto data_block = [&](std::size_t n) {
         const std::uint16_t b = *allocate();
         const std::size_t start = n * prodos_block_bytes;
-        if (start < data.size()) std::memcpy(block(b), data.data() + start, std::min(prodos_block_bytes, data.size() - start));
+        if (start < data.size())
+            std::memcpy(block(b), data.data() + start, std::min(prodos_block_bytes, data.size() - start));
         return b;
     };
     const auto put_pointer = [&](std::uint16_t index, std::size_t i, std::uint16_t b) {
@@ -384,7 +388,8 @@ public:
         if (storage == 3) {
             if (!claim(key)) return false;
             for (std::size_t i = 0; i < 128; ++i)
-                if (const std::size_t b = at(key)[i] | at(key)[256 + i] << 8; b != 0 && !claim_index(b, 256)) return false;
+                if (const std::size_t b = at(key)[i] | at(key)[256 + i] << 8; b != 0 && !claim_index(b, 256))
+                    return false;
             return true;
         }
         if (storage == 5) {  // a file with two forks: each a seedling, sapling or tree
@@ -404,7 +409,8 @@ public:
         if (key == 0) return fail("a folder without blocks");
         std::size_t count = 0;
         bool ok = true;
-        for (std::size_t block = key, previous = 0; block != 0 && ok; previous = block, block = get_le16(at(block) + 2)) {
+        for (std::size_t block = key, previous = 0; block != 0 && ok;
+             previous = block, block = get_le16(at(block) + 2)) {
             if (!claim(block)) return false;
             if (get_le16(at(block)) != previous) return fail("a directory's blocks badly linked");
             for (std::size_t s = 0; s < entries_per_block && ok; ++s) {
@@ -451,8 +457,9 @@ ProdosVolume::Opened ProdosVolume::open(std::vector<std::uint8_t> bytes) {
         return {std::nullopt, "not a ProDOS disk image"};
     const std::uint8_t* header = bytes.data() + volume_key_block * prodos_block_bytes + first_entry;
     const std::string name = name_of(header);
-    if (header[at::storage_and_length] >> 4 != 0xF || !is_prodos_name(name) || header[at::entry_length] != entry_bytes ||
-        header[at::entries_a_block] != entries_per_block || get_le16(header - first_entry) != 0)
+    if (header[at::storage_and_length] >> 4 != 0xF || !is_prodos_name(name) ||
+        header[at::entry_length] != entry_bytes || header[at::entries_a_block] != entries_per_block ||
+        get_le16(header - first_entry) != 0)
         return {std::nullopt, "not a ProDOS disk image"};
     if (get_le16(header + at::total_blocks) != total) return {std::nullopt, "damaged: its size is not the volume's"};
     const std::size_t bitmap = get_le16(header + at::bitmap_block);
@@ -464,7 +471,8 @@ ProdosVolume::Opened ProdosVolume::open(std::vector<std::uint8_t> bytes) {
     if (!ok) return {std::nullopt, "damaged: " + check.problem()};
     ProdosVolume volume(std::move(bytes));
     for (std::size_t n = 1; n < total; ++n)
-        if (check.claimed()[n] && volume.is_free(n)) return {std::nullopt, "damaged: its bitmap calls a block in use free"};
+        if (check.claimed()[n] && volume.is_free(n))
+            return {std::nullopt, "damaged: its bitmap calls a block in use free"};
     return {std::move(volume), {}};
 }
 

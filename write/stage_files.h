@@ -107,8 +107,8 @@ struct StageWork {
 
     StageWork() = default;
     // A stage that stops before any file.
-    StageWork(Outcome why) : outcome(why) {}             // NOLINT
-    StageWork(ConversionResult why) : outcome(why) {}    // NOLINT
+    StageWork(Outcome why) : outcome(why) {}           // NOLINT
+    StageWork(ConversionResult why) : outcome(why) {}  // NOLINT
 
     void add(FileKind kind, FileContent content) { files.push_back(OutputFile{kind, std::move(content)}); }
     void line(std::string text) { lines.push_back(std::move(text)); }

@@ -89,7 +89,9 @@ struct BrooksRows {
 class BrooksRowReader {
 public:
     BrooksRowReader(const ConversionRun& run, const BmpHeader& header, BmpReader& reader, std::int16_t row_size)
-        : merge_(merge_of(header, run.settings.brooks_merge)), reader_(reader), row_size_(row_size),
+        : merge_(merge_of(header, run.settings.brooks_merge)),
+          reader_(reader),
+          row_size_(row_size),
           row_bytes_(static_cast<std::size_t>(row_size)),
           snapping_((row_size == 960 || row_size == 1920) && run.settings.ega_snap) {}
 

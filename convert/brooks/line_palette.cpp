@@ -69,8 +69,7 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
 // Calls visit(x, colour) for the 320 output pixels of a row, red, green and
 // blue, with the row's layout settled once rather than for every pixel.
 template <typename Visit>
-void for_each_line_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                         Visit visit) {
+void for_each_line_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, Visit visit) {
     const bool wide = brooks_row_is_wide(row_size);
     if (row_size == 960 || row_size == 1920) {
         const std::size_t step = wide ? 6 : 3;
@@ -99,8 +98,8 @@ ClampTable clamp_table(const ConversionSettings& settings) {
 }
 
 // Finds an already clamped colour in the line's list or appends it.
-inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings,
-                                       BrooksColor color, BrooksColor source) {
+inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                                       BrooksColor source) {
     // Channels are 4-bit levels here, so the colour names its slot.
     std::uint32_t& slot = state.entry_slots[slot_of(color)];
     if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
@@ -224,13 +223,10 @@ public:
 
     [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
         switch (settings_.brooks_match) {
-        case MatchMethod::brightness:
-            return match_by_brightness(entry);
-        case MatchMethod::levels:
-            return match_by_levels(entry);
+        case MatchMethod::brightness: return match_by_brightness(entry);
+        case MatchMethod::levels: return match_by_levels(entry);
         case MatchMethod::none:
-        case MatchMethod::previous_pixel:
-            break;
+        case MatchMethod::previous_pixel: break;
         }
         return 0;
     }
@@ -249,7 +245,8 @@ private:
             const std::size_t count = value_counts_[ch];
             std::array<ChosenSet, 16> of_class{};
             for (std::size_t k = 0; k < count; ++k)
-                of_class[classes[values[k]]] = static_cast<ChosenSet>(of_class[classes[values[k]]] | value_sets_[ch][values[k]]);
+                of_class[classes[values[k]]] =
+                    static_cast<ChosenSet>(of_class[classes[values[k]]] | value_sets_[ch][values[k]]);
             for (std::size_t k = 0; k < count; ++k) level_sets_[row][ch][values[k]] = of_class[classes[values[k]]];
         }
         built_rows_ = static_cast<std::uint16_t>(built_rows_ | 1u << row);
@@ -290,8 +287,7 @@ private:
                 // least one agrees at this level (all three at the previous
                 // level is not among the six).
                 const ChosenSet mixed = (now.red_set | before.red_set) & (now.green_set | before.green_set) &
-                                        (now.blue_set | before.blue_set) &
-                                        (now.red_set | now.green_set | now.blue_set);
+                                        (now.blue_set | before.blue_set) & (now.red_set | now.green_set | now.blue_set);
                 if (mixed != 0) return first_of(mixed);
                 before = now;
             }
@@ -348,8 +344,7 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
         state.chosen_entries[k] = e;
         const BrooksColor c = state.line_colors[e];
         state.chosen_colors[k] = c;
-        state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16),
-                                       static_cast<std::uint8_t>(c[green] * 16),
+        state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16), static_cast<std::uint8_t>(c[green] * 16),
                                        static_cast<std::uint8_t>(c[blue] * 16)};
         if (settings.brooks_source_colors) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
@@ -384,8 +379,7 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
     for (std::size_t k = 0; k < palette_colors; ++k)
-        state.line_colors[k] =
-            settings.brooks_source_colors ? state.chosen_source_colors[k] : state.chosen_colors[k];
+        state.line_colors[k] = settings.brooks_source_colors ? state.chosen_source_colors[k] : state.chosen_colors[k];
 }
 
 void use_source_colors(BrooksLineState& state) {
@@ -402,16 +396,14 @@ void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) 
 
 void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_line) {
     for (std::size_t p = 0; p < brooks_line_bytes; ++p)
-        screen_line[p] =
-            static_cast<std::uint8_t>((state.pixel_indices[2 * p] << 4) | state.pixel_indices[2 * p + 1]);
+        screen_line[p] = static_cast<std::uint8_t>((state.pixel_indices[2 * p] << 4) | state.pixel_indices[2 * p + 1]);
 }
 
 }  // namespace
 
 bool brooks_row_is_wide(std::int16_t row_size) { return row_size == 1920 || row_size == 640; }
 
-BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                               int x) {
+BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
     return fetch_pixel(row, row_size, bmp_palette, x);
 }
 
@@ -420,13 +412,12 @@ std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSett
     return add_line_color(state, settings, color, source);
 }
 
-std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings,
-                                std::uint16_t entry) {
+std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings, std::uint16_t entry) {
     return ChosenMatcher(state, settings).match(state.line_colors[entry]);
 }
 
-void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings,
-                                const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette) {
+void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                                std::int16_t row_size, const std::uint8_t* bmp_palette) {
     clear_line_lists(state);
     state.color_uses.fill(0);
     const bool clamping = settings.brooks_black_clamp || settings.brooks_white_clamp;
@@ -512,10 +503,8 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
             BrooksColor color{};
             for (std::size_t i = 0; i < 3; ++i) color[i] = static_cast<std::uint8_t>(((q[i] >> shift) << back) & 15);
             const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
-            if (state.line_color_count > palette_colors)
-                fits = false;
-            else
-                state.pixel_indices[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(entry);
+            if (state.line_color_count > palette_colors) fits = false;
+            else state.pixel_indices[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(entry);
         }
         if (fits) break;
     }
@@ -525,10 +514,8 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
 void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
                          std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
                          std::uint8_t* line_palette) {
-    if (settings.brooks_quantize)
-        brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
-    else
-        brooks_shift_reduction(state, settings, row, row_size, bmp_palette);
+    if (settings.brooks_quantize) brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
+    else brooks_shift_reduction(state, settings, row, row_size, bmp_palette);
     put_line_palette(state, line_palette);
     put_screen_line_bytes(state, screen_line);
 }

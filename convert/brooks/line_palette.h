@@ -35,13 +35,13 @@ struct alignas(64) BrooksLineState {
     std::array<BrooksColor, brooks_line_pixels> line_colors{};         // first-appearance order
     std::array<BrooksColor, brooks_line_pixels> source_line_colors{};  // leftmost pixel's own colour
     std::uint16_t line_color_count = 0;
-    std::array<std::uint16_t, brooks_line_pixels> pixel_colors{};      // entry of each pixel
+    std::array<std::uint16_t, brooks_line_pixels> pixel_colors{};  // entry of each pixel
     std::array<std::uint16_t, brooks_line_pixels> color_uses{};
-    std::array<std::uint8_t, brooks_line_pixels> pixel_indices{};      // final index 0-15
+    std::array<std::uint8_t, brooks_line_pixels> pixel_indices{};  // final index 0-15
     std::array<BrooksColor, 16> chosen_colors{};
     std::array<BrooksColor, 16> chosen_colors_8bit{};
     std::array<BrooksColor, 16> chosen_source_colors{};
-    std::array<std::uint16_t, 16> chosen_entries{};                    // entry of chosen colour k
+    std::array<std::uint16_t, 16> chosen_entries{};  // entry of chosen colour k
     // Entry of each 4-bit colour (red << 8 | green << 4 | blue) in the line's
     // list, so that a pixel finds its colour in one step: generation << 16 |
     // entry, valid only while the generation is the line's own. Starting a
@@ -68,25 +68,23 @@ struct alignas(64) BrooksLineState {
 
 // Clamps the 4-bit colour as set, then finds it in the line's list or appends
 // it (keeping source as the entry's source colour); returns its index.
-std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSettings& settings,
-                                    BrooksColor color, BrooksColor source);
+std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
+                                    BrooksColor source);
 
 // Palette index (0-15) among the chosen colours for an entry of the line list.
-[[nodiscard]] std::uint8_t brooks_match_color(const BrooksLineState& state,
-                                              const ConversionSettings& settings, std::uint16_t entry);
+[[nodiscard]] std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings,
+                                              std::uint16_t entry);
 
 // The two reductions: fill line_colors[0..15] (the palette) and pixel_indices.
-void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings,
-                                const std::uint8_t* row, std::int16_t row_size,
-                                const std::uint8_t* bmp_palette);
-void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& settings,
-                            const std::uint8_t* row, std::int16_t row_size,
-                            const std::uint8_t* bmp_palette);
+void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                                std::int16_t row_size, const std::uint8_t* bmp_palette);
+void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                            std::int16_t row_size, const std::uint8_t* bmp_palette);
 
 // Converts one row. Writes 160 bytes to screen_line and 32 to line_palette
 // (the preview is made from these; see BrooksPreviewFile).
-void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings,
-                         const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
-                         std::uint8_t* screen_line, std::uint8_t* line_palette);
+void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                         std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
+                         std::uint8_t* line_palette);
 
 }  // namespace tavelin

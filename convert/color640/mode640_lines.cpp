@@ -128,7 +128,8 @@ bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, L
         for (std::size_t word = 0; word < 4; ++word) {
             for (std::uint64_t bits = used[word]; bits != 0; bits &= bits - 1) {
                 if (n == max_group_colors) return false;
-                group.colors[n++] = static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
+                group.colors[n++] =
+                    static_cast<std::uint8_t>(64 * word + static_cast<std::size_t>(std::countr_zero(bits)));
             }
         }
         group.count = static_cast<std::uint8_t>(n);
@@ -177,8 +178,8 @@ const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t pale
     return parts;
 }
 
-Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader& header, int rows_per_line,
-                         int packed, Plane& pixels) {
+Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader& header, int rows_per_line, int packed,
+                         Plane& pixels) {
     const std::size_t row_size = header.row_bytes();
     PackTables tables;
     PackedLines packed_lines;

@@ -41,7 +41,8 @@ void absorb_line(PaletteSlots& palette, const LineGroupColors& line) {
         while (next < 4 && palette[static_cast<std::size_t>(g * 4 + next)] != free_slot) ++next;
         for (int i = 0; i < line[static_cast<std::size_t>(g)].count; ++i)
             if (!group_has(palette, g, line[static_cast<std::size_t>(g)].colors[static_cast<std::size_t>(i)]))
-                palette[static_cast<std::size_t>(g * 4 + next++)] = line[static_cast<std::size_t>(g)].colors[static_cast<std::size_t>(i)];
+                palette[static_cast<std::size_t>(g * 4 + next++)] =
+                    line[static_cast<std::size_t>(g)].colors[static_cast<std::size_t>(i)];
     }
 }
 

@@ -23,7 +23,8 @@ void build_quantized_palette(ConversionRun& run, const ChannelCodes& codes) {
     first_of_kind.fill(unseen);
     for (std::size_t i = 0; i < 256; ++i) {
         const std::uint8_t* qi = &run.quantized_palette[4 * i];
-        std::uint16_t& first = first_of_kind[static_cast<std::size_t>((qi[0] & 15) << 8 | (qi[1] & 15) << 4 | (qi[2] & 15))];
+        std::uint16_t& first =
+            first_of_kind[static_cast<std::size_t>((qi[0] & 15) << 8 | (qi[1] & 15) << 4 | (qi[2] & 15))];
         if (first == unseen) first = static_cast<std::uint16_t>(i);
         run.canonical_color[i] = static_cast<std::uint8_t>(first);
     }

@@ -14,8 +14,8 @@ constexpr bool is_wide_row(std::size_t row_size) { return row_size == 1920 || ro
 // Sum of blue, green and red of source pixel p.
 unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, int p) {
     const auto index = static_cast<std::size_t>(p);
-    const std::uint8_t* bgr = is_true_color_row(row_size) ? row + 3 * index
-                                                          : palette.data() + bmp_color_entry_size * row[index];
+    const std::uint8_t* bgr =
+        is_true_color_row(row_size) ? row + 3 * index : palette.data() + bmp_color_entry_size * row[index];
     return static_cast<unsigned>(bgr[0]) + bgr[1] + bgr[2];
 }
 
@@ -24,7 +24,9 @@ unsigned channel_sum(const std::uint8_t* row, std::size_t row_size, const ColorT
 // them vectorises where a table lookup a pixel would not.
 constexpr std::uint32_t sixth_multiplier = 10923;  // 65536 / 6, rounded up
 constexpr unsigned sixth_shift = 16;
-constexpr std::uint8_t sixth(unsigned sum) { return static_cast<std::uint8_t>((sum * sixth_multiplier) >> sixth_shift); }
+constexpr std::uint8_t sixth(unsigned sum) {
+    return static_cast<std::uint8_t>((sum * sixth_multiplier) >> sixth_shift);
+}
 static_assert([] {
     for (unsigned sum = 0; sum <= 6 * 255; ++sum)
         if (sixth(sum) != sum / 6) return false;
@@ -87,10 +89,8 @@ void wide_true_color_greys(const std::uint8_t* row, GreyRow& greys) {
 void row_greys(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette, GreyRow& greys) {
     const bool wide = is_wide_row(row_size);
     if (is_true_color_row(row_size)) {
-        if (wide)
-            wide_true_color_greys(row, greys);
-        else
-            narrow_true_color_greys(row, greys);
+        if (wide) wide_true_color_greys(row, greys);
+        else narrow_true_color_greys(row, greys);
         return;
     }
     // The channel sum of each table entry, looked up once a pixel.
@@ -105,8 +105,8 @@ void row_greys(const std::uint8_t* row, std::size_t row_size, const ColorTable& 
 }
 
 template <typename GreyOf>
-void fill_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
-              GreyRows& rows, GreyOf value_of) {
+void fill_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette, GreyRows& rows,
+              GreyOf value_of) {
     GreyRow& target = which == RowOfLine::first ? rows.first : rows.second;
     row_greys(row, row_size, palette, target);
     for (std::size_t i = 0; i < grey_row_pixels; ++i) target[i] = value_of(target[i]);
@@ -127,13 +127,13 @@ std::uint8_t grey_of_pixel(const std::uint8_t* row, std::size_t row_size, const 
     return static_cast<std::uint8_t>(sum / 6);
 }
 
-void grey_values_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
-                        const ColorTable& palette, GreyRows& rows) {
+void grey_values_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
+                        GreyRows& rows) {
     fill_row(row_size, which, row, palette, rows, [](std::uint8_t grey) { return grey; });
 }
 
-void grey_levels_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
-                        const ColorTable& palette, GreyRows& levels) {
+void grey_levels_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
+                        GreyRows& levels) {
     fill_row(row_size, which, row, palette, levels,
              [](std::uint8_t grey) { return static_cast<std::uint8_t>(grey >> 4); });
 }

@@ -28,18 +28,18 @@ enum class RowOfLine { first = 0, second = 1 };
 // (sum of the six channel values of the two source pixels of output pixel x) / 6.
 // The row size tells the depth and width: 1920 and 960 are 24-bit rows,
 // 640 and 320 8-bit rows; 1920 and 640 are 640 pixels wide.
-[[nodiscard]] std::uint8_t grey_of_pixel(const std::uint8_t* row, std::size_t row_size,
-                                         const ColorTable& palette, int x);
+[[nodiscard]] std::uint8_t grey_of_pixel(const std::uint8_t* row, std::size_t row_size, const ColorTable& palette,
+                                         int x);
 
 // 8-bit greys of one row into rows.first or rows.second; rows.merged gets the
 // grey itself for the first row and the rounded-down average for the second.
-void grey_values_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
-                        const ColorTable& palette, GreyRows& rows);
+void grey_values_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
+                        GreyRows& rows);
 
 // The same with 4-bit levels (grey >> 4); the merged level of the second row
 // averages the two levels.
-void grey_levels_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row,
-                        const ColorTable& palette, GreyRows& levels);
+void grey_levels_of_row(std::size_t row_size, RowOfLine which, const std::uint8_t* row, const ColorTable& palette,
+                        GreyRows& levels);
 
 // Packs 320 levels (0-15) into a 160-byte 320-mode line, left pixel in the high nibble.
 void pack_level_row(const GreyRow& levels, std::uint8_t* line);

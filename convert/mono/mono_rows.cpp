@@ -62,10 +62,8 @@ void expand_in_place(std::uint8_t* row, std::size_t source_bytes,
 
 void expand_mono_row(std::uint8_t* row, int mode_width) {
     const std::size_t source_bytes = static_cast<std::size_t>(mode_width) / 8;
-    if (mode_width == 640)
-        expand_in_place(row, source_bytes, mono_640_bytes);
-    else
-        expand_in_place(row, source_bytes, mono_320_bytes);
+    if (mode_width == 640) expand_in_place(row, source_bytes, mono_640_bytes);
+    else expand_in_place(row, source_bytes, mono_320_bytes);
 }
 
 void blend_mono_rows(std::uint8_t* row, MonoRows& rows, int blend) {

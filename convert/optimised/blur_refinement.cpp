@@ -32,7 +32,9 @@ using Sym = std::array<float, 6>;
 std::array<float, taps> gaussian() {
     std::array<float, taps> g{};
     float total = 0;
-    for (int i = -radius; i <= radius; ++i) total += g[static_cast<std::size_t>(i + radius)] = std::exp(-0.5f * static_cast<float>(i) * static_cast<float>(i));
+    for (int i = -radius; i <= radius; ++i)
+        total += g[static_cast<std::size_t>(i + radius)] =
+            std::exp(-0.5f * static_cast<float>(i) * static_cast<float>(i));
     for (float& v : g) v /= total;
     return g;
 }
@@ -102,12 +104,14 @@ std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, cons
     std::array<float, 16> distance{};
     float nearest = std::numeric_limits<float>::max();
     for (int c = range.first; c < range.first + range.count; ++c) {
-        distance[static_cast<std::size_t>(c)] = std::sqrt(oklab_distance2(palette[static_cast<std::size_t>(c)].lab, own));
+        distance[static_cast<std::size_t>(c)] =
+            std::sqrt(oklab_distance2(palette[static_cast<std::size_t>(c)].lab, own));
         nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
     }
     std::uint16_t allowed = 0;
     for (int c = range.first; c < range.first + range.count; ++c)
-        if (distance[static_cast<std::size_t>(c)] <= nearest + reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+        if (distance[static_cast<std::size_t>(c)] <= nearest + reach)
+            allowed = static_cast<std::uint16_t>(allowed | 1u << c);
     return allowed;
 }
 
@@ -118,7 +122,8 @@ std::uint16_t plausible_mixes(const Palette16& palette, EntryRange range, const 
     float nearest = std::numeric_limits<float>::max();
     for (int c = range.first; c < range.first + range.count; ++c) {
         const LinearRgb& v = palette[static_cast<std::size_t>(c)].linear;
-        const Oklab mixed = oklab_of_linear({0.5f * (v.r + partner.r), 0.5f * (v.g + partner.g), 0.5f * (v.b + partner.b)});
+        const Oklab mixed =
+            oklab_of_linear({0.5f * (v.r + partner.r), 0.5f * (v.g + partner.g), 0.5f * (v.b + partner.b)});
         distance[static_cast<std::size_t>(c)] = std::sqrt(oklab_distance2(mixed, own));
         nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
     }
@@ -236,7 +241,8 @@ bool Refinement::pixel_pass() {
         if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
         const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
         for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             if (shows_kept(at, palette)) continue;
             Vec slope{};
             each_in_window(x, y, [&](std::size_t k, float w) {
@@ -266,22 +272,27 @@ bool Refinement::pixel_pass() {
                 }
             }
             if (palettes.smooth_fidelity > 0 && field.smooth[at])
-                for (std::size_t c = 0; c < 16; ++c) cost[c] += palettes.smooth_fidelity * oklab_distance2(palette[c].lab, source_lab[at]);
+                for (std::size_t c = 0; c < 16; ++c)
+                    cost[c] += palettes.smooth_fidelity * oklab_distance2(palette[c].lab, source_lab[at]);
             const EntryRange range = entries_for(palettes.mode640, x);
             if (palettes.pair_contrast > 0) {
                 // The other column of the pixel's pair: far colours side by side are seen as a stripe.
                 const Oklab& partner = palette[indices[at ^ 1]].lab;
                 for (int c = range.first; c < range.first + range.count; ++c)
-                    cost[static_cast<std::size_t>(c)] += palettes.pair_contrast * oklab_distance2(palette[static_cast<std::size_t>(c)].lab, partner);
+                    cost[static_cast<std::size_t>(c)] +=
+                        palettes.pair_contrast * oklab_distance2(palette[static_cast<std::size_t>(c)].lab, partner);
             }
             // A 640-mode column has four colours: it needs all of them, but
             // where a pair is seen as one pixel, its mix is held near the source as a 320-mode pixel is.
             const std::uint16_t allowed =
-                !palettes.mode640       ? plausible_entries(palette, range, source_lab[at], field.smooth[at] ? palettes.smooth_reach : plausible_reach)
-                : palettes.seen_as_pairs ? plausible_mixes(palette, range, palette[indices[at ^ 1]].linear, source_lab[at])
-                                         : std::uint16_t{0xFFFF};
+                !palettes.mode640 ? plausible_entries(palette, range, source_lab[at],
+                                                      field.smooth[at] ? palettes.smooth_reach : plausible_reach)
+                : palettes.seen_as_pairs
+                    ? plausible_mixes(palette, range, palette[indices[at ^ 1]].linear, source_lab[at])
+                    : std::uint16_t{0xFFFF};
             int best = indices[at];
-            float best_cost = (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
+            float best_cost =
+                (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
             for (int c = range.first; c < range.first + range.count; ++c)
                 if ((allowed >> c & 1) && cost[static_cast<std::size_t>(c)] < best_cost) {
                     best_cost = cost[static_cast<std::size_t>(c)];
@@ -328,7 +339,8 @@ void Refinement::entry_pass() {
         const std::size_t n = palette_of_line[static_cast<std::size_t>(y)];
         if (frozen[n]) continue;
         for (int x = 0; x < width; ++x) {
-            const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t k =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             users[n][indices[k]].push_back(k);
             if (shows_kept(k, *distinct[n])) held[n][indices[k]] = true;
         }
@@ -352,7 +364,8 @@ void Refinement::entry_pass() {
             if (pixels.empty() || held[n][static_cast<std::size_t>(c)] || (tied && held[n][twin])) continue;
             touched.clear();
             for (const std::size_t p : pixels) {
-                const int y = static_cast<int>(p / static_cast<std::size_t>(width)), x = static_cast<int>(p % static_cast<std::size_t>(width));
+                const int y = static_cast<int>(p / static_cast<std::size_t>(width)),
+                          x = static_cast<int>(p % static_cast<std::size_t>(width));
                 each_in_window(x, y, [&](std::size_t k, float w) {
                     if (spread[k] == 0.0f) touched.push_back(k);
                     spread[k] += w;
@@ -383,8 +396,10 @@ void Refinement::entry_pass() {
             };
             for (const std::size_t k : touched) {
                 const float b = spread[k];
-                for (int q = 0; q < 3; ++q) grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
-                for (int q = 0; q < 6; ++q) h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
+                for (int q = 0; q < 3; ++q)
+                    grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
+                for (int q = 0; q < 6; ++q)
+                    h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
             }
             // 640 mode's pairs weigh the lines' lightness in their refit too (see line_lightness.h).
             const LineLightness::Together lines =
@@ -392,23 +407,27 @@ void Refinement::entry_pass() {
             auto change = [&](const Vec& d) {
                 const Vec hd = times(h, d);
                 const float dy = luminance_of({d[0], d[1], d[2]});
-                return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] + d[2] * hd[2] +
-                       2 * dy * lines.first + dy * dy * lines.second;
+                return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] +
+                       d[2] * hd[2] + 2 * dy * lines.first + dy * dy * lines.second;
             };
             const ShownColor& old = palette[static_cast<std::size_t>(c)];
             const Rgb12 w = old.word;
             int best_word = w;
             float best_change = -1e-7f;
-            const bool grey = palettes.greys_stay_grey && ((w >> 8) & 15) == ((w >> 4) & 15) && ((w >> 4) & 15) == (w & 15);
+            const bool grey =
+                palettes.greys_stay_grey && ((w >> 8) & 15) == ((w >> 4) & 15) && ((w >> 4) & 15) == (w & 15);
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dg = -1; dg <= 1; ++dg)
                     for (int db = -1; db <= 1; ++db) {
                         const int r = ((w >> 8) & 15) + dr, gg = ((w >> 4) & 15) + dg, bb = (w & 15) + db;
                         if (grey && (dr != dg || dg != db)) continue;
-                        if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || gg < 0 || gg > 15 || bb < 0 || bb > 15) continue;
+                        if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || gg < 0 || gg > 15 || bb < 0 ||
+                            bb > 15)
+                            continue;
                         const int word = (r << 8) | (gg << 4) | bb;
                         const ShownColor to = shown_color(static_cast<Rgb12>(word));
-                        const float cost = change({to.linear.r - old.linear.r, to.linear.g - old.linear.g, to.linear.b - old.linear.b}) +
+                        const float cost = change({to.linear.r - old.linear.r, to.linear.g - old.linear.g,
+                                                   to.linear.b - old.linear.b}) +
                                            plain(to.lab, old.lab);
                         if (cost < best_change) {
                             best_change = cost;
@@ -422,7 +441,8 @@ void Refinement::entry_pass() {
                 if (lightness)
                     for (const std::size_t p : pixels)
                         lightness->change(static_cast<int>(p % static_cast<std::size_t>(width)),
-                                          static_cast<int>(p / static_cast<std::size_t>(width)), luminance_of({d[0], d[1], d[2]}));
+                                          static_cast<int>(p / static_cast<std::size_t>(width)),
+                                          luminance_of({d[0], d[1], d[2]}));
                 palette[static_cast<std::size_t>(c)] = to;
                 if (tied) palette[twin] = to;
             }
@@ -444,8 +464,8 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
     }
 }
 
-void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes,
-                            std::vector<std::uint8_t>& indices, int passes) {
+void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
+                            int passes) {
     if (std::all_of(palettes.fixed.begin(), palettes.fixed.end(), [](bool f) { return f; })) return;
     Refinement refinement(field, palettes, indices);
     for (int pass = 0; pass < passes; ++pass) refinement.entry_pass();

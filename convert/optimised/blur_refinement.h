@@ -82,22 +82,22 @@ inline constexpr float line_smooth_refit_fidelity = 0.12f;
 inline constexpr float screen_smooth_fidelity = 0.01f;
 
 struct LinePalettes {
-    std::vector<Palette16*> of_line;       // the palette each line's pixels choose from (200)
-    std::vector<bool> fixed;                // lines shown exactly: left as they are
-    bool mode640 = false;                   // each pixel chooses among its column's four entries
-    int entry_passes = 0;                   // passes after which the palettes' entries are refitted too
-    float line_lightness = 0;               // weight of each line's and column's own lightness (0: not weighed)
-    float column_share = 1.0f;              // the columns' part of that weight against the lines'
-    bool greys_stay_grey = false;           // a grey entry is refitted only to another grey (a tint
-                                            // beside the greys of a ramp shows at once)
-    float pair_contrast = 0;                // 640 mode: weight of the squared Oklab distance between a pixel
-                                            // pair's two columns (0: not weighed)
-    bool seen_as_pairs = false;             // 640 mode: a pixel pair is seen as one pixel, the mix of its
-                                            // columns, and held near the source as a 320-mode pixel is
-    bool tie_pairs = false;                 // 640 mode: an entry of the even pairs' columns and the one in its
-                                            // place in the odd pairs' move together while they are one colour
-    float smooth_reach = 0.15f;             // the plausible reach (blur_refinement.cpp) of smooth pixels
-    float smooth_fidelity = 0;              // weight of a smooth pixel's own (unblurred) error
+    std::vector<Palette16*> of_line;             // the palette each line's pixels choose from (200)
+    std::vector<bool> fixed;                     // lines shown exactly: left as they are
+    bool mode640 = false;                        // each pixel chooses among its column's four entries
+    int entry_passes = 0;                        // passes after which the palettes' entries are refitted too
+    float line_lightness = 0;                    // weight of each line's and column's own lightness (0: not weighed)
+    float column_share = 1.0f;                   // the columns' part of that weight against the lines'
+    bool greys_stay_grey = false;                // a grey entry is refitted only to another grey (a tint
+                                                 // beside the greys of a ramp shows at once)
+    float pair_contrast = 0;                     // 640 mode: weight of the squared Oklab distance between a pixel
+                                                 // pair's two columns (0: not weighed)
+    bool seen_as_pairs = false;                  // 640 mode: a pixel pair is seen as one pixel, the mix of its
+                                                 // columns, and held near the source as a 320-mode pixel is
+    bool tie_pairs = false;                      // 640 mode: an entry of the even pairs' columns and the one in its
+                                                 // place in the odd pairs' move together while they are one colour
+    float smooth_reach = 0.15f;                  // the plausible reach (blur_refinement.cpp) of smooth pixels
+    float smooth_fidelity = 0;                   // weight of a smooth pixel's own (unblurred) error
     std::optional<float> smooth_refit_fidelity;  // the same in the entry refit (absent: smooth_fidelity)
 };
 
@@ -108,7 +108,7 @@ void refine_for_blur(const ScreenField& field, const LinePalettes& palettes, std
 // Only the palette entries are refitted to the pixels as they are, over the
 // given passes (each moves an entry at most one step a channel): a dither
 // whose pattern is its own (ordered, none) keeps it.
-void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes,
-                            std::vector<std::uint8_t>& indices, int passes);
+void refit_entries_for_blur(const ScreenField& field, const LinePalettes& palettes, std::vector<std::uint8_t>& indices,
+                            int passes);
 
 }  // namespace tavelin

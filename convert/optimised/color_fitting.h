@@ -16,8 +16,8 @@ struct WeightedColor {
 };
 
 // k centres fitted to samples; start may hold fewer than k (or none).
-[[nodiscard]] std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k,
-                                             std::vector<Oklab> start, int iterations);
+[[nodiscard]] std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k, std::vector<Oklab> start,
+                                             int iterations);
 
 // Index of the centre nearest to c among centres[first, first + count).
 [[nodiscard]] int nearest_centre(const Oklab& c, const Oklab* centres, int first, int count);

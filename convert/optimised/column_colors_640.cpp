@@ -20,7 +20,9 @@ constexpr float stripe_weight = 0.05f;
 // Kept colours put into every column (each takes one of the column's four).
 constexpr std::size_t kept_most = 2;
 
-LinearRgb mix(const LinearRgb& p, const LinearRgb& q) { return {0.5f * (p.r + q.r), 0.5f * (p.g + q.g), 0.5f * (p.b + q.b)}; }
+LinearRgb mix(const LinearRgb& p, const LinearRgb& q) {
+    return {0.5f * (p.r + q.r), 0.5f * (p.g + q.g), 0.5f * (p.b + q.b)};
+}
 
 float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
@@ -78,7 +80,8 @@ void share_colours(ColumnColors& colors) {
         auto& own = colors.column[c];
         const auto& partner = colors.column[1 - c];
         for (std::size_t i = 1; i < 4; ++i) {
-            if (std::none_of(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(i), [&](const LinearRgb& o) { return same_word(o, own[i]); }))
+            if (std::none_of(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(i),
+                             [&](const LinearRgb& o) { return same_word(o, own[i]); }))
                 continue;
             const auto missing = std::find_if(partner.begin(), partner.end(), [&](const LinearRgb& p) {
                 return std::none_of(own.begin(), own.end(), [&](const LinearRgb& o) { return same_word(o, p); });

@@ -19,9 +19,9 @@ struct Tap {
 // The kernels, for a scan running to the right; dy 0 taps stay in the line.
 const std::vector<Tap>& kernel(Dither dither) {
     static const std::vector<Tap> floyd{{1, 0, 7 / 16.f}, {-1, 1, 3 / 16.f}, {0, 1, 5 / 16.f}, {1, 1, 1 / 16.f}};
-    static const std::vector<Tap> sierra{{1, 0, 5 / 32.f},  {2, 0, 3 / 32.f},  {-2, 1, 2 / 32.f}, {-1, 1, 4 / 32.f},
-                                         {0, 1, 5 / 32.f},  {1, 1, 4 / 32.f},  {2, 1, 2 / 32.f},  {-1, 2, 2 / 32.f},
-                                         {0, 2, 3 / 32.f},  {1, 2, 2 / 32.f}};
+    static const std::vector<Tap> sierra{{1, 0, 5 / 32.f}, {2, 0, 3 / 32.f}, {-2, 1, 2 / 32.f}, {-1, 1, 4 / 32.f},
+                                         {0, 1, 5 / 32.f}, {1, 1, 4 / 32.f}, {2, 1, 2 / 32.f},  {-1, 2, 2 / 32.f},
+                                         {0, 2, 3 / 32.f}, {1, 2, 2 / 32.f}};
     static const std::vector<Tap> atkinson{{1, 0, 1 / 8.f}, {2, 0, 1 / 8.f}, {-1, 1, 1 / 8.f},
                                            {0, 1, 1 / 8.f}, {1, 1, 1 / 8.f}, {0, 2, 1 / 8.f}};
     static const std::vector<Tap> none;
@@ -71,7 +71,8 @@ std::uint16_t near_entries(const Palette16& palette, EntryRange range, const Lin
                                         std::sqrt(oklab_distance2(lab, palette[static_cast<std::size_t>(i)].lab)));
     std::uint16_t near = 0;
     for (int i = range.first; i < range.first + range.count; ++i)
-        if (distance[static_cast<std::size_t>(i)] <= nearest + smooth_reach) near = static_cast<std::uint16_t>(near | 1u << i);
+        if (distance[static_cast<std::size_t>(i)] <= nearest + smooth_reach)
+            near = static_cast<std::uint16_t>(near | 1u << i);
     return near;
 }
 
@@ -99,8 +100,7 @@ void add_scaled(LinearRgb& to, const LinearRgb& error, float weight) {
 
 }  // namespace
 
-LineDitherer::LineDitherer(Dither dither, int width, bool mode640)
-    : dither_(dither), width_(width), mode640_(mode640) {
+LineDitherer::LineDitherer(Dither dither, int width, bool mode640) : dither_(dither), width_(width), mode640_(mode640) {
     const auto columns = static_cast<std::size_t>(width);
     for (auto& row : carried_) row.assign(columns, {});
     for (auto& row : pending_) row.assign(columns, {});
@@ -115,9 +115,9 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
     }
 }
 
-void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette,
-                          std::uint8_t* indices, const std::uint8_t* keep, const int* exact,
-                          const EntryPenalty* penalty, const LinearRgb* source, const std::uint8_t* smooth) {
+void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
+                          const std::uint8_t* keep, const int* exact, const EntryPenalty* penalty,
+                          const LinearRgb* source, const std::uint8_t* smooth) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
     std::vector<LinearRgb> ahead(carried_[0].size(), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
@@ -138,8 +138,9 @@ void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Pa
         want = {clamp01(want.r), clamp01(want.g), clamp01(want.b)};
         Oklab lab = oklab_of_linear(want);
         if (dither_ == Dither::ordered)
-            lab.l += (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -
-                     ordered_spread / 2;
+            lab.l +=
+                (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -
+                ordered_spread / 2;
         const EntryRange range = entries_for(mode640_, x);
         const int chosen = smooth && smooth[at]
                                ? nearest_entry(lab, palette, range, penalty, near_entries(palette, range, source[at]))

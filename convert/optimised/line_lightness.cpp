@@ -80,7 +80,8 @@ LineLightness::Together LineLightness::together(const std::vector<std::size_t>& 
     }
     touched_.clear();
     for (const std::size_t p : pixels) {
-        const int x = static_cast<int>(p % static_cast<std::size_t>(width_)), y = static_cast<int>(p / static_cast<std::size_t>(width_));
+        const int x = static_cast<int>(p % static_cast<std::size_t>(width_)),
+                  y = static_cast<int>(p / static_cast<std::size_t>(width_));
         each_tap(x, y, true, [&](std::size_t k, float t) {
             if (spread_along_[k] == 0.0f && spread_down_[k] == 0.0f) touched_.push_back(k);
             spread_along_[k] += t;

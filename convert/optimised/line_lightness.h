@@ -58,8 +58,8 @@ private:
     int width_, height_;
     float column_share_;
     std::array<float, 2 * reach + 1> taps_{};
-    std::vector<float> weight_;             // strength times the eye's weight of a luminance step, squared
-    std::vector<float> along_, down_;       // each line's (column's) smoothed error less its neighbours' mean
+    std::vector<float> weight_;        // strength times the eye's weight of a luminance step, squared
+    std::vector<float> along_, down_;  // each line's (column's) smoothed error less its neighbours' mean
     std::vector<float> curvature_;
     std::vector<float> spread_along_, spread_down_;  // scratch for together(), zero between calls
     std::vector<std::size_t> touched_;

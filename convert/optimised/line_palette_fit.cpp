@@ -53,8 +53,12 @@ void serving(const std::vector<Oklab>& centres, std::size_t k, const std::vector
 // partners would be tints, seen at once among greys.
 Rgb12 partner_of(const Oklab& want, const ShownColor& shown, float nearness) {
     const LinearRgb w = linear_of_oklab(want);
-    auto across = [](float wv, float sv) { const float v = 2 * wv - sv; return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
-    const Rgb12 mirror = nearest_rgb12({across(w.r, shown.linear.r), across(w.g, shown.linear.g), across(w.b, shown.linear.b)});
+    auto across = [](float wv, float sv) {
+        const float v = 2 * wv - sv;
+        return v < 0 ? 0.0f : (v > 1 ? 1.0f : v);
+    };
+    const Rgb12 mirror =
+        nearest_rgb12({across(w.r, shown.linear.r), across(w.g, shown.linear.g), across(w.b, shown.linear.b)});
     constexpr float neutral = 0.01f;  // chroma in Oklab
     if (nearness <= 0 || want.a * want.a + want.b * want.b < neutral * neutral) return mirror;
     // A partner steps each channel only toward want (a grey's partners stay grey).
@@ -67,14 +71,16 @@ Rgb12 partner_of(const Oklab& want, const ShownColor& shown, float nearness) {
             for (int db = -1; db <= 1; ++db) {
                 const int r = ((s >> 8) & 15) + dr, g = ((s >> 4) & 15) + dg, b = (s & 15) + db;
                 if ((dr == 0 && dg == 0 && db == 0) || r < 0 || r > 15 || g < 0 || g > 15 || b < 0 || b > 15) continue;
-                if (!toward(dr, w.r - shown.linear.r) || !toward(dg, w.g - shown.linear.g) || !toward(db, w.b - shown.linear.b))
+                if (!toward(dr, w.r - shown.linear.r) || !toward(dg, w.g - shown.linear.g) ||
+                    !toward(db, w.b - shown.linear.b))
                     continue;
                 const ShownColor& p = shown_color(static_cast<Rgb12>((r << 8) | (g << 4) | b));
                 // The point of the segment from shown to p nearest want.
                 const float sx = shown.lab.l, sy = shown.lab.a, sz = shown.lab.b;
                 const float ux = p.lab.l - sx, uy = p.lab.a - sy, uz = p.lab.b - sz;
                 const float length2 = ux * ux + uy * uy + uz * uz;
-                const float t = std::min(1.0f, ((want.l - sx) * ux + (want.a - sy) * uy + (want.b - sz) * uz) / length2);
+                const float t =
+                    std::min(1.0f, ((want.l - sx) * ux + (want.a - sy) * uy + (want.b - sz) * uz) / length2);
                 if (t <= 0) continue;  // mixes with shown lead away from want
                 const Oklab mix{sx + t * ux, sy + t * uy, sz + t * uz};
                 const float cost = oklab_distance2(mix, want) + nearness * t * oklab_distance2(p.lab, want);
@@ -168,7 +174,8 @@ void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept) {
         }
         std::size_t nearest = 16;
         for (std::size_t i = 0; i < 16; ++i)
-            if (!pinned[i] && (nearest == 16 || oklab_distance2(palette[i].lab, want.lab) < oklab_distance2(palette[nearest].lab, want.lab)))
+            if (!pinned[i] && (nearest == 16 || oklab_distance2(palette[i].lab, want.lab) <
+                                                    oklab_distance2(palette[nearest].lab, want.lab)))
                 nearest = i;
         if (nearest == 16) return;
         palette[nearest] = want;

@@ -16,8 +16,7 @@ constexpr std::size_t palettes_at = 32000;
 
 void put_line(std::vector<std::uint8_t>& file, int y, const std::uint8_t* indices, const Palette16& palette) {
     std::uint8_t* pixels = file.data() + static_cast<std::size_t>(y) * screen_line_bytes;
-    for (int x = 0; x < width; x += 2)
-        pixels[x / 2] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
+    for (int x = 0; x < width; x += 2) pixels[x / 2] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
     std::uint8_t* words = file.data() + palettes_at + static_cast<std::size_t>(y) * palette_bytes;
     for (int c = 0; c < 16; ++c) {
         const Rgb12 w = palette[static_cast<std::size_t>(c)].word;
@@ -64,8 +63,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         Palette16 palette = palette_of_centres(centres);
         add_dither_partners(palette, centres, samples, line_dither_partners, line_partner_nearness);
         pin_kept_colors(palette, kept_colors(field, {y}));
-        ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y), nullptr, field.line(y),
-                          field.smooth_line(y));
+        ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y), nullptr,
+                        field.line(y), field.smooth_line(y));
         ditherer.commit();
         palettes[static_cast<std::size_t>(y)] = palette;
         std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);

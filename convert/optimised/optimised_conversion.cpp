@@ -33,14 +33,11 @@ std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, Optimise
     for (const FieldPart part : parts_of(picture, mode, half_screens)) {
         const ScreenField field = make_screen_field(picture, part, width);
         OptimisedFile file{part, {}};
-        if (mode == OptimisedMode::mode3200)
-            file.bytes = convert_field_3200(field, dither);
-        else if (auto exact = exact_screen(field, mode == OptimisedMode::mode640))
-            file.bytes = std::move(*exact);
+        if (mode == OptimisedMode::mode3200) file.bytes = convert_field_3200(field, dither);
+        else if (auto exact = exact_screen(field, mode == OptimisedMode::mode640)) file.bytes = std::move(*exact);
         else if (mode == OptimisedMode::mode640 && picture.width == 320)
             file.bytes = convert_pairs_640(make_screen_field(picture, part, 320), field, dither);
-        else
-            file.bytes = convert_field_palettes(field, dither, mode == OptimisedMode::mode640);
+        else file.bytes = convert_field_palettes(field, dither, mode == OptimisedMode::mode640);
         files.push_back(std::move(file));
     }
     return files;

@@ -28,7 +28,7 @@ struct OptimisedFile {
 [[nodiscard]] OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens);
 
 // picture must be 320 or 640 wide and 200 or 400 lines high.
-[[nodiscard]] std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode,
-                                                           Dither dither, bool half_screens);
+[[nodiscard]] std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
+                                                           bool half_screens);
 
 }  // namespace tavelin

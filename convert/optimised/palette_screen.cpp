@@ -92,7 +92,8 @@ std::optional<ScreenPlan> exact_plan(const ScreenField& field, bool mode640) {
 std::vector<std::vector<WeightedColor>> line_samples(const ScreenField& field) {
     std::vector<std::vector<WeightedColor>> lines(field_lines);
     for (int y = 0; y < field_lines; ++y)
-        for (int x = 0; x < field.width; ++x) lines[static_cast<std::size_t>(y)].push_back({oklab_of_linear(field.line(y)[x]), 1});
+        for (int x = 0; x < field.width; ++x)
+            lines[static_cast<std::size_t>(y)].push_back({oklab_of_linear(field.line(y)[x]), 1});
     return lines;
 }
 
@@ -124,9 +125,13 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
         for (int p = 0; p < palette_total && !(mode640 && round == grouping_rounds); ++p) {
             std::vector<WeightedColor> pooled;
             for (int y = 0; y < field_lines; ++y)
-                if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
-            if (!pooled.empty()) centres[static_cast<std::size_t>(p)] = fit_centres(pooled, mode640 ? grouping_colours_640 : grouping_colours,
-                                                                       centres[static_cast<std::size_t>(p)], fit_iterations);
+                if (group[static_cast<std::size_t>(y)] == p)
+                    pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(),
+                                  samples[static_cast<std::size_t>(y)].end());
+            if (!pooled.empty())
+                centres[static_cast<std::size_t>(p)] =
+                    fit_centres(pooled, mode640 ? grouping_colours_640 : grouping_colours,
+                                centres[static_cast<std::size_t>(p)], fit_iterations);
         }
         if (round == grouping_rounds) break;
         std::array<double, field_lines> cost{};
@@ -160,7 +165,9 @@ ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     for (int p = 0; p < palette_total; ++p) {
         std::vector<WeightedColor> pooled;
         for (int y = 0; y < field_lines; ++y)
-            if (group[static_cast<std::size_t>(y)] == p) pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(), samples[static_cast<std::size_t>(y)].end());
+            if (group[static_cast<std::size_t>(y)] == p)
+                pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(),
+                              samples[static_cast<std::size_t>(y)].end());
         if (pooled.empty()) continue;
         if (!mode640) {
             Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
@@ -281,8 +288,10 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
     lines.pair_contrast = pair_contrast_weight;
     lines.seen_as_pairs = true;
     for (int y = 0; y < field_lines; ++y)
-        lines.of_line.push_back(&plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
-    if (dither != Dither::none && dither != Dither::ordered) refine_for_blur(drawn, lines, indices, pairs_refinement_passes);
+        lines.of_line.push_back(
+            &plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
+    if (dither != Dither::none && dither != Dither::ordered)
+        refine_for_blur(drawn, lines, indices, pairs_refinement_passes);
     else {
         lines.tie_pairs = true;
         refit_entries_for_blur(drawn, lines, indices, entry_only_passes_640);

@@ -30,8 +30,7 @@ namespace tavelin {
 
 // The 32768 bytes of the screen file of one field, 320 wide in 320 mode, 640
 // wide in 640 mode.
-[[nodiscard]] std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dither dither,
-                                                               bool mode640);
+[[nodiscard]] std::vector<std::uint8_t> convert_field_palettes(const ScreenField& field, Dither dither, bool mode640);
 
 // The 640-mode screen of a 320-wide picture, from its field seen at 320 width
 // and drawn at 640 (each pixel doubled): dithered by pixel pairs, as it will

@@ -28,7 +28,9 @@ bool same(const LinearRgb& p, const LinearRgb& q) { return p.r == q.r && p.g == 
 // Largest CIEDE2000 from a flat colour to the hardware colour it is drawn as.
 constexpr double just_noticeable = 2.0;
 
-CieLab lab_of_linear(const LinearRgb& c) { return lab_of_srgb(linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b)); }
+CieLab lab_of_linear(const LinearRgb& c) {
+    return lab_of_srgb(linear_to_srgb(c.r), linear_to_srgb(c.g), linear_to_srgb(c.b));
+}
 
 // Whether every pixel within reach of each pixel (the window cut at the
 // field's edges) has its colour.
@@ -61,7 +63,8 @@ void hold_flat_areas(ScreenField& field) {
         if (std::any_of(judged.begin(), judged.end(), [&](const LinearRgb& j) { return same(j, c); })) continue;
         judged.push_back(c);
         const Rgb12 word = nearest_rgb12(c);
-        if (ciede2000(lab_of_linear(c), lab_of_linear(shown_color(word).linear)) <= just_noticeable) taken.emplace_back(c, word);
+        if (ciede2000(lab_of_linear(c), lab_of_linear(shown_color(word).linear)) <= just_noticeable)
+            taken.emplace_back(c, word);
     }
     if (!taken.empty())
         for (std::size_t k = 0; k < field.pixels.size(); ++k)

@@ -22,9 +22,9 @@ inline constexpr int field_lines = 200;
 
 struct ScreenField {
     int width = 0;
-    std::vector<LinearRgb> pixels;  // width x 200, top line first
-    std::vector<int> exact;         // the hardware colour word of each pixel, or -1
-    std::vector<std::uint8_t> keep;  // 1: flat and of a hardware colour, shown as exactly that colour
+    std::vector<LinearRgb> pixels;     // width x 200, top line first
+    std::vector<int> exact;            // the hardware colour word of each pixel, or -1
+    std::vector<std::uint8_t> keep;    // 1: flat and of a hardware colour, shown as exactly that colour
     std::vector<std::uint8_t> smooth;  // 1: its 5 x 5 neighbourhood varies by under a just-noticeable step
 
     // Where pixel x of line y lies in each of the planes above.

@@ -38,8 +38,7 @@ void mark_indices(const std::uint8_t* row, IndexCounts& used) {
 
 // Marks, field by field, the indices of every row (of each pair's left pixel
 // for a 640-wide picture).
-Outcome count_indices(BmpReader& reader, const Picture& pic,
-                   std::array<IndexCounts, 2>& sets) {
+Outcome count_indices(BmpReader& reader, const Picture& pic, std::array<IndexCounts, 2>& sets) {
     RowBuffer row_buffer{};
     std::uint8_t* row = row_buffer.data();
     // A row equal to the field's row before marks nothing new.
@@ -82,8 +81,8 @@ void pack_indices(std::uint8_t* row, const IndexCounts& map) { pack_row_pairs(ro
 // Rows arrive bottom first; of a 400-line picture the first row of each pair
 // is an odd picture line and goes to the first field's screen (the VOX file),
 // the second to the second field's (the SHR file).
-Outcome read_screens(BmpReader& reader, const Picture& pic,
-                  const std::array<IndexCounts, 2>& maps, std::array<Plane, 2>& fields) {
+Outcome read_screens(BmpReader& reader, const Picture& pic, const std::array<IndexCounts, 2>& maps,
+                     std::array<Plane, 2>& fields) {
     RowBuffer row_buffer{};
     std::uint8_t* row = row_buffer.data();
     // One palette a field: a row equal to the field's row before packs alike.

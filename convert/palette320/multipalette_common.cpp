@@ -8,14 +8,12 @@ namespace tavelin {
 namespace {
 
 void snap_if_asked(ConversionRun& run) {
-    if (run.settings.ega_snap)
-        snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, bmp_palette_entries);
+    if (run.settings.ega_snap) snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, bmp_palette_entries);
 }
 
 }  // namespace
 
-Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture,
-                             BmpHeader& header) {
+Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture, BmpHeader& header) {
     if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
     const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
@@ -24,15 +22,15 @@ Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const Pictur
 }
 
 Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run, const BmpHeader& header) {
-    if (!reader.read_color_table(header, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
+    if (!reader.read_color_table(header, run.bmp_palette.data(), bmp_palette_entries))
+        return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};
 }
 
 Outcome reread_input(BmpReader& reader, ConversionRun& run) {
     BmpHeader again;  // the same file: the header read first
-    if (!reader.reread(again, run.bmp_palette.data(), bmp_palette_entries))
-        return ConversionResult::result_input_error;
+    if (!reader.reread(again, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
     snap_if_asked(run);
     return {};
 }

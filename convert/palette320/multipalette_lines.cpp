@@ -18,7 +18,9 @@ using ColourBits = std::array<std::uint64_t, 4>;
 
 ColourBits bits_of(const LineColorList& line) {
     ColourBits bits{};
-    for (int i = 0; i < line.count; ++i) bits[line.colors[static_cast<std::size_t>(i)] >> 6] |= std::uint64_t{1} << (line.colors[static_cast<std::size_t>(i)] & 63);
+    for (int i = 0; i < line.count; ++i)
+        bits[line.colors[static_cast<std::size_t>(i)] >> 6] |= std::uint64_t{1}
+                                                               << (line.colors[static_cast<std::size_t>(i)] & 63);
     return bits;
 }
 

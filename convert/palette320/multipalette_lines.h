@@ -14,7 +14,7 @@ inline constexpr int max_line_colors = 16;
 
 // The canonical colours one screen line uses, in ascending order.
 struct LineColorList {
-    std::uint8_t count = 0;                          // 1 to 16
+    std::uint8_t count = 0;  // 1 to 16
     std::array<std::uint8_t, max_line_colors> colors{};
 };
 
@@ -23,8 +23,7 @@ using LineColorSet = std::array<LineColorList, screen_lines>;
 
 // Fills record with the distinct canonical colours (run.canonical_color) of a
 // 320-pixel row; false when the row has more than 16 of them.
-[[nodiscard]] bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row,
-                                       LineColorList& record);
+[[nodiscard]] bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record);
 
 // First fit, line 0 first: each line takes the first palette in use that
 // already holds all its colours or has empty slots enough for those it lacks,

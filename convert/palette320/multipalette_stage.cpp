@@ -30,8 +30,8 @@ struct Picture {
 // Reads the next row of the field into row and lists its colours into
 // lines[line], or copies the list of the line below when the row repeats the
 // field's row before.
-Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RowBuffer& row_buffer,
-                 RepeatedRow& last, LineColorSet& lines, std::size_t line) {
+Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RowBuffer& row_buffer, RepeatedRow& last,
+                 LineColorSet& lines, std::size_t line) {
     std::uint8_t* row = row_buffer.data();
     if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
     if (last.repeats(row, pic.row_bytes)) {

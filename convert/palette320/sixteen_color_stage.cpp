@@ -86,8 +86,8 @@ StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
     auto screen = [&](const Plane& plane) { return ScreenFile::single_palette(plane, 320, palette); };
     StageWork work;
     // A 200-line picture's one screen takes the plane over: nothing reads it again.
-    work.add(FileKind::shr, four_hundred ? screen(planes.even)
-                                         : ScreenFile::single_palette(std::move(planes.even), 320, palette));
+    work.add(FileKind::shr,
+             four_hundred ? screen(planes.even) : ScreenFile::single_palette(std::move(planes.even), 320, palette));
     work.line(format_message(msg::single_palette_shr_created, run.names.shr_path));
     if (four_hundred && split) {
         Plane half = screen_plane();

@@ -12,8 +12,7 @@ std::size_t first_slot(std::uint32_t rgb) {
 
 }  // namespace
 
-std::int16_t find_or_add_color(ReducedPalette& palette, std::uint8_t red, std::uint8_t green,
-                               std::uint8_t blue) {
+std::int16_t find_or_add_color(ReducedPalette& palette, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // Every pixel of the picture asks: one slot search instead of a walk
     // through up to 256 entries. The entries stay in order of first appearance,
     // the index order the file needs.

@@ -44,8 +44,7 @@ std::uint32_t colour_word(const std::uint8_t* bgr) {
 // Whether the pixel at bgr has the colour of the one before it. Reads a
 // fourth byte past the pixel, so it may not be the last pixel of the buffer.
 bool same_as_previous(const std::uint8_t* bgr) {
-    constexpr std::uint32_t pixel_bytes =
-        std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    constexpr std::uint32_t pixel_bytes = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
     std::uint32_t here = 0, before = 0;
     std::memcpy(&here, bgr, sizeof here);
     std::memcpy(&before, bgr - 3, sizeof before);
@@ -121,7 +120,8 @@ StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
     RepeatedRow last;
     for (std::int32_t y = 0; y < h.height; ++y) {
         // The temporary file exists before the first row is read.
-        if (!reader.read_row(row, h.row_bytes())) return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
+        if (!reader.read_row(row, h.row_bytes()))
+            return StageWork::stopped(R::result_input_error, {FileKind::temp_256});
         temp.bytes.resize(at_pixels + width * static_cast<std::size_t>(y + 1));
         std::uint8_t* indices = temp.bytes.data() + at_pixels + width * static_cast<std::size_t>(y);
         // A row equal to the row before has its indices; its colours are in the table.
@@ -135,8 +135,7 @@ StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
     }
 
     // The pixels keep their indices, so a snap may leave several equal entries.
-    if (run.settings.ega_snap)
-        snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
+    if (run.settings.ega_snap) snap_palette_to_ega(palette.reduced_palette.data(), ega_reduced_palette, 256);
     std::copy_n(palette.reduced_palette.begin(), color_table_bytes, temp.bytes.begin() + at_color_table);
     StageWork work;
     work.add(FileKind::temp_256, std::move(temp));

@@ -42,7 +42,7 @@ extern "C" {
 
 typedef enum tavelin_error {
     TAVELIN_OK = 0,
-    TAVELIN_INVALID_ARGUMENT = 1,   /* a null handle, an unknown key or a value out of range */
+    TAVELIN_INVALID_ARGUMENT = 1, /* a null handle, an unknown key or a value out of range */
     TAVELIN_OUT_OF_MEMORY = 2,
     TAVELIN_INPUT_ERROR = 3,        /* the picture cannot be read */
     TAVELIN_OUTPUT_ERROR = 4,       /* a file could not be made */
@@ -50,33 +50,33 @@ typedef enum tavelin_error {
     TAVELIN_UNSUPPORTED_SIZE = 6,   /* not a size the cascade's route takes */
     TAVELIN_NO_3200_SIZE = 7,       /* no 3200-colour or grey output for this size */
     /* Decoding (version 2). */
-    TAVELIN_UNKNOWN_KIND = 8,       /* not a picture file the machine shows */
-    TAVELIN_WRONG_SIZE = 9,         /* named a screen or 3200-colour file, of another size */
-    TAVELIN_DAMAGED = 10,           /* a packed screen, picture of blocks or BMP with broken bytes */
-    TAVELIN_PAIR_MISMATCH = 11,     /* two files that cannot make one picture */
-    TAVELIN_TOO_LARGE = 12          /* a side longer than 16384 pixels at this scale */
+    TAVELIN_UNKNOWN_KIND = 8,   /* not a picture file the machine shows */
+    TAVELIN_WRONG_SIZE = 9,     /* named a screen or 3200-colour file, of another size */
+    TAVELIN_DAMAGED = 10,       /* a packed screen, picture of blocks or BMP with broken bytes */
+    TAVELIN_PAIR_MISMATCH = 11, /* two files that cannot make one picture */
+    TAVELIN_TOO_LARGE = 12      /* a side longer than 16384 pixels at this scale */
 } tavelin_error;
 
 typedef enum tavelin_option {
     /* Picture, fitting, threads. */
-    TAVELIN_OPTION_MODE = 0,        /* tavelin_mode; TAVELIN_MODE_BY_PICTURE */
-    TAVELIN_OPTION_DITHER = 1,      /* tavelin_dither; other than STANDARD refused with the cascade */
-    TAVELIN_OPTION_FIT = 2,         /* tavelin_fit; unset: contain, and a screen-size BMP is not fitted */
-    TAVELIN_OPTION_WIDTH = 3,       /* 320 or 640; setting it or the height gives a size (320 x 200 if unset) */
-    TAVELIN_OPTION_HEIGHT = 4,      /* 200 or 400 */
-    TAVELIN_OPTION_BACKGROUND = 5,  /* 0xRRGGBB: bars and transparent pixels; 0 (black) */
-    TAVELIN_OPTION_FORMAT = 6,      /* tavelin_format; TAVELIN_FORMAT_RAW */
-    TAVELIN_OPTION_THREADS = 7,     /* at least 1; 1 (no thread started) */
+    TAVELIN_OPTION_MODE = 0,       /* tavelin_mode; TAVELIN_MODE_BY_PICTURE */
+    TAVELIN_OPTION_DITHER = 1,     /* tavelin_dither; other than STANDARD refused with the cascade */
+    TAVELIN_OPTION_FIT = 2,        /* tavelin_fit; unset: contain, and a screen-size BMP is not fitted */
+    TAVELIN_OPTION_WIDTH = 3,      /* 320 or 640; setting it or the height gives a size (320 x 200 if unset) */
+    TAVELIN_OPTION_HEIGHT = 4,     /* 200 or 400 */
+    TAVELIN_OPTION_BACKGROUND = 5, /* 0xRRGGBB: bars and transparent pixels; 0 (black) */
+    TAVELIN_OPTION_FORMAT = 6,     /* tavelin_format; TAVELIN_FORMAT_RAW */
+    TAVELIN_OPTION_THREADS = 7,    /* at least 1; 1 (no thread started) */
     /* The cascade's option letters. Switches are 0 or 1; levels are 0 (off) or 4 to 10
      * (the 640-mode ones take larger numbers too, as the letters do). */
-    TAVELIN_OPTION_HALF_SCREENS = 8,        /* S; 0 */
-    TAVELIN_OPTION_GREYSCALE = 9,           /* tavelin_greyscale (G, G4); none */
-    TAVELIN_OPTION_GREY_TINT = 10,          /* 'R', 'G', 'B', 'C', 'M', 'Y', 'W' or 0 */
-    TAVELIN_OPTION_NO_GREYSCALE = 11,       /* G0; 0 */
-    TAVELIN_OPTION_START_AT_3200 = 12,      /* 3200; 0 */
-    TAVELIN_OPTION_KEEP_256 = 13,           /* 256; 0 */
-    TAVELIN_OPTION_EGA_SNAP = 14,           /* E; 0 */
-    TAVELIN_OPTION_MODE640_RED = 15,        /* 640-mode thresholds; 0 */
+    TAVELIN_OPTION_HALF_SCREENS = 8,   /* S; 0 */
+    TAVELIN_OPTION_GREYSCALE = 9,      /* tavelin_greyscale (G, G4); none */
+    TAVELIN_OPTION_GREY_TINT = 10,     /* 'R', 'G', 'B', 'C', 'M', 'Y', 'W' or 0 */
+    TAVELIN_OPTION_NO_GREYSCALE = 11,  /* G0; 0 */
+    TAVELIN_OPTION_START_AT_3200 = 12, /* 3200; 0 */
+    TAVELIN_OPTION_KEEP_256 = 13,      /* 256; 0 */
+    TAVELIN_OPTION_EGA_SNAP = 14,      /* E; 0 */
+    TAVELIN_OPTION_MODE640_RED = 15,   /* 640-mode thresholds; 0 */
     TAVELIN_OPTION_MODE640_GREEN = 16,
     TAVELIN_OPTION_MODE640_BLUE = 17,
     TAVELIN_OPTION_MODE640_OWN_COLORS = 18, /* 0 */
@@ -87,13 +87,13 @@ typedef enum tavelin_option {
     TAVELIN_OPTION_3200_RED = 23,           /* 3200-colour thresholds; 6 */
     TAVELIN_OPTION_3200_GREEN = 24,
     TAVELIN_OPTION_3200_BLUE = 25,
-    TAVELIN_OPTION_3200_ALL = 26,           /* the common one; 6 */
-    TAVELIN_OPTION_BLACK_CLAMP = 27,        /* B; 0 */
-    TAVELIN_OPTION_WHITE_CLAMP = 28,        /* W; 0 */
-    TAVELIN_OPTION_QUANTIZE = 29,           /* Q; 1 */
-    TAVELIN_OPTION_MATCH = 30,              /* tavelin_match (QT, QC, QB); levels */
-    TAVELIN_OPTION_3200_OWN_COLORS = 31,    /* O; 1 */
-    TAVELIN_OPTION_MERGE = 32               /* tavelin_merge (M2, M3, M4); none */
+    TAVELIN_OPTION_3200_ALL = 26,        /* the common one; 6 */
+    TAVELIN_OPTION_BLACK_CLAMP = 27,     /* B; 0 */
+    TAVELIN_OPTION_WHITE_CLAMP = 28,     /* W; 0 */
+    TAVELIN_OPTION_QUANTIZE = 29,        /* Q; 1 */
+    TAVELIN_OPTION_MATCH = 30,           /* tavelin_match (QT, QC, QB); levels */
+    TAVELIN_OPTION_3200_OWN_COLORS = 31, /* O; 1 */
+    TAVELIN_OPTION_MERGE = 32            /* tavelin_merge (M2, M3, M4); none */
 } tavelin_option;
 
 /* BY_PICTURE: the command line's choice without --mode (the cascade for a BMP it
@@ -118,7 +118,11 @@ typedef enum tavelin_dither {
 typedef enum tavelin_fit { TAVELIN_FIT_CONTAIN = 0, TAVELIN_FIT_COVER = 1, TAVELIN_FIT_STRETCH = 2 } tavelin_fit;
 /* RAW: as the machine's memory holds them ($C1/$0000, $C1/$0002); PACKED: screens
  * packed ($C0/$0001); APF: picture files of blocks ($C0/$0002). */
-typedef enum tavelin_format { TAVELIN_FORMAT_RAW = 0, TAVELIN_FORMAT_PACKED = 1, TAVELIN_FORMAT_APF = 2 } tavelin_format;
+typedef enum tavelin_format {
+    TAVELIN_FORMAT_RAW = 0,
+    TAVELIN_FORMAT_PACKED = 1,
+    TAVELIN_FORMAT_APF = 2
+} tavelin_format;
 typedef enum tavelin_greyscale {
     TAVELIN_GREYSCALE_NONE = 0,
     TAVELIN_GREYSCALE_GREY = 1,
@@ -146,16 +150,16 @@ typedef enum tavelin_message_kind {
 } tavelin_message_kind;
 
 typedef enum tavelin_file_kind {
-    TAVELIN_FILE_SCREEN = 0,       /* .SHR */
-    TAVELIN_FILE_INTERLACED = 1,   /* .VOC */
-    TAVELIN_FILE_ODD_LINES = 2,    /* .VOX */
-    TAVELIN_FILE_BLENDED = 3,      /* .SH2 */
-    TAVELIN_FILE_TOP_HALF = 4,     /* .4HT */
-    TAVELIN_FILE_BOTTOM_HALF = 5,  /* .4HB */
-    TAVELIN_FILE_3200 = 6,         /* .SH3 */
-    TAVELIN_FILE_3200_ODD = 7,     /* .VO3 */
-    TAVELIN_FILE_PREVIEW_DIB = 8,  /* .dib */
-    TAVELIN_FILE_INDEXED_256 = 9   /* .256 */
+    TAVELIN_FILE_SCREEN = 0,      /* .SHR */
+    TAVELIN_FILE_INTERLACED = 1,  /* .VOC */
+    TAVELIN_FILE_ODD_LINES = 2,   /* .VOX */
+    TAVELIN_FILE_BLENDED = 3,     /* .SH2 */
+    TAVELIN_FILE_TOP_HALF = 4,    /* .4HT */
+    TAVELIN_FILE_BOTTOM_HALF = 5, /* .4HB */
+    TAVELIN_FILE_3200 = 6,        /* .SH3 */
+    TAVELIN_FILE_3200_ODD = 7,    /* .VO3 */
+    TAVELIN_FILE_PREVIEW_DIB = 8, /* .dib */
+    TAVELIN_FILE_INDEXED_256 = 9  /* .256 */
 } tavelin_file_kind;
 
 typedef struct tavelin_options tavelin_options;
@@ -226,7 +230,7 @@ size_t tavelin_decoded_message_count(const tavelin_decoded* decoded);
 tavelin_message_kind tavelin_decoded_message_kind(const tavelin_decoded* decoded, size_t index);
 /* NULL when index is out of range. */
 const char* tavelin_decoded_message_text(const tavelin_decoded* decoded, size_t index);
-int tavelin_decoded_width(const tavelin_decoded* decoded);  /* 0 unless decoded */
+int tavelin_decoded_width(const tavelin_decoded* decoded); /* 0 unless decoded */
 int tavelin_decoded_height(const tavelin_decoded* decoded);
 /* Width x height RGBA pixels, top row first, alpha 255, and their bytes in *size; NULL (and 0) unless decoded. */
 const uint8_t* tavelin_decoded_pixels(const tavelin_decoded* decoded, size_t* size);

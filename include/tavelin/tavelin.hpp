@@ -82,28 +82,28 @@ struct CascadeSettings {
         int red = 0, green = 0, blue = 0;
         bool operator==(const Thresholds&) const = default;
     };
-    enum class Greyscale { none, grey, grey_dither_640 };  // G, G4
+    enum class Greyscale { none, grey, grey_dither_640 };           // G, G4
     enum class Match { none, brightness, levels, previous_pixel };  // QT, QC, QB
-    enum class Merge { none, pixel_pairs, line_pairs, both };  // M2, M3, M4
+    enum class Merge { none, pixel_pairs, line_pairs, both };       // M2, M3, M4
 
-    bool half_screens = false;            // S: 400 lines become top and bottom half screens
+    bool half_screens = false;  // S: 400 lines become top and bottom half screens
     Greyscale greyscale = Greyscale::none;
-    char grey_tint = 0;                   // R, G, B, C, M, Y, W, or 0 for none
-    bool no_greyscale = false;            // G0: the 3200-colour stage ends the cascade
-    bool start_at_3200 = false;           // 3200: straight to the 3200-colour stage
-    bool keep_256 = false;                // 256: keep the 256-colour picture made from a 24-bit one
-    bool ega_snap = false;                // E
+    char grey_tint = 0;          // R, G, B, C, M, Y, W, or 0 for none
+    bool no_greyscale = false;   // G0: the 3200-colour stage ends the cascade
+    bool start_at_3200 = false;  // 3200: straight to the 3200-colour stage
+    bool keep_256 = false;       // 256: keep the 256-colour picture made from a 24-bit one
+    bool ega_snap = false;       // E
     Thresholds mode640_threshold{};
     bool mode640_own_colors = false;
     Thresholds mode320_threshold{};
     bool mode320_own_colors = false;
     Thresholds threshold_3200{6, 6, 6};
     int threshold_3200_all = 6;
-    bool black_clamp = false;             // B
-    bool white_clamp = false;             // W
-    bool quantize = true;                 // Q
+    bool black_clamp = false;  // B
+    bool white_clamp = false;  // W
+    bool quantize = true;      // Q
     Match match = Match::levels;
-    bool own_colors_3200 = true;          // O
+    bool own_colors_3200 = true;  // O
     Merge merge = Merge::none;
 
     bool operator==(const CascadeSettings&) const = default;
@@ -143,7 +143,7 @@ enum class Outcome {
     unsupported_size,    // not a size the route takes
     no_3200_size,        // no 3200-colour or grey output for this size
     out_of_memory,
-    invalid_argument,    // options or picture out of range (the message says which)
+    invalid_argument,  // options or picture out of range (the message says which)
 };
 
 enum class MessageKind {
@@ -157,21 +157,21 @@ struct Message {
 };
 
 enum class FileKind {
-    screen,            // .SHR
-    interlaced,        // .VOC: the 400 lines of a picture, every other line of each field
-    odd_lines,         // .VOX: the odd lines of a 400-line picture
-    blended,           // .SH2: two lines blended into one
-    top_half,          // .4HT
-    bottom_half,       // .4HB
-    mode3200,          // .SH3: a 3200-colour picture
-    mode3200_odd,      // .VO3: the odd lines of a 400-line one
-    preview_dib,       // .dib: a 24-bit BMP of what the 3200-colour files show
-    indexed_256,       // .256: the 256-colour BMP made from a 24-bit picture
+    screen,        // .SHR
+    interlaced,    // .VOC: the 400 lines of a picture, every other line of each field
+    odd_lines,     // .VOX: the odd lines of a 400-line picture
+    blended,       // .SH2: two lines blended into one
+    top_half,      // .4HT
+    bottom_half,   // .4HB
+    mode3200,      // .SH3: a 3200-colour picture
+    mode3200_odd,  // .VO3: the odd lines of a 400-line one
+    preview_dib,   // .dib: a 24-bit BMP of what the 3200-colour files show
+    indexed_256,   // .256: the 256-colour BMP made from a 24-bit picture
 };
 struct File {
     FileKind kind = FileKind::screen;
-    std::string name_suffix;        // after name_base, as the command line names the file
-    std::uint8_t prodos_type = 0;   // 0xC1 or 0xC0 (by the format); 0 for the BMP files
+    std::string name_suffix;       // after name_base, as the command line names the file
+    std::uint8_t prodos_type = 0;  // 0xC1 or 0xC0 (by the format); 0 for the BMP files
     std::uint16_t prodos_aux = 0;
     std::vector<std::uint8_t> bytes;
 };
@@ -218,7 +218,7 @@ inline constexpr int largest_decode_scale = 16;
 inline constexpr int largest_decoded_side = 16384;
 
 struct DecodeOptions {
-    int scale = 1;        // each pixel enlarged to scale x scale (nearest neighbour), 1 to largest_decode_scale
+    int scale = 1;  // each pixel enlarged to scale x scale (nearest neighbour), 1 to largest_decode_scale
     // The display's 4:3 shape, every line kept: 320 x 200 shows as 320 x 240,
     // 640 x 200 and 640 x 400 as 640 x 480, 320 x 400 as 533 x 400.
     bool aspect = false;
@@ -226,11 +226,11 @@ struct DecodeOptions {
 
 enum class DecodeOutcome {
     decoded,
-    unknown_kind,      // neither size nor content is a picture file the machine shows
-    wrong_size,        // the name announces a screen or 3200-colour file of another size
-    damaged,           // a packed screen, picture of blocks or BMP whose bytes are broken
-    pair_mismatch,     // the two files cannot make one picture (their sizes)
-    too_large,         // larger than largest_decoded_side at this scale
+    unknown_kind,   // neither size nor content is a picture file the machine shows
+    wrong_size,     // the name announces a screen or 3200-colour file of another size
+    damaged,        // a packed screen, picture of blocks or BMP whose bytes are broken
+    pair_mismatch,  // the two files cannot make one picture (their sizes)
+    too_large,      // larger than largest_decoded_side at this scale
     out_of_memory,
     invalid_argument,  // options out of range, or no bytes
 };

@@ -28,7 +28,8 @@ TEST(BmpOnlyBuild, OtherPicturesAreRefusedByName) {
         const ProgramRun r = run_binary(dir, {c.name});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, "");
-        EXPECT_EQ(r.errors, format_message(msg::input_unreadable, c.name) + std::string(msg::reason_bmp_only_build) + "\n");
+        EXPECT_EQ(r.errors,
+                  format_message(msg::input_unreadable, c.name) + std::string(msg::reason_bmp_only_build) + "\n");
         EXPECT_EQ(dir.files(), std::set<std::string>{c.name});
     }
 }

@@ -22,7 +22,8 @@ Bytes two_colour_png(int w, int h) {
     PngLayout layout = png_layout(w, h, 2, 8, {});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            for (const std::uint16_t s : x < w / 2 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 255, 0})
+            for (const std::uint16_t s :
+                 x < w / 2 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 255, 0})
                 layout.samples.push_back(s);
     return write_png(layout);
 }
@@ -34,8 +35,9 @@ Bytes photo_jpeg(int w, int h) {
     layout.height = h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            layout.samples.insert(layout.samples.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
-                                                     static_cast<std::uint8_t>((x * y) % 256)});
+            layout.samples.insert(layout.samples.end(),
+                                  {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h),
+                                   static_cast<std::uint8_t>((x * y) % 256)});
     return write_jpeg(layout);
 }
 
@@ -43,7 +45,8 @@ Bytes striped_gif(int w, int h) {
     std::vector<std::uint8_t> indices;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) indices.push_back(static_cast<std::uint8_t>(y * 4 / h));
-    return write_gif(gif_layout(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
+    return write_gif(
+        gif_layout(w, h, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {gif_frame(0, 0, w, h, indices)}));
 }
 
 bool has_handover_file(const TempDir& dir) {
@@ -93,7 +96,8 @@ TEST(AnyPictureCli, ByDefaultAPictureThatFitsTheScreensExactlyIsAScreen) {
         PngLayout layout = png_layout(c.width, 200, 2, 8, {});
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < c.width; ++x)
-                for (const std::uint16_t s : c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))])
+                for (const std::uint16_t s :
+                     c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))])
                     layout.samples.push_back(s);
         TempDir dir;
         dir.write("art.png", write_png(layout));
@@ -108,7 +112,8 @@ TEST(AnyPictureCli, ByDefaultAPictureThatFitsTheScreensExactlyIsAScreen) {
         ASSERT_TRUE(shown);
         for (int y = 0; y < 200; y += 7)
             for (int x = 0; x < c.width; x += 3) {
-                const auto& want = c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))];
+                const auto& want =
+                    c.colours[static_cast<std::size_t>((x / 8 + y / 20) % static_cast<int>(c.colours.size()))];
                 const std::uint8_t* got = shown->at(x, y);
                 ASSERT_EQ((std::array<int, 3>{got[0], got[1], got[2]}), (std::array<int, 3>{want[0], want[1], want[2]}))
                     << x << "," << y;
@@ -126,7 +131,8 @@ TEST(AnyPictureCli, ContainLetterboxesOnEveryScreenInTheBackgroundColour) {
         SCOPED_TRACE(c.size);
         TempDir dir;
         dir.write("art.png", two_colour_png(100, 100));
-        const ProgramRun r = run_in(dir, {"art.png", std::string("--size=") + c.size, "--background=0000FF", "--mode=cascade"});
+        const ProgramRun r =
+            run_in(dir, {"art.png", std::string("--size=") + c.size, "--background=0000FF", "--mode=cascade"});
         ASSERT_EQ(r.status, 0) << r.output;
         const Bytes screen = dir.read(build_file_names("art").shr_path);
         ASSERT_EQ(screen.size(), 32768u);
@@ -166,10 +172,12 @@ TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
     PngLayout png = png_layout(320, 200, 2, 8, {});
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            const std::uint32_t rgb = static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x ^ y) & 0xFF));
+            const std::uint32_t rgb =
+                static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x ^ y) & 0xFF));
             bmp.at(x, y) = rgb;
-            png.samples.insert(png.samples.end(), {static_cast<std::uint16_t>(rgb >> 16), static_cast<std::uint16_t>(rgb >> 8 & 0xFF),
-                                                   static_cast<std::uint16_t>(rgb & 0xFF)});
+            png.samples.insert(png.samples.end(),
+                               {static_cast<std::uint16_t>(rgb >> 16), static_cast<std::uint16_t>(rgb >> 8 & 0xFF),
+                                static_cast<std::uint16_t>(rgb & 0xFF)});
         }
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"S", "G4"}}) {
         TempDir as_bmp, as_png;
@@ -190,7 +198,8 @@ TEST(AnyPictureCli, ScreenSizedPictureGivesTheFilesOfTheSameBmp) {
         for (const std::string& name : outputs) EXPECT_EQ(as_png.read(name), as_bmp.read(name)) << name;
         // The messages differ only in the input's name.
         std::string expected = a.output;
-        expected.replace(expected.find(build_file_names("pic").input_path), build_file_names("pic").input_path.size(), "pic.png");
+        expected.replace(expected.find(build_file_names("pic").input_path), build_file_names("pic").input_path.size(),
+                         "pic.png");
         EXPECT_EQ(b.output, expected);
     }
 }
@@ -241,7 +250,8 @@ TEST(AnyPictureCli, DeclinedBmpKeepsItsMessageUnlessSizeOrFitIsGiven) {
             // Fitted, it takes the default of every picture that is not the
             // command line's own: here an exact optimised screen.
             const FileNames n = build_file_names("pic");
-            EXPECT_EQ(r.output, "Optimised SHR Mode320 " + n.shr_path + " created.\n" + input + " successfully processed.\n");
+            EXPECT_EQ(r.output,
+                      "Optimised SHR Mode320 " + n.shr_path + " created.\n" + input + " successfully processed.\n");
             const Bytes screen = dir.read(build_file_names("pic").shr_path);
             ASSERT_EQ(screen.size(), 32768u);
             EXPECT_EQ(screen_pixel(screen, 10, 100), red12);
@@ -314,8 +324,9 @@ TEST(AnyPictureCli, BombIsRefusedBeforeAnyLargeAllocation) {
     dir.write("bomb.png", bomb);
     const ProgramRun r = run_in(dir, {"bomb.png"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, "bomb.png cannot be read: it declares 100000 x 100000 pixels, more than the limit of "
-                        "16384 on a side and 64 Mi pixels in all\n");
+    EXPECT_EQ(r.errors,
+              "bomb.png cannot be read: it declares 100000 x 100000 pixels, more than the limit of "
+              "16384 on a side and 64 Mi pixels in all\n");
     EXPECT_EQ(dir.files(), std::set<std::string>{"bomb.png"});
 }
 
@@ -326,7 +337,8 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
     dir.write("c.gif", striped_gif(50, 40));
     dir.write("bad.png", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0});
     dir.write("a.jpg", photo_jpeg(30, 30));
-    const ProgramRun r = run_binary(dir, {"G0", "--jobs=4", "--mode=cascade", "--", "a.png", "b.jpg", "bad.png", "c.gif", "a.jpg"});
+    const ProgramRun r =
+        run_binary(dir, {"G0", "--jobs=4", "--mode=cascade", "--", "a.png", "b.jpg", "bad.png", "c.gif", "a.jpg"});
     EXPECT_EQ(r.status, 1);
     // One progress line per picture, each right after that picture's own messages.
     for (const std::string name : {"a.png", "b.jpg", "c.gif"}) {
@@ -338,11 +350,13 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
         const auto processed_end = r.output.find('\n', processed) + 1;
         const auto progress_start = r.output.rfind('\n', done) + 1;
         const std::string between = r.output.substr(processed_end, progress_start - processed_end);
-        EXPECT_TRUE(between.empty() || between == "Removing temporary file " + name.substr(0, 1) + ".256\n") << r.output;
+        EXPECT_TRUE(between.empty() || between == "Removing temporary file " + name.substr(0, 1) + ".256\n")
+            << r.output;
     }
     EXPECT_NE(r.output.find("] bad.png failed.\n"), std::string::npos) << r.output;
     EXPECT_NE(r.errors.find("a.jpg would write the same files as an earlier picture of the batch; skipped.\n"),
-              std::string::npos) << r.errors;
+              std::string::npos)
+        << r.errors;
     EXPECT_TRUE(r.output.ends_with("\n3 converted, 2 failed: bad.png, a.jpg\n")) << r.output;
     EXPECT_NE(r.output.find("] a.jpg failed.\n"), std::string::npos) << r.output;
     for (const char* tag : {"[1/5] ", "[2/5] ", "[3/5] ", "[4/5] ", "[5/5] "})
@@ -350,7 +364,7 @@ TEST(AnyPictureCli, BatchConvertsEachNameAloneAndReportsEveryOne) {
     // G0: no greyscale screen; the letters before -- apply to every picture.
     const FileNames a = build_file_names("a"), b = build_file_names("b"), c = build_file_names("c");
     EXPECT_EQ(dir.files(), (std::set<std::string>{"a.png", "b.jpg", "c.gif", "bad.png", "a.jpg", a.shr_path, b.sh3_path,
-                                                   b.dib_path, c.shr_path}));
+                                                  b.dib_path, c.shr_path}));
 }
 
 TEST(AnyPictureCli, NamesThatAreNotOtherPicturesKeepTheCommandLineRule) {

@@ -91,8 +91,8 @@ struct Outcome {
     int status = 0;
     std::string output;
     std::string errors;
-    bool fault_fired = false;    // the armed file fault made a call fail
-    long allocations = 0;        // made while allocations were counted
+    bool fault_fired = false;  // the armed file fault made a call fail
+    long allocations = 0;      // made while allocations were counted
 };
 
 // Runs the program in-process in the folder; `arm` runs just before it starts.
@@ -225,8 +225,10 @@ std::vector<std::string> files_of(const Route& route) {
 
 TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
     const std::pair<FileFault, const char*> faults[] = {
-        {FileFault::create, "create"}, {FileFault::write, "write"},
-        {FileFault::close, "close"},   {FileFault::rename, "rename"},
+        {FileFault::create, "create"},
+        {FileFault::write, "write"},
+        {FileFault::close, "close"},
+        {FileFault::rename, "rename"},
     };
     for (const Route& route : routes()) {
         const std::vector<std::string> files = files_of(route);
@@ -260,7 +262,8 @@ TEST(AtomicRun, EveryFileFaultEndsTheRunWithTheFolderAsItWas) {
 // the lines of the stage whose file failed and what a give-up says follows do
 // not come, and no file is left.
 TEST(AtomicRun, AFileThatCannotBeMadeMidwayEndsTheMessagesWhereTheyStood) {
-    const std::string in_640 = "Multipalette mode640 in progress...\n", in_320 = "Multipalette mode320 in progress...\n";
+    const std::string in_640 = "Multipalette mode640 in progress...\n",
+                      in_320 = "Multipalette mode320 in progress...\n";
     const std::string line_colours = "Too many colors per line.\n";
     const struct {
         const char* what;
@@ -396,7 +399,7 @@ std::map<std::string, std::string> leftovers_named(const std::string& errors) {
 // run that succeeded holds its outputs, the files it did not write unchanged,
 // and nothing else but the leftovers it names.
 testing::AssertionResult every_byte_survives(const TempDir& dir, const Snapshot& before, const Snapshot& made,
-                                            const Outcome& r) {
+                                             const Outcome& r) {
     const Snapshot now = snapshot(dir.path());
     const std::map<std::string, std::string> named = leftovers_named(r.errors);
     for (const auto& entry_before : before) {
@@ -504,8 +507,8 @@ TEST(AtomicRun, ABatchWhoseOutputFailsPlacesOnlyThePicturesWhoseMessagesArrived)
     const struct {
         std::size_t limit;
         int failing_flush;
-    } faults[] = {{0, 0}, {20, 0}, {150, 0}, {260, 0}, {400, 0}, {1000, 1}, {100000, 2}, {100000, 3}, {100000, 4},
-                  {100000, 5}, {100000, 6}};
+    } faults[] = {{0, 0},      {20, 0},     {150, 0},    {260, 0},    {400, 0},   {1000, 1},
+                  {100000, 2}, {100000, 3}, {100000, 4}, {100000, 5}, {100000, 6}};
     for (const std::string jobs : {"--jobs=1", "--jobs=3"})
         for (const auto& fault : faults) {
             SCOPED_TRACE(jobs + ", output taking " + std::to_string(fault.limit) + " bytes, flush " +
@@ -686,7 +689,8 @@ TEST(AtomicRun, AFailedWriteToStandardOutputFailsTheRun) {
         dir.write(names.input_path, mono_640_by_400().encode());
         const Snapshot before = snapshot(dir.path());
         const std::string command = "cd '" + dir.path().string() + "' && '" + TAVELIN_BINARY + "' " + arguments +
-                                    " >/dev/full 2>" + (dir.path().parent_path() / (dir.path().filename().string() + ".err")).string();
+                                    " >/dev/full 2>" +
+                                    (dir.path().parent_path() / (dir.path().filename().string() + ".err")).string();
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(raw), 1);
         std::ifstream f(dir.path().parent_path() / (dir.path().filename().string() + ".err"));
@@ -734,8 +738,8 @@ TEST(AtomicRun, APipeAsInputIsAnInputErrorAtOnce) {
     TempDir dir;
     ASSERT_EQ(mkfifo((dir.path() / names.input_path).c_str(), 0600), 0);
     // Nothing ever writes to the pipe: a run that opened it would wait for ever.
-    const std::string command = "cd '" + dir.path().string() + "' && timeout 20 '" + TAVELIN_BINARY +
-                                "' pic.bmp >out.txt";
+    const std::string command =
+        "cd '" + dir.path().string() + "' && timeout 20 '" + TAVELIN_BINARY + "' pic.bmp >out.txt";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
     std::ifstream f(dir.path() / "out.txt");

@@ -22,8 +22,8 @@ BmpImage gradient(int width, int height, int shift) {
     BmpImage img(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            img.at(x, y) = static_cast<std::uint32_t>(((x + shift) * 255 / (width + shift)) << 16 | (y * 255 / (height - 1)) << 8 |
-                                                      ((x * 7 + y * 3) & 0xFF));
+            img.at(x, y) = static_cast<std::uint32_t>(((x + shift) * 255 / (width + shift)) << 16 |
+                                                      (y * 255 / (height - 1)) << 8 | ((x * 7 + y * 3) & 0xFF));
     return img;
 }
 
@@ -43,7 +43,8 @@ TEST(DiskCli, ABatchPutsEveryPictureOnANew800KImageAsCompressed3200ColourFiles) 
         dir.write(name, picture.encode());
         plain.write(name, picture.encode());
     }
-    const ProgramRun r = run_in(dir, {"--jobs=2", "--mode=3200", "--format=apf", "--disk=photos.po", "--", "one.bmp", "two.bmp"});
+    const ProgramRun r =
+        run_in(dir, {"--jobs=2", "--mode=3200", "--format=apf", "--disk=photos.po", "--", "one.bmp", "two.bmp"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.files(), (std::set<std::string>{"one.bmp", "two.bmp", "photos.po"}));
     const Bytes image = dir.read("photos.po");
@@ -79,8 +80,11 @@ TEST(DiskCli, EveryKindOfFileRoundTripsThroughA2mgImageByteForByte) {
         FileKind kind;
         const char* on_disk;
         int aux;
-    } kinds[] = {{FileKind::shr, "SHR", 0}, {FileKind::vox, "VOX", 0}, {FileKind::voc, "VOC", 0},
-                 {FileKind::sh3, "SH3", 2}, {FileKind::vo3, "VO3", 2}};
+    } kinds[] = {{FileKind::shr, "SHR", 0},
+                 {FileKind::vox, "VOX", 0},
+                 {FileKind::voc, "VOC", 0},
+                 {FileKind::sh3, "SH3", 2},
+                 {FileKind::vo3, "VO3", 2}};
     for (const auto& k : kinds) {
         const std::string on_disk = std::string("/PIC/PIC.") + k.on_disk;
         ASSERT_TRUE(check.files.count(on_disk)) << on_disk;
@@ -104,7 +108,8 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
     ProdosVolume nearly_full = ProdosVolume::create(280, "FULL", when);
     ASSERT_EQ(nearly_full.add_file(2, "BIG", 6, 0, Bytes(250 * 512, 1), when), ProdosVolume::Added::ok);
     ProdosVolume top_full = ProdosVolume::create(1600, "TOP", when);
-    for (int i = 0; i < 51; ++i) ASSERT_EQ(top_full.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
+    for (int i = 0; i < 51; ++i)
+        ASSERT_EQ(top_full.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
     Bytes damaged = ProdosVolume::create(280, "BAD", when).blocks();
     damaged[6 * 512] |= 0x20;  // the bitmap calls block 2, the directory, free
     Bytes locked = disk_image_bytes(new_disk_image("l.2mg", 280, when));
@@ -116,8 +121,14 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
         const char* message;
     } cases[] = {
         {"full", nearly_full.blocks(), {}, "p.po has 11 KB free; these files need 33 KB\n"},
-        {"top folder full", top_full.blocks(), {}, "p.po: the disk's top folder holds 51 files; use --disk-folder=NAME\n"},
-        {"damaged", damaged, {}, "p.po: damaged: its bitmap calls a block in use free; the disk image was left as it was\n"},
+        {"top folder full",
+         top_full.blocks(),
+         {},
+         "p.po: the disk's top folder holds 51 files; use --disk-folder=NAME\n"},
+        {"damaged",
+         damaged,
+         {},
+         "p.po: damaged: its bitmap calls a block in use free; the disk image was left as it was\n"},
         {"not an image", Bytes(5000, 'x'), {}, "p.po: not a ProDOS disk image; the disk image was left as it was\n"},
         {"locked", locked, {}, "p.po: its .2mg header marks it locked; the disk image was left as it was\n"},
     };
@@ -136,7 +147,8 @@ TEST(DiskCli, AnImageThatCannotTakeTheFilesIsLeftAsItWas) {
     TempDir dir;
     dir.write("pic.bmp", gradient(320, 200, 0).encode());
     ProdosVolume fifty = ProdosVolume::create(1600, "TOP", when);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(fifty.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(fifty.add_file(2, "F" + std::to_string(i), 6, 0, {}, when), ProdosVolume::Added::ok);
     dir.write("p.po", fifty.blocks());
     const ProgramRun r = run_in(dir, {"pic.bmp", "--mode=shr", "--disk=p.po", "--disk-folder=pics"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -172,8 +184,12 @@ TEST(DiskCli, TwoRunsAtOnceKeepBothFiles) {
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i);
         streams.write("in" + n, {});
-        const ChildRun child{TAVELIN_BINARY, {"p" + n + ".bmp", "--mode=shr", "--disk=d.po"}, dir.path(),
-                             streams.path() / ("in" + n), streams.path() / ("out" + n), streams.path() / ("err" + n)};
+        const ChildRun child{TAVELIN_BINARY,
+                             {"p" + n + ".bmp", "--mode=shr", "--disk=d.po"},
+                             dir.path(),
+                             streams.path() / ("in" + n),
+                             streams.path() / ("out" + n),
+                             streams.path() / ("err" + n)};
         runs.emplace_back([&status, child, i] { status[static_cast<std::size_t>(i)] = run_child(child); });
     }
     for (auto& t : runs) t.join();

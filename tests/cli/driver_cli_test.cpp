@@ -59,7 +59,8 @@ TEST(DriverCli, VersionIsTheBanner) {
 // Arguments and file names are UTF-8 on every platform (on Windows through the
 // manifest that makes UTF-8 the program's code page).
 TEST(DriverCli, NonAsciiNamesAreReadAndWrittenAsTyped) {
-    const std::string base = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9";  // two CJK letters, a space, "ete" with accents
+    const std::string base =
+        "\xE5\x86\x99\xE7\x9C\x9F \xC3\xA9t\xC3\xA9";  // two CJK letters, a space, "ete" with accents
     const FileNames n = build_file_names(base);
     TempDir dir;
     dir.write(n.input_path, small_mono().encode());
@@ -99,12 +100,57 @@ std::set<std::string> forms_in_help(const std::string& help) {
 }
 
 TEST(DriverCli, HelpListsEveryOptionLetterAndLongOption) {
-    const std::set<std::string> every_form = {
-        "S", "E", "G", "G8", "G4", "G0", "3200", "256", "A n", "A0", "TR n", "TG n", "TB n", "TA n", "T0",
-        "Q", "Q0", "QT", "QC", "QB", "QO", "QA", "B", "W", "BW", "B0", "W0", "BW0", "M2", "M3", "M4", "MA",
-        "MA3", "MA4", "O", "O0", "--help", "--version", "--size=WxH", "--fit=MODE", "--background=RRGGBB",
-        "--output-dir=DIR", "--jobs=N", "--preview", "--quiet", "--mode=MODE", "--dither=NAME", "--format=FORMAT",
-        "--disk=IMAGE", "--disk-size=SIZE", "--disk-folder=NAME"};
+    const std::set<std::string> every_form = {"S",
+                                              "E",
+                                              "G",
+                                              "G8",
+                                              "G4",
+                                              "G0",
+                                              "3200",
+                                              "256",
+                                              "A n",
+                                              "A0",
+                                              "TR n",
+                                              "TG n",
+                                              "TB n",
+                                              "TA n",
+                                              "T0",
+                                              "Q",
+                                              "Q0",
+                                              "QT",
+                                              "QC",
+                                              "QB",
+                                              "QO",
+                                              "QA",
+                                              "B",
+                                              "W",
+                                              "BW",
+                                              "B0",
+                                              "W0",
+                                              "BW0",
+                                              "M2",
+                                              "M3",
+                                              "M4",
+                                              "MA",
+                                              "MA3",
+                                              "MA4",
+                                              "O",
+                                              "O0",
+                                              "--help",
+                                              "--version",
+                                              "--size=WxH",
+                                              "--fit=MODE",
+                                              "--background=RRGGBB",
+                                              "--output-dir=DIR",
+                                              "--jobs=N",
+                                              "--preview",
+                                              "--quiet",
+                                              "--mode=MODE",
+                                              "--dither=NAME",
+                                              "--format=FORMAT",
+                                              "--disk=IMAGE",
+                                              "--disk-size=SIZE",
+                                              "--disk-folder=NAME"};
     for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"pic.bmp", "--help"}, {"-h", "E"}}) {
         SCOPED_TRACE(arguments.front() + " " + (arguments.size() > 1 ? arguments[1] : ""));
         TempDir dir;

@@ -26,7 +26,8 @@ Bytes small_png() {
     PngLayout layout = png_layout(32, 20, 2, 8, {});
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 32; ++x)
-            for (const std::uint16_t s : x < 16 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 0, 255})
+            for (const std::uint16_t s :
+                 x < 16 ? std::array<std::uint16_t, 3>{255, 0, 0} : std::array<std::uint16_t, 3>{0, 0, 255})
                 layout.samples.push_back(s);
     return write_png(layout);
 }
@@ -38,12 +39,15 @@ Bytes small_jpeg() {
     layout.height = 30;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            layout.samples.insert(layout.samples.end(), {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 90});
+            layout.samples.insert(layout.samples.end(),
+                                  {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 90});
     return write_jpeg(layout);
 }
 
 // What the mono route prints for pic.bmp when it succeeds.
-std::string mono_done() { return "SHR Mode320 Mono " + pic.shr_path + " created.\n" + pic.input_path + " successfully processed.\n"; }
+std::string mono_done() {
+    return "SHR Mode320 Mono " + pic.shr_path + " created.\n" + pic.input_path + " successfully processed.\n";
+}
 
 std::string missing_bmp(const std::string& base) {
     return build_file_names(base).input_path + " Input File error! (or BMP does not exist)\n";
@@ -73,54 +77,111 @@ TEST(FirstHourCli, EveryErrorAndWarningSaysWhatItMeansOnItsStream) {
         std::string fault_file = {};  // when set, creating this output fails with EACCES
     } cases[] = {
         // Inputs that are no picture, under the name typed.
-        {"text named .png", {"notes.png"}, "", "notes.png is not a picture: no known picture format starts this way\n", 1},
+        {"text named .png",
+         {"notes.png"},
+         "",
+         "notes.png is not a picture: no known picture format starts this way\n",
+         1},
         {"a folder", {"folder.png"}, "", "folder.png is a folder, not a picture\n", 1},
-        {"a format no reader takes", {"new.jxl"}, "",
-         "new.jxl cannot be read: it is a JPEG XL picture, a format this build does not read\n", 1},
+        {"a format no reader takes",
+         {"new.jxl"},
+         "",
+         "new.jxl cannot be read: it is a JPEG XL picture, a format this build does not read\n",
+         1},
         // A name nothing has: the cascade's own line stays on standard output.
         {"missing", {"gone.jpg"}, missing_bmp("gone.jpg"), "gone.jpg does not exist\n", 1},
         {"missing BMP", {"gone.bmp"}, missing_bmp("gone"), "gone.bmp does not exist\n", 1},
         // Words the grammar ignores or reads otherwise than meant: a warning,
         // and standard output as the grammar has it.
-        {"single dash long option", {pic.input_path, "-mode=shr"}, mono_done(),
-         "Warning: -mode=shr is taken as option M; did you mean --mode=shr?\n", 0},
-        {"no dash long option", {pic.input_path, "mode=shr"}, mono_done(),
-         "Warning: mode=shr is taken as option M; did you mean --mode=shr?\n", 0},
-        {"word after a letter", {pic.input_path, "-o", "foo.shr"}, mono_done(),
-         "Warning: foo.shr is not an option and is ignored\n", 0},
-        {"long option without dashes", {pic.input_path, "preview"}, mono_done(),
-         "Warning: preview is not an option and is ignored; did you mean --preview?\n", 0},
-        {"a picture taken as a letter", {pic.input_path, "art.png", "X"}, mono_done(),
-         "Warning: art.png is taken as option A, not converted" + many + "Warning: X is not an option and is ignored\n", 0},
-        {"a picture the grammar ignores", {pic.input_path, "notes.png", "E"}, mono_done(),
-         "Warning: notes.png is not an option and is ignored" + many, 0},
+        {"single dash long option",
+         {pic.input_path, "-mode=shr"},
+         mono_done(),
+         "Warning: -mode=shr is taken as option M; did you mean --mode=shr?\n",
+         0},
+        {"no dash long option",
+         {pic.input_path, "mode=shr"},
+         mono_done(),
+         "Warning: mode=shr is taken as option M; did you mean --mode=shr?\n",
+         0},
+        {"word after a letter",
+         {pic.input_path, "-o", "foo.shr"},
+         mono_done(),
+         "Warning: foo.shr is not an option and is ignored\n",
+         0},
+        {"long option without dashes",
+         {pic.input_path, "preview"},
+         mono_done(),
+         "Warning: preview is not an option and is ignored; did you mean --preview?\n",
+         0},
+        {"a picture taken as a letter",
+         {pic.input_path, "art.png", "X"},
+         mono_done(),
+         "Warning: art.png is taken as option A, not converted" + many + "Warning: X is not an option and is ignored\n",
+         0},
+        {"a picture the grammar ignores",
+         {pic.input_path, "notes.png", "E"},
+         mono_done(),
+         "Warning: notes.png is not an option and is ignored" + many,
+         0},
         // Long options.
-        {"mistyped long option", {pic.input_path, "--mod=shr"}, "", "Unknown option --mod; did you mean --mode=shr?\n", 1},
-        {"long option in another case", {pic.input_path, "--Help"}, "", "Unknown option --Help; did you mean --help?\n", 1},
+        {"mistyped long option",
+         {pic.input_path, "--mod=shr"},
+         "",
+         "Unknown option --mod; did you mean --mode=shr?\n",
+         1},
+        {"long option in another case",
+         {pic.input_path, "--Help"},
+         "",
+         "Unknown option --Help; did you mean --help?\n",
+         1},
         {"unknown long option", {pic.input_path, "--frobnicate"}, "", "Unknown option --frobnicate (try --help)\n", 1},
-        {"value where none goes", {"--quiet=yes", pic.input_path}, "",
-         "Option --quiet=yes has a value it cannot take (try --help)\n", 1},
-        {"value refused", {pic.input_path, "--version=2"}, "", "Option --version=2 has a value it cannot take (try --help)\n", 1},
-        {"option without the one it needs", {pic.input_path, "--dither=fs"}, "", "Option --dither needs --mode (try --help)\n", 1},
-        {"output folder missing", {pic.input_path, "--output-dir=nowhere"}, "",
-         "nowhere Output folder error! (it must exist and be writable)\n", 1},
-        {"a picture named like an output", {"art.dib", "--mode=cascade"}, "",
-         "art.dib is the input and an output of this run would replace it: nothing was written\n", 1},
+        {"value where none goes",
+         {"--quiet=yes", pic.input_path},
+         "",
+         "Option --quiet=yes has a value it cannot take (try --help)\n",
+         1},
+        {"value refused",
+         {pic.input_path, "--version=2"},
+         "",
+         "Option --version=2 has a value it cannot take (try --help)\n",
+         1},
+        {"option without the one it needs",
+         {pic.input_path, "--dither=fs"},
+         "",
+         "Option --dither needs --mode (try --help)\n",
+         1},
+        {"output folder missing",
+         {pic.input_path, "--output-dir=nowhere"},
+         "",
+         "nowhere Output folder error! (it must exist and be writable)\n",
+         1},
+        {"a picture named like an output",
+         {"art.dib", "--mode=cascade"},
+         "",
+         "art.dib is the input and an output of this run would replace it: nothing was written\n",
+         1},
         // A batch: a long option after -- is a name, and said to be one.
-        {"long option after --", {"--jobs=1", "--", pic.input_path, "--output-dir=o"},
+        {"long option after --",
+         {"--jobs=1", "--", pic.input_path, "--output-dir=o"},
          mono_done() + "[1/2] " + pic.input_path + " converted.\n" + missing_bmp("--output-dir=o") +
              "[2/2] --output-dir=o failed.\n1 converted, 1 failed: --output-dir=o\n",
          "Warning: --output-dir=o after -- is taken as a picture's name; long options go before the --\n"
          "--output-dir=o does not exist\n",
          1},
         // An output that cannot be written: which, and why, after the cascade's line.
-        {"output refused", {pic.input_path}, pic.input_path + " Output File error!\n",
-         pic.shr_path + " cannot be written: " + std::generic_category().message(EACCES) + "\n", 1, pic.shr_path},
-        {"preview refused", {pic.input_path, "--preview"}, "SHR Mode320 Mono " + pic.shr_path + " created.\n" + pic.input_path +
-             " successfully processed.\n",
+        {"output refused",
+         {pic.input_path},
+         pic.input_path + " Output File error!\n",
+         pic.shr_path + " cannot be written: " + std::generic_category().message(EACCES) + "\n",
+         1,
+         pic.shr_path},
+        {"preview refused",
+         {pic.input_path, "--preview"},
+         "SHR Mode320 Mono " + pic.shr_path + " created.\n" + pic.input_path + " successfully processed.\n",
          "PNG picture pic.preview.png could not be written\npic.preview.png cannot be written: " +
              std::generic_category().message(EACCES) + "\n",
-         1, "pic.preview.png"},
+         1,
+         "pic.preview.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,8 +250,9 @@ TEST(FirstHourCli, NoPreviewReplacesTheUsersPictures) {
     const ProgramRun refused = run_in(clash, {"--preview", "--", "photo.jpg", "photo.preview.png"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.output, "");
-    EXPECT_EQ(refused.errors,
-              "photo.preview.png, a picture of this batch, would be replaced by an output of photo.jpg: nothing was written\n");
+    EXPECT_EQ(
+        refused.errors,
+        "photo.preview.png, a picture of this batch, would be replaced by an output of photo.jpg: nothing was written\n");
     EXPECT_EQ(clash.files(), (std::set<std::string>{"photo.jpg", "photo.preview.png"}));
     EXPECT_EQ(clash.read("photo.preview.png"), own_png);
 }
@@ -207,7 +269,8 @@ TEST(FirstHourCli, SeveralPicturesAreABatchAndLettersStayLetters) {
     const ProgramRun after_dashes = run_in(dir, {"--jobs=1", "--", "IMG_1.png", "IMG_2.png", "photo.jpg"});
     EXPECT_EQ(shell_glob.status, 0) << shell_glob.output << shell_glob.errors;
     EXPECT_EQ(shell_glob.output, after_dashes.output);
-    EXPECT_TRUE(shell_glob.output.ends_with("[3/3] photo.jpg converted.\n3 converted, 0 failed\n")) << shell_glob.output;
+    EXPECT_TRUE(shell_glob.output.ends_with("[3/3] photo.jpg converted.\n3 converted, 0 failed\n"))
+        << shell_glob.output;
     EXPECT_EQ(shell_glob.errors, "");
     for (const char* base : {"IMG_1", "IMG_2", "photo"}) {
         const FileNames n = build_file_names(base);

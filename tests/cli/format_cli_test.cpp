@@ -53,7 +53,9 @@ constexpr FileKind all_kinds[] = {FileKind::shr,      FileKind::vox,         Fil
                                   FileKind::top_half, FileKind::bottom_half, FileKind::sh3, FileKind::vo3,
                                   FileKind::dib,      FileKind::temp_256};
 
-bool is_screen(FileKind k) { return k != FileKind::sh3 && k != FileKind::vo3 && k != FileKind::dib && k != FileKind::temp_256; }
+bool is_screen(FileKind k) {
+    return k != FileKind::sh3 && k != FileKind::vo3 && k != FileKind::dib && k != FileKind::temp_256;
+}
 bool is_3200(FileKind k) { return k == FileKind::sh3 || k == FileKind::vo3; }
 
 TEST(FormatCli, PackedAndBlockFilesUnpackToTheRawBytesOnEveryRoute) {

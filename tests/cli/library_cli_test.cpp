@@ -20,7 +20,8 @@ BmpImage photo_like(int width, int height) {
     BmpImage img(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            img.at(x, y) = static_cast<std::uint32_t>((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0xFF));
+            img.at(x, y) =
+                static_cast<std::uint32_t>((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0xFF));
     return img;
 }
 
@@ -82,9 +83,17 @@ TEST(LibraryCli, TheProgramWritesWhatTheLibraryReturns) {
         {"grey dither", photo_like(320, 200), {"pic.bmp", "G4"}, grey_dither, api::Mode::by_picture},
         {"straight to 3200 colours", photo_like(320, 400), {"pic.bmp", "3200"}, straight_3200, api::Mode::by_picture},
         {"optimised 16 palettes", photo_like(320, 200), {"pic.bmp", "--mode=shr"}, {}, api::Mode::shr},
-        {"automatic, half screens, packed", few_colours(640, 400), {"pic.bmp", "S", "--mode=auto", "--format=packed"},
-         split, api::Mode::automatic, api::Format::packed},
-        {"cascade's files of blocks", photo_like(640, 400), {"pic.bmp", "--format=apf"}, {}, api::Mode::by_picture,
+        {"automatic, half screens, packed",
+         few_colours(640, 400),
+         {"pic.bmp", "S", "--mode=auto", "--format=packed"},
+         split,
+         api::Mode::automatic,
+         api::Format::packed},
+        {"cascade's files of blocks",
+         photo_like(640, 400),
+         {"pic.bmp", "--format=apf"},
+         {},
+         api::Mode::by_picture,
          api::Format::apf},
     };
     for (const auto& c : cases) {

@@ -44,8 +44,8 @@ TEST(MonoCli, TwoHundredLinePicturesGiveOneScreen) {
         const ProgramRun r = run_in(dir, {"pic.bmp"});
         EXPECT_EQ(r.status, 0);
         const std::string mode = width == 640 ? "Mode640" : "Mode320";
-        EXPECT_EQ(r.output, "SHR " + mode + " Mono " + names.shr_path + " created.\n" +
-                                names.input_path + " successfully processed.\n");
+        EXPECT_EQ(r.output, "SHR " + mode + " Mono " + names.shr_path + " created.\n" + names.input_path +
+                                " successfully processed.\n");
         EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, names.shr_path}));
         const Bytes shr = dir.read(names.shr_path);
         ASSERT_EQ(shr.size(), 32768u);
@@ -72,13 +72,14 @@ TEST(MonoCli, FourHundredLinesGiveFieldsAndBlend) {
         const ProgramRun r = run_in(dir, {"pic.bmp"});
         EXPECT_EQ(r.status, 0);
         const std::string mode = width == 640 ? "Mode640" : "Mode320";
-        EXPECT_EQ(r.output, "SHR " + mode + " Mono " + names.shr_path + " created.\n" +
-                                "SHR " + mode + " Blended Mono " + names.sh2_path + " created.\n" +
+        EXPECT_EQ(r.output, "SHR " + mode + " Mono " + names.shr_path + " created.\n" + "SHR " + mode +
+                                " Blended Mono " + names.sh2_path + " created.\n" +
                                 "For non-interlaced display, Try Blended Mono file (2 lines blended into 1)\n" +
                                 "VOX " + mode + " Mono " + names.vox_path + " created.\n" +
                                 "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n" +
                                 names.input_path + " successfully processed.\n");
-        EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, names.shr_path, names.sh2_path, names.vox_path}));
+        EXPECT_EQ(dir.files(),
+                  (std::set<std::string>{names.input_path, names.shr_path, names.sh2_path, names.vox_path}));
         const Bytes shr = dir.read(names.shr_path), vox = dir.read(names.vox_path), sh2 = dir.read(names.sh2_path);
         for (int y : {0, 57, 199}) {
             expect_line_shows(shr, y, img, 2 * y);
@@ -98,12 +99,11 @@ TEST(MonoCli, SplitOutputGivesHalfScreensInsteadOfVox) {
     dir.write(names.input_path, img.encode());
     const ProgramRun r = run_in(dir, {"pic.bmp", "S"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "SHR Mode320 Mono " + names.shr_path + " created.\n" +
-                            "SHR Mode320 Blended Mono " + names.sh2_path + " created.\n" +
+    EXPECT_EQ(r.output, "SHR Mode320 Mono " + names.shr_path + " created.\n" + "SHR Mode320 Blended Mono " +
+                            names.sh2_path + " created.\n" +
                             "For non-interlaced display, Try Blended Mono file (2 lines blended into 1)\n" +
-                            "4HT Mode320 Mono " + names.top_half_path + " created.\n" +
-                            "4HB Mode320 Mono " + names.bottom_half_path + " created.\n" +
-                            names.input_path + " successfully processed.\n");
+                            "4HT Mode320 Mono " + names.top_half_path + " created.\n" + "4HB Mode320 Mono " +
+                            names.bottom_half_path + " created.\n" + names.input_path + " successfully processed.\n");
     EXPECT_EQ(dir.files(), (std::set<std::string>{names.input_path, names.shr_path, names.sh2_path, names.top_half_path,
                                                   names.bottom_half_path}));
     const Bytes top = dir.read(names.top_half_path), bottom = dir.read(names.bottom_half_path);
@@ -136,8 +136,10 @@ TEST(MonoCli, BadInputGetsItsMessageAndLeavesNothing) {
          "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n"},
         {"truncated rows", truncated, names.input_path + " Input File error! (or BMP does not exist)\n"},
         {"header cut short", tiny, names.input_path + " Input File error! (or BMP does not exist)\n"},
-        {"info header size past 4 GiB", wrapping_info, names.input_path + " Input File error! (or BMP does not exist)\n"},
-        {"compressed", rle.encode(), "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
+        {"info header size past 4 GiB", wrapping_info,
+         names.input_path + " Input File error! (or BMP does not exist)\n"},
+        {"compressed", rle.encode(),
+         "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
         {"not BM", not_bm, "Unsupported input format!\nBMP files must be 2 color, 16 color, 256 color, or 24 bit!"},
     };
     for (const auto& c : cases) {
@@ -177,8 +179,8 @@ TEST(MonoCli, FailedOutputLeavesNoFile) {
             TempDir dir;
             dir.write(names.input_path, mono_picture(320, 400).encode());
             arm_file_fault(kind, names.*file);
-            const ProgramRun r = run_in(dir, split ? std::vector<std::string>{"pic.bmp", "S"}
-                                                   : std::vector<std::string>{"pic.bmp"});
+            const ProgramRun r =
+                run_in(dir, split ? std::vector<std::string>{"pic.bmp", "S"} : std::vector<std::string>{"pic.bmp"});
             disarm_file_faults();
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.output, names.input_path + " Output File error!\n");
@@ -230,7 +232,8 @@ TEST(MonoCli, NamesFollowTheExtensionCut) {
         dir.write(n.input_path, mono_picture(320, 200).encode());
         const ProgramRun r = run_in(dir, {c.argument});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+        EXPECT_EQ(r.output,
+                  "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
         EXPECT_TRUE(dir.exists(n.shr_path));
     }
 }
@@ -261,7 +264,8 @@ TEST(MonoCli, RuleNameWinsAndOtherNamesAreNotTried) {
         if (!dir.exists(typed)) dir.write(typed, Bytes{'n', 'o'});
         const ProgramRun r = run_in(dir, {typed});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.output, "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
+        EXPECT_EQ(r.output,
+                  "SHR Mode320 Mono " + n.shr_path + " created.\n" + n.input_path + " successfully processed.\n");
     }
     for (const char* typed : {"pic", "pic.bak"}) {
         SCOPED_TRACE(typed);

@@ -22,16 +22,16 @@ namespace {
 
 struct OpenedLibrary {
     const char* format;
-    const char* file;       // the name the program opens
-    const char* input;      // a file of that format
-    Bytes first_bytes;      // enough of one for its format to be told
+    const char* file;   // the name the program opens
+    const char* input;  // a file of that format
+    Bytes first_bytes;  // enough of one for its format to be told
 };
 
 std::vector<OpenedLibrary> opened_libraries() {
     std::vector<OpenedLibrary> all;
 #ifdef TAVELIN_HEIF_LIBRARY_FILE
-    all.push_back({"HEIF", TAVELIN_HEIF_LIBRARY_FILE, "photo.heic",
-                   {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1'}});
+    all.push_back({"HEIF", TAVELIN_HEIF_LIBRARY_FILE, "photo.heic", {0,   0,   0, 24, 'f', 't', 'y', 'p', 'h', 'e',
+                                                                     'i', 'c', 0, 0,  0,   0,   'm', 'i', 'f', '1'}});
 #endif
 #ifdef TAVELIN_TIFF_LIBRARY_FILE
     all.push_back({"TIFF", TAVELIN_TIFF_LIBRARY_FILE, "scan.tif", {'I', 'I', 42, 0, 8, 0, 0, 0}});
@@ -94,12 +94,12 @@ TEST(OpenedLibrariesCli, ALibraryThatCannotBeOpenedIsOneLineNamingTheFileAndNoth
     }();
     for (const OpenedLibrary& library : opened_libraries()) {
         for (const Bytes* stand_in : {&not_a_library, &other_library}) {
-            SCOPED_TRACE(std::string(library.file) + (stand_in == &not_a_library ? ", not a library" : ", another library"));
+            SCOPED_TRACE(std::string(library.file) +
+                         (stand_in == &not_a_library ? ", not a library" : ", another library"));
             TempDir libraries, dir;
             libraries.write(library.file, *stand_in);
             dir.write(library.input, library.first_bytes);
-            const ProgramRun r =
-                run_binary(dir, {library.input}, "", {"LD_LIBRARY_PATH=" + libraries.path().string()});
+            const ProgramRun r = run_binary(dir, {library.input}, "", {"LD_LIBRARY_PATH=" + libraries.path().string()});
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.output, "");
             const std::string start = std::string(library.input) + " cannot be read: it is a " + library.format +

@@ -21,7 +21,8 @@ BmpImage gradient(int width, int height) {
     BmpImage img(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            img.at(x, y) = static_cast<std::uint32_t>((x * 255 / (width - 1)) << 16 | (y * 255 / (height - 1)) << 8 | 0x40);
+            img.at(x, y) =
+                static_cast<std::uint32_t>((x * 255 / (width - 1)) << 16 | (y * 255 / (height - 1)) << 8 | 0x40);
     return img;
 }
 
@@ -54,7 +55,8 @@ TEST(OptimisedCli, EachModeWritesTheCascadesFileNames) {
         }
         EXPECT_EQ(r.output, expected + names.input_path + " successfully processed.\n");
         EXPECT_EQ(dir.files(), want);
-        for (const auto& f : c.files) EXPECT_EQ(dir.read(f).size(), f == names.sh3_path || f == names.vo3_path ? 38400u : 32768u);
+        for (const auto& f : c.files)
+            EXPECT_EQ(dir.read(f).size(), f == names.sh3_path || f == names.vo3_path ? 38400u : 32768u);
     }
 }
 
@@ -65,7 +67,9 @@ TEST(OptimisedCli, RefusedOptionsAndInputsGiveAMessageExitOneAndNoFile) {
         std::string output;
     } cases[] = {
         {{"pic", "--mode=x"}, gradient(320, 200), "Option --mode=x has a value it cannot take (try --help)\n"},
-        {{"pic", "--mode=shr", "--dither=x"}, gradient(320, 200), "Option --dither=x has a value it cannot take (try --help)\n"},
+        {{"pic", "--mode=shr", "--dither=x"},
+         gradient(320, 200),
+         "Option --dither=x has a value it cannot take (try --help)\n"},
         {{"pic", "--mode"}, gradient(320, 200), "Option --mode needs a value (try --help)\n"},
         {{"pic", "--dither=fs"}, gradient(320, 200), "Option --dither needs --mode (try --help)\n"},
     };

@@ -50,8 +50,8 @@ TEST(OptionsCli, SplitOnTwoHundredLinesMakesTheUsualScreen) {
     const ProgramRun without = run_in(plain, {"pic.bmp"});
     const ProgramRun with = run_in(split, {"pic.bmp", "S"});
     EXPECT_EQ(with.status, 0);
-    EXPECT_EQ(with.output, "SHR Mode320 Mono " + names.shr_path + " created.\n" + names.input_path +
-                               " successfully processed.\n");
+    EXPECT_EQ(with.output,
+              "SHR Mode320 Mono " + names.shr_path + " created.\n" + names.input_path + " successfully processed.\n");
     EXPECT_EQ(split.files(), (std::set<std::string>{names.input_path, names.shr_path}));
     ASSERT_EQ(without.status, 0);
     EXPECT_EQ(split.read(names.shr_path), plain.read(names.shr_path));

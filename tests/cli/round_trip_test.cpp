@@ -45,8 +45,8 @@ std::string difference(const RgbPicture& expected, const RgbPicture& actual) {
             const std::uint8_t* a = actual.at(x, y);
             if (e[0] != a[0] || e[1] != a[1] || e[2] != a[2]) {
                 char text[96];
-                std::snprintf(text, sizeof text, "pixel %d, %d: expected #%02x%02x%02x, shown #%02x%02x%02x", x, y, e[0],
-                              e[1], e[2], a[0], a[1], a[2]);
+                std::snprintf(text, sizeof text, "pixel %d, %d: expected #%02x%02x%02x, shown #%02x%02x%02x", x, y,
+                              e[0], e[1], e[2], a[0], a[1], a[2]);
                 return text;
             }
         }
@@ -237,7 +237,8 @@ TEST(RoundTrip, GreyScreensShowTheGreyOfEachSourcePixel) {
             const std::uint8_t level = grey_of_pixel(row, 960, no_table, x) >> 4;
             const std::uint8_t* p = grey.at(x, y);
             ASSERT_TRUE(p[0] == level * 17 && p[1] == level * 17 && p[2] == level * 17)
-                << x << ", " << y << ": level " << int(level) << ", shown " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+                << x << ", " << y << ": level " << int(level) << ", shown " << int(p[0]) << " " << int(p[1]) << " "
+                << int(p[2]);
         }
     }
 }

@@ -69,8 +69,8 @@ TEST(NearestEgaColor, ListedColours) {
     const struct {
         int r, g, b, index;
     } cases[] = {
-        {0, 0, 0, 0},         {255, 255, 255, 63}, {220, 220, 220, 31}, {223, 212, 213, 15},
-        {224, 213, 212, 55},  {127, 127, 127, 56}, {128, 128, 128, 7},  {42, 43, 0, 16},
+        {0, 0, 0, 0},        {255, 255, 255, 63}, {220, 220, 220, 31}, {223, 212, 213, 15},
+        {224, 213, 212, 55}, {127, 127, 127, 56}, {128, 128, 128, 7},  {42, 43, 0, 16},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearest_ega_color(static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
@@ -84,8 +84,8 @@ TEST(NearestEgaColor, ChannelThresholds) {
     const struct {
         int value, red_level, other_level;
     } cases[] = {
-        {0, 0, 0},       {42, 0, 0},       {43, 85, 85},     {127, 85, 85},   {128, 170, 170},
-        {212, 170, 170}, {213, 170, 255},  {223, 170, 255},  {224, 255, 255}, {255, 255, 255},
+        {0, 0, 0},       {42, 0, 0},      {43, 85, 85},    {127, 85, 85},   {128, 170, 170},
+        {212, 170, 170}, {213, 170, 255}, {223, 170, 255}, {224, 255, 255}, {255, 255, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
@@ -110,7 +110,8 @@ TEST(NearestEgaColor, EveryColourMapsToItsReducedLevels) {
                                                     static_cast<std::uint8_t>(b));
                 const auto& e = ega_palette_64[static_cast<std::size_t>(index & 63)];
                 if (index < 0 || index > 63 || e[0] != red_level[static_cast<std::size_t>(r)] ||
-                    e[1] != other_level[static_cast<std::size_t>(g)] || e[2] != other_level[static_cast<std::size_t>(b)])
+                    e[1] != other_level[static_cast<std::size_t>(g)] ||
+                    e[2] != other_level[static_cast<std::size_t>(b)])
                     FAIL() << "colour " << r << ", " << g << ", " << b << " gave entry " << index;
             }
 }
@@ -130,11 +131,16 @@ TEST(SnapPaletteToEga, EntriesRewrittenBySelectorAndCount) {
     const struct {
         int selector, count, changed;
     } cases[] = {
-        {ega_sixteen_color_table, 16, 16}, {ega_sixteen_color_table, 256, 16},
-        {ega_sixteen_color_table, 100, 0}, {ega_bmp_palette, 16, 16},
-        {ega_bmp_palette, 256, 256},       {ega_bmp_palette, 100, 0},
-        {ega_reduced_palette, 16, 16},     {ega_reduced_palette, 256, 256},
-        {ega_reduced_palette, 0, 0},       {3, 256, 0},
+        {ega_sixteen_color_table, 16, 16},
+        {ega_sixteen_color_table, 256, 16},
+        {ega_sixteen_color_table, 100, 0},
+        {ega_bmp_palette, 16, 16},
+        {ega_bmp_palette, 256, 256},
+        {ega_bmp_palette, 100, 0},
+        {ega_reduced_palette, 16, 16},
+        {ega_reduced_palette, 256, 256},
+        {ega_reduced_palette, 0, 0},
+        {3, 256, 0},
         {-1, 16, 0},
     };
     // No entry of varied_table is an EGA colour, so every rewritten entry changes.

@@ -102,8 +102,7 @@ std::vector<Case> cases() {
          brooks},
         {"greyscale 320 x 200", busy_picture(320, 200, 24), [](ConversionSettings&) {}, greyscale},
         {"greyscale 8-bit 640 x 400", busy_picture(640, 400, 8), [](ConversionSettings&) {}, greyscale},
-        {"grey dither 320 x 200", busy_picture(320, 200, 8), [](ConversionSettings& s) { s.grey_tint = 'C'; },
-         dither},
+        {"grey dither 320 x 200", busy_picture(320, 200, 8), [](ConversionSettings& s) { s.grey_tint = 'C'; }, dither},
         {"grey dither 24-bit 640 x 400", busy_picture(640, 400, 24), [](ConversionSettings&) {}, dither},
     };
 }
@@ -136,8 +135,8 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
         int width, height;
         MergeMode merge;
     };
-    for (const Shape shape : {Shape{320, 200, MergeMode::none}, Shape{640, 400, MergeMode::none},
-                              Shape{640, 400, MergeMode::both}}) {
+    for (const Shape shape :
+         {Shape{320, 200, MergeMode::none}, Shape{640, 400, MergeMode::none}, Shape{640, 400, MergeMode::both}}) {
         for (const unsigned threads : {1u, 3u, 8u}) {
             SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + ", merge " +
                          std::to_string(static_cast<int>(shape.merge)) + ", " + std::to_string(threads) + " threads");

@@ -9,9 +9,9 @@ TEST(ExtensionCut, EndsNameAtLastPointBeforeB) {
         const char* given;
         const char* base;
     } cases[] = {
-        {"pic.bmp", "pic"},      {"pic.BMP", "pic"},     {"pic.Bak", "pic"},   {"pic.b", "pic"},
-        {"a.b.c.bmp", "a.b.c"},  {"pic", "pic"},         {"pic.png", "pic.png"}, {"a.bak", "a"},
-        {"x.b.png", "x"},        {"dir.b/pic", "dir"},   {"pic.", "pic."},     {"", ""},
+        {"pic.bmp", "pic"},     {"pic.BMP", "pic"},   {"pic.Bak", "pic"},     {"pic.b", "pic"},
+        {"a.b.c.bmp", "a.b.c"}, {"pic", "pic"},       {"pic.png", "pic.png"}, {"a.bak", "a"},
+        {"x.b.png", "x"},       {"dir.b/pic", "dir"}, {"pic.", "pic."},       {"", ""},
         {".bmp", ""},
     };
     for (const auto& c : cases) {
@@ -30,8 +30,8 @@ TEST(FileNames, BuildsEveryNameFromTheBase) {
                                     "Pic.VOX#C10000", "Pic.SH2#C10000", "Pic.SH3#C10002", "Pic.VO3#C10002",
                                     "Pic.4HT#C10000", "Pic.4HB#C10000", "Pic.dib",        "Pic.256"};
 #endif
-    const std::string built[] = {n.input_path, n.saved_input_path, n.shr_path,      n.voc_path,
-                                 n.vox_path,   n.sh2_path,         n.sh3_path,      n.vo3_path,
+    const std::string built[] = {n.input_path,    n.saved_input_path, n.shr_path, n.voc_path,
+                                 n.vox_path,      n.sh2_path,         n.sh3_path, n.vo3_path,
                                  n.top_half_path, n.bottom_half_path, n.dib_path, n.temp_256_path};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(built[i], expected[i]) << "name " << i;
 }

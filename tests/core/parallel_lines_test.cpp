@@ -25,8 +25,8 @@ TEST(LineThreads, EveryLineIsWorkedOnceInRunsOfNeighbours) {
         LineThreads pool(threads);
         for (const std::size_t runs_each : {std::size_t{1}, runs_per_thread, most_runs_per_thread}) {
             for (const std::size_t count : counts) {
-                SCOPED_TRACE("threads " + std::to_string(threads) + ", runs " + std::to_string(runs_each) +
-                             ", lines " + std::to_string(count));
+                SCOPED_TRACE("threads " + std::to_string(threads) + ", runs " + std::to_string(runs_each) + ", lines " +
+                             std::to_string(count));
                 std::vector<int> times(count, 0);
                 std::vector<LineRange> ranges(count);
                 auto work = [&](LineRange r) {
@@ -182,9 +182,7 @@ TEST(LineRangesFinisher, ANormalExitLeavesTheWorkAndItsFailureToTheCaller) {
     };
     const LineRangesFinisher outer(run);
     run.start_line_ranges(64, failing);
-    {
-        const LineRangesFinisher inner(run);
-    }
+    { const LineRangesFinisher inner(run); }
     EXPECT_THROW(run.finish_line_ranges(), std::bad_alloc);
 }
 

@@ -31,9 +31,7 @@ void ten_thresholds(Settings& s, std::int16_t v) {
     s.mode320_threshold = {v, v, v};
 }
 
-void sources(Settings& s, bool v) {
-    s.brooks_source_colors = s.mode320_source_colors = s.mode640_source_colors = v;
-}
+void sources(Settings& s, bool v) { s.brooks_source_colors = s.mode320_source_colors = s.mode640_source_colors = v; }
 
 void qa(Settings& s) {
     s.brooks_quantize = true;
@@ -62,8 +60,8 @@ std::string describe(const Settings& s) {
     o << "brooks_all=" << s.brooks_threshold_all << " sources=" << s.brooks_source_colors << ","
       << s.mode320_source_colors << "," << s.mode640_source_colors << " black=" << s.brooks_black_clamp
       << " white=" << s.brooks_white_clamp << " quantize=" << s.brooks_quantize
-      << " method=" << static_cast<int>(s.brooks_match)
-      << " merge=" << static_cast<int>(s.brooks_merge) << " ega=" << s.ega_snap;
+      << " method=" << static_cast<int>(s.brooks_match) << " merge=" << static_cast<int>(s.brooks_merge)
+      << " ega=" << s.ega_snap;
     return o.str();
 }
 
@@ -90,51 +88,95 @@ const Case cases[] = {
     {{"--qa"}, nothing},
 
     // 256 keeps the temporary file; alone it also brings the plain defaults.
-    {{"256"}, [](Settings& s) {
+    {{"256"},
+     [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
          s.brooks_quantize = true;
          s.brooks_match = MatchMethod::levels;
          s.brooks_source_colors = true;
-     }, "", FirstStage::mono, true},
-    {{"-256"}, [](Settings& s) {
+     },
+     "",
+     FirstStage::mono,
+     true},
+    {{"-256"},
+     [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
          s.brooks_quantize = true;
          s.brooks_match = MatchMethod::levels;
          s.brooks_source_colors = true;
-     }, "", FirstStage::mono, true},
-    {{"262400"}, [](Settings& s) {
+     },
+     "",
+     FirstStage::mono,
+     true},
+    {{"262400"},
+     [](Settings& s) {
          brooks(s, 6, 6, 6, 6);
          s.brooks_quantize = true;
          s.brooks_match = MatchMethod::levels;
          s.brooks_source_colors = true;
-     }, "", FirstStage::mono, true},
+     },
+     "",
+     FirstStage::mono,
+     true},
     {{"256", "E"}, [](Settings& s) { s.ega_snap = true; }, "", FirstStage::mono, true},
     {{"E", "256"}, [](Settings& s) { s.ega_snap = true; }, "", FirstStage::mono, true},
     {{"256", "256"}, nothing, "", FirstStage::mono, true},
 
     // 3200 forces the 3200-colour stage; a later G turns greyscale back on.
-    {{"3200"}, [](Settings& s) { qa(s); s.skip_greyscale = true; }, forcing_3200, FirstStage::mode3200},
-    {{"3200x"}, [](Settings& s) { qa(s); s.skip_greyscale = true; }, forcing_3200, FirstStage::mode3200},
-    {{"3200", "G"}, [](Settings& s) { qa(s); s.greyscale = GreyscaleMode::grey; }, forcing_3200, FirstStage::mode3200},
+    {{"3200"},
+     [](Settings& s) {
+         qa(s);
+         s.skip_greyscale = true;
+     },
+     forcing_3200,
+     FirstStage::mode3200},
+    {{"3200x"},
+     [](Settings& s) {
+         qa(s);
+         s.skip_greyscale = true;
+     },
+     forcing_3200,
+     FirstStage::mode3200},
+    {{"3200", "G"},
+     [](Settings& s) {
+         qa(s);
+         s.greyscale = GreyscaleMode::grey;
+     },
+     forcing_3200,
+     FirstStage::mode3200},
     {{"G4", "3200"},
      [](Settings& s) {
          qa(s);
          s.greyscale = GreyscaleMode::grey_dither_640;
          s.skip_greyscale = true;
      },
-     forcing_3200, FirstStage::mode3200},
+     forcing_3200,
+     FirstStage::mode3200},
 
     {{"QA"}, qa},
     {{"-qa"}, qa},
     {{"qax"}, qa},
-    {{"S"}, [](Settings& s) { qa(s); s.half_screens = true; }},
-    {{"s0"}, [](Settings& s) { qa(s); s.half_screens = true; }},
+    {{"S"},
+     [](Settings& s) {
+         qa(s);
+         s.half_screens = true;
+     }},
+    {{"s0"},
+     [](Settings& s) {
+         qa(s);
+         s.half_screens = true;
+     }},
 
     // G0 and its spellings.
     {{"G0"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
     {{"-g0"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
     {{"G0x"}, [](Settings& s) { s.skip_greyscale = true; }, grey_skipped},
-    {{"GR4", "G0"}, [](Settings& s) { s.skip_greyscale = true; s.grey_tint = 'R'; }, grey_skipped},
+    {{"GR4", "G0"},
+     [](Settings& s) {
+         s.skip_greyscale = true;
+         s.grey_tint = 'R';
+     },
+     grey_skipped},
     {{"G0", "G"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }, grey_skipped},
 
     // Greyscale mode and tint.
@@ -143,23 +185,57 @@ const Case cases[] = {
     {{"G4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
     {{"G44"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
     {{"G 4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
-    {{"GR"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'R'; }},
-    {{"gy"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'Y'; }},
-    {{"GR4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'R'; }},
-    {{"G8R"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'R'; }},
-    {{"G4W"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'W'; }},
+    {{"GR"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey;
+         s.grey_tint = 'R';
+     }},
+    {{"gy"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey;
+         s.grey_tint = 'Y';
+     }},
+    {{"GR4"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey_dither_640;
+         s.grey_tint = 'R';
+     }},
+    {{"G8R"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey;
+         s.grey_tint = 'R';
+     }},
+    {{"G4W"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey_dither_640;
+         s.grey_tint = 'W';
+     }},
     {{"G4r"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; }},
-    {{"GC", "G4r"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey_dither_640; s.grey_tint = 'C'; }},
-    {{"GM", "G"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; s.grey_tint = 'M'; }},
+    {{"GC", "G4r"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey_dither_640;
+         s.grey_tint = 'C';
+     }},
+    {{"GM", "G"},
+     [](Settings& s) {
+         s.greyscale = GreyscaleMode::grey;
+         s.grey_tint = 'M';
+     }},
     {{"GX4"}, [](Settings& s) { s.greyscale = GreyscaleMode::grey; }},
 
     // A: one level for every threshold.
     {{"A0"}, nothing, disabled},
-    {{"QA", "A0"}, [](Settings& s) { qa(s); ten_thresholds(s, 0); }, disabled},
+    {{"QA", "A0"},
+     [](Settings& s) {
+         qa(s);
+         ten_thresholds(s, 0);
+     },
+     disabled},
     {{"A7"}, [](Settings& s) { ten_thresholds(s, 7); }},
     {{"a10"}, [](Settings& s) { ten_thresholds(s, 10); }},
     {{"A65543"}, [](Settings& s) { ten_thresholds(s, 7); }},
-    {{"QA", "A2"}, [](Settings& s) {
+    {{"QA", "A2"},
+     [](Settings& s) {
          qa(s);
          brooks(s, 4, 4, 4, 4);
          s.mode640_threshold = {2, 2, 2};
@@ -167,48 +243,73 @@ const Case cases[] = {
     {{"A"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
     {{"A1"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
     {{"A-5"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
-    {{"A11"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {11, 11, 11}; }},
+    {{"A11"},
+     [](Settings& s) {
+         brooks(s, 4, 4, 4, 4);
+         s.mode640_threshold = {11, 11, 11};
+     }},
     {{"A02"}, [](Settings& s) { ten_thresholds(s, 2); }, disabled},
 
     // T: per-channel thresholds, copied into the 640 and 320 sets.
-    {{"QA", "T0"}, [](Settings& s) { qa(s); ten_thresholds(s, 0); }, disabled},
-    {{"A", "TR6"}, [](Settings& s) {
+    {{"QA", "T0"},
+     [](Settings& s) {
+         qa(s);
+         ten_thresholds(s, 0);
+     },
+     disabled},
+    {{"A", "TR6"},
+     [](Settings& s) {
          brooks(s, 6, 4, 4, 4);
          s.mode640_threshold = {6, 4, 4};
          s.mode320_threshold = {6, 4, 4};
      }},
-    {{"tr6"}, [](Settings& s) {
+    {{"tr6"},
+     [](Settings& s) {
          brooks(s, 6, 0, 0, 0);
          s.mode640_threshold = {6, 0, 0};
          s.mode320_threshold = {6, 0, 0};
      }},
     {{"TA5"}, [](Settings& s) { ten_thresholds(s, 5); }},
-    {{"QA", "TR2"}, [](Settings& s) {
+    {{"QA", "TR2"},
+     [](Settings& s) {
          qa(s);
          brooks(s, 4, 6, 6, 6);
          s.mode640_threshold = {2, 6, 6};
      }},
     {{"TG"}, [](Settings& s) { brooks(s, 0, 4, 0, 0); }},
-    {{"TB9"}, [](Settings& s) {
+    {{"TB9"},
+     [](Settings& s) {
          brooks(s, 0, 0, 9, 0);
          s.mode640_threshold = {0, 0, 9};
          s.mode320_threshold = {0, 0, 9};
      }},
-    {{"QA", "TR0"}, [](Settings& s) {
+    {{"QA", "TR0"},
+     [](Settings& s) {
          qa(s);
          brooks(s, 0, 6, 6, 6);
          s.mode640_threshold = {0, 6, 6};
          s.mode320_threshold = {0, 6, 6};
-     }, disabled},
-    {{"TA11"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {11, 11, 11}; }},
+     },
+     disabled},
+    {{"TA11"},
+     [](Settings& s) {
+         brooks(s, 4, 4, 4, 4);
+         s.mode640_threshold = {11, 11, 11};
+     }},
     // No channel named: the number changes nothing of its own, but the copy runs.
-    {{"A2", "TX5"}, [](Settings& s) {
+    {{"A2", "TX5"},
+     [](Settings& s) {
          brooks(s, 4, 4, 4, 4);
          s.mode640_threshold = {4, 4, 4};
          s.mode320_threshold = {4, 4, 4};
      }},
-    {{"A2", "T"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); s.mode640_threshold = {2, 2, 2}; }},
-    {{"TR2", "TB7"}, [](Settings& s) {
+    {{"A2", "T"},
+     [](Settings& s) {
+         brooks(s, 4, 4, 4, 4);
+         s.mode640_threshold = {2, 2, 2};
+     }},
+    {{"TR2", "TB7"},
+     [](Settings& s) {
          brooks(s, 4, 0, 7, 0);
          s.mode640_threshold = {4, 0, 7};
          s.mode320_threshold = {4, 0, 7};
@@ -221,10 +322,30 @@ const Case cases[] = {
     {{"m4"}, [](Settings& s) { s.brooks_merge = MergeMode::both; }},
     {{"M5"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
     {{"MX"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
-    {{"MA"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::pixel_pairs; }, merged},
-    {{"MA3"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::line_pairs; }, merged},
-    {{"MA4"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::both; }, merged},
-    {{"MAx"}, [](Settings& s) { ma(s); s.brooks_merge = MergeMode::pixel_pairs; }, merged},
+    {{"MA"},
+     [](Settings& s) {
+         ma(s);
+         s.brooks_merge = MergeMode::pixel_pairs;
+     },
+     merged},
+    {{"MA3"},
+     [](Settings& s) {
+         ma(s);
+         s.brooks_merge = MergeMode::line_pairs;
+     },
+     merged},
+    {{"MA4"},
+     [](Settings& s) {
+         ma(s);
+         s.brooks_merge = MergeMode::both;
+     },
+     merged},
+    {{"MAx"},
+     [](Settings& s) {
+         ma(s);
+         s.brooks_merge = MergeMode::pixel_pairs;
+     },
+     merged},
 
     // Clamps.
     {{"B"}, [](Settings& s) { s.brooks_black_clamp = true; }},
@@ -243,29 +364,57 @@ const Case cases[] = {
 
     {{"O"}, [](Settings& s) { sources(s, true); }},
     {{"Ox"}, [](Settings& s) { sources(s, true); }},
-    {{"QA", "o0"}, [](Settings& s) { qa(s); sources(s, false); }},
+    {{"QA", "o0"},
+     [](Settings& s) {
+         qa(s);
+         sources(s, false);
+     }},
 
     // Q: quantizing and matching of the 3200-colour stage.
     {{"QA", "Q0"}, nothing, no_quantize},
     {{"Q"}, [](Settings& s) { s.brooks_quantize = true; }},
     {{"QX"}, [](Settings& s) { s.brooks_quantize = true; }},
-    {{"QT"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::brightness; }},
-    {{"QTX"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::brightness; }},
-    {{"QCO"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::levels; sources(s, true); }},
-    {{"QB"}, [](Settings& s) { s.brooks_quantize = true; s.brooks_match = MatchMethod::previous_pixel; }},
-    {{"qbo"}, [](Settings& s) {
+    {{"QT"},
+     [](Settings& s) {
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::brightness;
+     }},
+    {{"QTX"},
+     [](Settings& s) {
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::brightness;
+     }},
+    {{"QCO"},
+     [](Settings& s) {
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::levels;
+         sources(s, true);
+     }},
+    {{"QB"},
+     [](Settings& s) {
+         s.brooks_quantize = true;
+         s.brooks_match = MatchMethod::previous_pixel;
+     }},
+    {{"qbo"},
+     [](Settings& s) {
          s.brooks_quantize = true;
          s.brooks_match = MatchMethod::previous_pixel;
          sources(s, true);
      }},
-    {{"QO"}, [](Settings& s) { s.brooks_quantize = true; sources(s, true); }},
+    {{"QO"},
+     [](Settings& s) {
+         s.brooks_quantize = true;
+         sources(s, true);
+     }},
 
     // Messages come out in the order of the options.
-    {{"A0", "G0", "Q0", "T0", "MA"}, [](Settings& s) {
+    {{"A0", "G0", "Q0", "T0", "MA"},
+     [](Settings& s) {
          ma(s);
          s.brooks_merge = MergeMode::pixel_pairs;
          s.skip_greyscale = true;
-     }, disabled + grey_skipped + no_quantize + disabled + merged},
+     },
+     disabled + grey_skipped + no_quantize + disabled + merged},
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // Words of the option grammar, each a route or a setting of its own.
 const char* const option_words[] = {
-    "S",  "G",  "G4", "G8", "3200", "256", "E",   "M2",  "M3", "M4", "MA", "Q0", "QA", "QT", "QC", "QB",
+    "S",  "G",  "G4", "G8", "3200", "256", "E",   "M2",   "M3", "M4", "MA", "Q0", "QA", "QT", "QC", "QB",
     "QO", "O0", "O1", "A7", "AR5",  "T5",  "B30", "W200", "2",  "3",  "4",  "P",  "GR", "GC", "X",  "",
 };
 constexpr std::size_t word_count = sizeof option_words / sizeof option_words[0];
@@ -53,7 +53,8 @@ void run_once(const std::uint8_t* data, std::size_t size) {
     const std::size_t picture_size = size - 1 - option_bytes;
 
     std::vector<std::string> arguments = {"fuzz.bmp"};
-    for (std::size_t i = 0; i < option_bytes; ++i) arguments.emplace_back(option_words[data[picture_size + i] % word_count]);
+    for (std::size_t i = 0; i < option_bytes; ++i)
+        arguments.emplace_back(option_words[data[picture_size + i] % word_count]);
 
     static Context context;
     context.out.str({});

@@ -33,7 +33,8 @@ void check_picture(const tavelin::RgbPicture& picture, int largest_side = static
 
 void check_decode(const tavelin::Decoded<tavelin::RgbPicture>& decoded) {
     if (decoded.ok()) check_picture(decoded.picture);
-    else if (decoded.picture.width != 0 || !decoded.picture.rgb.empty()) __builtin_trap();  // a refusal holds no picture
+    else if (decoded.picture.width != 0 || !decoded.picture.rgb.empty())
+        __builtin_trap();  // a refusal holds no picture
 }
 
 void run_once(const std::uint8_t* data, std::size_t size) {

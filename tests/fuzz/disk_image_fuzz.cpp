@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavelin::ProdosVolume& volume = read.image->volume;
     walk(volume, tavelin::ProdosVolume::volume_key_block, 0);
     const tavelin::ProdosTime when{2027, 1, 1, 0, 0};
-    (void)volume.add_file(tavelin::ProdosVolume::volume_key_block, "FUZZ", 6, 0, std::vector<std::uint8_t>(600, 1), when);
+    (void)volume.add_file(tavelin::ProdosVolume::volume_key_block, "FUZZ", 6, 0, std::vector<std::uint8_t>(600, 1),
+                          when);
     if (auto folder = volume.folder("PICS", when))
         (void)volume.add_file(*folder, "FUZZ", 6, 0, std::vector<std::uint8_t>(10, 1), when);
     return 0;

@@ -48,9 +48,11 @@ void png_corpus(const std::string& folder) {
         const char* name;
         int type, depth, channels;
     };
-    for (const Kind& k : {Kind{"grey1", 0, 1, 1}, Kind{"grey4", 0, 4, 1}, Kind{"grey16", 0, 16, 1}, Kind{"ga8", 4, 8, 2},
-                          Kind{"rgb8", 2, 8, 3}, Kind{"rgb16", 2, 16, 3}, Kind{"rgba8", 6, 8, 4}, Kind{"pal2", 3, 2, 1}}) {
-        auto layout = png_layout(9, 7, k.type, k.depth, ramp(9 * 7 * static_cast<std::size_t>(k.channels), (1u << k.depth) - 1));
+    for (const Kind& k :
+         {Kind{"grey1", 0, 1, 1}, Kind{"grey4", 0, 4, 1}, Kind{"grey16", 0, 16, 1}, Kind{"ga8", 4, 8, 2},
+          Kind{"rgb8", 2, 8, 3}, Kind{"rgb16", 2, 16, 3}, Kind{"rgba8", 6, 8, 4}, Kind{"pal2", 3, 2, 1}}) {
+        auto layout =
+            png_layout(9, 7, k.type, k.depth, ramp(9 * 7 * static_cast<std::size_t>(k.channels), (1u << k.depth) - 1));
         if (k.type == 3) {
             layout.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
             layout.palette_alpha = {0, 128};

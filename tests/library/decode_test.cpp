@@ -25,8 +25,9 @@ Bytes blocks_rgba(int width, int height, int shift) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int c = (x / 40 + y / 50 + shift) % 8;
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c & 1 ? 255 : 0), static_cast<std::uint8_t>(c & 2 ? 255 : 0),
-                                     static_cast<std::uint8_t>(c & 4 ? 255 : 0), 255});
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(c & 1 ? 255 : 0), static_cast<std::uint8_t>(c & 2 ? 255 : 0),
+                         static_cast<std::uint8_t>(c & 4 ? 255 : 0), 255});
         }
     return rgba;
 }
@@ -129,10 +130,14 @@ TEST(Decode, ScaleAndAspectEnlargeByNearestPixel) {
         ASSERT_TRUE(d.ok()) << text_of(d);
         ASSERT_EQ(d.width, c.width);
         ASSERT_EQ(d.height, c.height);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.width - 1, c.height - 1}, std::pair{c.width / 3, c.height / 2}}) {
-            const std::size_t from = (static_cast<std::size_t>(y * 200 / c.height) * 320 + static_cast<std::size_t>(x * 320 / c.width)) * 4;
-            const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) + static_cast<std::size_t>(x)) * 4;
-            EXPECT_TRUE(std::equal(rgba.begin() + static_cast<std::ptrdiff_t>(from), rgba.begin() + static_cast<std::ptrdiff_t>(from + 4),
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{c.width - 1, c.height - 1}, std::pair{c.width / 3, c.height / 2}}) {
+            const std::size_t from =
+                (static_cast<std::size_t>(y * 200 / c.height) * 320 + static_cast<std::size_t>(x * 320 / c.width)) * 4;
+            const std::size_t to =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) + static_cast<std::size_t>(x)) * 4;
+            EXPECT_TRUE(std::equal(rgba.begin() + static_cast<std::ptrdiff_t>(from),
+                                   rgba.begin() + static_cast<std::ptrdiff_t>(from + 4),
                                    d.rgba.begin() + static_cast<std::ptrdiff_t>(to)))
                 << x << "," << y;
         }
@@ -163,28 +168,61 @@ TEST(Decode, BadSizesAndBadBytesAreOutcomesNamingTheFile) {
         std::string line;
     };
     const Case cases[] = {
-        {"screen cut short", {shown("a.SHR", short_screen), {}, Join::single}, {}, DecodeOutcome::wrong_size,
+        {"screen cut short",
+         {shown("a.SHR", short_screen), {}, Join::single},
+         {},
+         DecodeOutcome::wrong_size,
          "a.SHR is not a screen file: expected exactly 32768 bytes\n"},
-        {"3200-colour file cut short", {shown("a.SH3#C10002", short_screen), {}, Join::single}, {},
-         DecodeOutcome::wrong_size, "a.SH3#C10002 is not a 3200-colour file: expected exactly 38400 bytes\n"},
-        {"no kind at all", {shown("noise.bin", noise), {}, Join::single}, {}, DecodeOutcome::unknown_kind,
+        {"3200-colour file cut short",
+         {shown("a.SH3#C10002", short_screen), {}, Join::single},
+         {},
+         DecodeOutcome::wrong_size,
+         "a.SH3#C10002 is not a 3200-colour file: expected exactly 38400 bytes\n"},
+        {"no kind at all",
+         {shown("noise.bin", noise), {}, Join::single},
+         {},
+         DecodeOutcome::unknown_kind,
          "noise.bin is not a picture tavelin-view can show"},
-        {"packed screen unpacking too far", {shown("a.PNT", overlong_packed), {}, Join::single}, {},
-         DecodeOutcome::damaged, "a.PNT is a damaged packed screen"},
-        {"BMP rows cut", {shown("a.dib", cut_dib), {}, Join::single}, {}, DecodeOutcome::damaged,
+        {"packed screen unpacking too far",
+         {shown("a.PNT", overlong_packed), {}, Join::single},
+         {},
+         DecodeOutcome::damaged,
+         "a.PNT is a damaged packed screen"},
+        {"BMP rows cut",
+         {shown("a.dib", cut_dib), {}, Join::single},
+         {},
+         DecodeOutcome::damaged,
          "a.dib is a damaged BMP: its pixel rows run past the end of the file\n"},
-        {"pair of fields of different heights", {shown("a.SHR", screen), shown("a.VOX", tall_dib), Join::fields}, {},
-         DecodeOutcome::pair_mismatch, "a.SHR and its partner cannot make one picture: their sizes do not match\n"},
-        {"second of a pair broken", {shown("a.SHR", screen), shown("a.VOX", short_screen), Join::fields}, {},
-         DecodeOutcome::wrong_size, "a.VOX is not a screen file"},
-        {"too wide at this scale", {shown("w.dib", wide_dib), {}, Join::single}, {16, false}, DecodeOutcome::too_large,
+        {"pair of fields of different heights",
+         {shown("a.SHR", screen), shown("a.VOX", tall_dib), Join::fields},
+         {},
+         DecodeOutcome::pair_mismatch,
+         "a.SHR and its partner cannot make one picture: their sizes do not match\n"},
+        {"second of a pair broken",
+         {shown("a.SHR", screen), shown("a.VOX", short_screen), Join::fields},
+         {},
+         DecodeOutcome::wrong_size,
+         "a.VOX is not a screen file"},
+        {"too wide at this scale",
+         {shown("w.dib", wide_dib), {}, Join::single},
+         {16, false},
+         DecodeOutcome::too_large,
          "w.dib would be too large to show at this scale\n"},
-        {"scale 0", {shown("a.SHR", screen), {}, Join::single}, {0, false}, DecodeOutcome::invalid_argument,
+        {"scale 0",
+         {shown("a.SHR", screen), {}, Join::single},
+         {0, false},
+         DecodeOutcome::invalid_argument,
          "The scale must be from 1 to 16\n"},
-        {"scale 17", {shown("a.SHR", screen), {}, Join::single}, {17, false}, DecodeOutcome::invalid_argument,
+        {"scale 17",
+         {shown("a.SHR", screen), {}, Join::single},
+         {17, false},
+         DecodeOutcome::invalid_argument,
          "The scale must be from 1 to 16\n"},
-        {"size without bytes", {ShownFile{"a.SHR", nullptr, 32768}, {}, Join::single}, {},
-         DecodeOutcome::invalid_argument, "a.SHR: no bytes were given to decode\n"},
+        {"size without bytes",
+         {ShownFile{"a.SHR", nullptr, 32768}, {}, Join::single},
+         {},
+         DecodeOutcome::invalid_argument,
+         "a.SHR: no bytes were given to decode\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,9 +267,11 @@ TEST(Decode, CApiDecodesAndReportsItsErrors) {
     EXPECT_EQ(size, 0u);
     tavelin_decoded_destroy(d);
 
-    EXPECT_EQ(tavelin_decode_file("s.SHR", short_screen.data(), short_screen.size(), 1, 2, &d), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_decode_file("s.SHR", short_screen.data(), short_screen.size(), 1, 2, &d),
+              TAVELIN_INVALID_ARGUMENT);
     EXPECT_EQ(d, nullptr);
-    EXPECT_EQ(tavelin_decode_file(nullptr, short_screen.data(), short_screen.size(), 1, 0, &d), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_decode_file(nullptr, short_screen.data(), short_screen.size(), 1, 0, &d),
+              TAVELIN_INVALID_ARGUMENT);
     EXPECT_EQ(tavelin_decode_pair(static_cast<tavelin_join>(3), "a", nullptr, 0, "b", nullptr, 0, 1, 0, &d),
               TAVELIN_INVALID_ARGUMENT);
     EXPECT_EQ(tavelin_decode_file("s.SHR", short_screen.data(), short_screen.size(), 1, 0, nullptr),

@@ -12,12 +12,12 @@
 extern "C" bool tavelin_test_refuse_file_call(const char* name);
 
 // A stand-in that refuses while armed and otherwise hands the call on.
-#define TAVELIN_STAND_IN(result, name, failed, parameters, arguments)                        \
-    extern "C" result name parameters {                                                      \
-        if (tavelin_test_refuse_file_call(#name)) return failed;                                                    \
-        using Next = result(*) parameters;                                                   \
-        static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, #name));            \
-        return next arguments;                                                               \
+#define TAVELIN_STAND_IN(result, name, failed, parameters, arguments)             \
+    extern "C" result name parameters {                                           \
+        if (tavelin_test_refuse_file_call(#name)) return failed;                  \
+        using Next = result(*) parameters;                                        \
+        static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, #name)); \
+        return next arguments;                                                    \
     }
 
 using Text = const char*;
@@ -71,13 +71,13 @@ int openat_next(const char* name, int folder, Text path, int flags, unsigned mod
 
 }  // namespace
 
-#define TAVELIN_MODE_OF(flags)                   \
-    unsigned mode = 0;                           \
-    if ((flags) & creating_flags) {              \
-        va_list rest;                            \
-        va_start(rest, flags);                   \
-        mode = va_arg(rest, unsigned);           \
-        va_end(rest);                            \
+#define TAVELIN_MODE_OF(flags)         \
+    unsigned mode = 0;                 \
+    if ((flags)&creating_flags) {      \
+        va_list rest;                  \
+        va_start(rest, flags);         \
+        mode = va_arg(rest, unsigned); \
+        va_end(rest);                  \
     }
 
 extern "C" int open(Text p, int flags, ...) {

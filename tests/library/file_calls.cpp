@@ -51,4 +51,3 @@ bool FileCallWatch::watching() {
 }
 
 }  // namespace tavelin::test
-

@@ -40,8 +40,9 @@ Bytes blocks_rgba(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int c = (x / 40 + y / 50) % 8;
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c & 1 ? 255 : 0), static_cast<std::uint8_t>(c & 2 ? 255 : 0),
-                                     static_cast<std::uint8_t>(c & 4 ? 255 : 0), 255});
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(c & 1 ? 255 : 0), static_cast<std::uint8_t>(c & 2 ? 255 : 0),
+                         static_cast<std::uint8_t>(c & 4 ? 255 : 0), 255});
         }
     return rgba;
 }
@@ -92,14 +93,34 @@ TEST(Library, ConvertsPixelsInMemoryWithoutTouchingAFile) {
     CascadeSettings keep_256;
     keep_256.keep_256 = true;
     const Case cases[] = {
-        {"cascade, 3200 colours then greyscale", Mode::cascade, 320, 200, false, {},
+        {"cascade, 3200 colours then greyscale",
+         Mode::cascade,
+         320,
+         200,
+         false,
+         {},
          {FileKind::preview_dib, FileKind::mode3200, FileKind::screen}},
-        {"cascade keeping the 256-colour picture", Mode::cascade, 320, 200, true, keep_256,
+        {"cascade keeping the 256-colour picture",
+         Mode::cascade,
+         320,
+         200,
+         true,
+         keep_256,
          {FileKind::indexed_256, FileKind::screen}},
         {"optimised 16 palettes", Mode::shr, 320, 200, false, {}, {FileKind::screen}},
-        {"optimised 3200 colours, 400 lines", Mode::mode3200, 640, 400, false, {},
+        {"optimised 3200 colours, 400 lines",
+         Mode::mode3200,
+         640,
+         400,
+         false,
+         {},
          {FileKind::mode3200, FileKind::mode3200_odd}},
-        {"optimised 640 mode in half screens", Mode::mode640, 640, 400, false, half_screens,
+        {"optimised 640 mode in half screens",
+         Mode::mode640,
+         640,
+         400,
+         false,
+         half_screens,
          {FileKind::top_half, FileKind::bottom_half}},
     };
     for (const Case& c : cases) {
@@ -147,9 +168,10 @@ TEST(Library, RgbAndRgbaWithStrideGiveTheSameFiles) {
     for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     Options options;
     options.mode = Mode::shr;
-    const Result from_rgba = convert_sealed(Picture::of_pixels(opaque.data(), width, height, PixelFormat::rgba), options);
-    const Result from_rgb = convert_sealed(
-        Picture::of_pixels(rgb_padded.data(), width, height, PixelFormat::rgb, width * 3 + 5), options);
+    const Result from_rgba =
+        convert_sealed(Picture::of_pixels(opaque.data(), width, height, PixelFormat::rgba), options);
+    const Result from_rgb =
+        convert_sealed(Picture::of_pixels(rgb_padded.data(), width, height, PixelFormat::rgb, width * 3 + 5), options);
     ASSERT_TRUE(from_rgba.ok() && from_rgb.ok());
     EXPECT_EQ(from_rgba.files.at(0).bytes, from_rgb.files.at(0).bytes);
 }
@@ -177,10 +199,16 @@ TEST(Library, RefusalsAreOutcomesWithTheirMessage) {
         {"size", good, odd_size, Outcome::invalid_argument, "The size must be 320x200, 320x400, 640x200 or 640x400\n"},
         {"threads", good, no_threads, Outcome::invalid_argument, "The thread count must be at least 1\n"},
         {"tint", good, bad_tint, Outcome::invalid_argument, "The grey tint must be R, G, B, C, M, Y, W or none\n"},
-        {"no pixels", Picture::of_pixels(nullptr, 320, 200, PixelFormat::rgb), {}, Outcome::input_error,
+        {"no pixels",
+         Picture::of_pixels(nullptr, 320, 200, PixelFormat::rgb),
+         {},
+         Outcome::input_error,
          "picture.bmp cannot be read: no pixels, or rows shorter than the width\n"},
         {"too large", Picture::of_pixels(rgba.data(), 20000, 2, PixelFormat::rgba), {}, Outcome::input_error, ""},
-        {"short BMP", Picture::of_file(junk.data(), junk.size()), {}, Outcome::input_error,
+        {"short BMP",
+         Picture::of_file(junk.data(), junk.size()),
+         {},
+         Outcome::input_error,
          "picture.bmp Input File error! (or BMP does not exist)\n"},
         {"unknown bytes with a mode", Picture::of_file(not_a_picture.data(), not_a_picture.size()), shr,
          Outcome::input_error, "picture.bmp cannot be read: it is not a PNG, JPEG, GIF or BMP picture\n"},

@@ -179,7 +179,8 @@ TEST_F(MemoryBound, TiffAndWebpPhotosAreFittedWithinTheBound) {
     photo.width = 2000;
     photo.height = 1500;
     photo.rgba.resize(std::size_t{2000} * 1500 * 4);
-    for (std::size_t i = 0; i < photo.rgba.size(); ++i) photo.rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 % 251);
+    for (std::size_t i = 0; i < photo.rgba.size(); ++i)
+        photo.rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 % 251);
     struct Case {
         const char* name;
         Bytes file;

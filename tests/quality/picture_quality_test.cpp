@@ -106,11 +106,12 @@ TEST(PictureFaults, OffColourDotsAreCountedPerThousandFlatPixelsOnly) {
     // Left half a flat blue, right half noise: dots count only on the left.
     RgbPicture source = flat(40, 50, 60, 90, 200);
     for (int y = 0; y < 50; ++y)
-        for (int x = 20; x < 40; ++x) paint(source, x, y, static_cast<std::uint8_t>(x * 37 % 256), 90, static_cast<std::uint8_t>(y * 53 % 256));
+        for (int x = 20; x < 40; ++x)
+            paint(source, x, y, static_cast<std::uint8_t>(x * 37 % 256), 90, static_cast<std::uint8_t>(y * 53 % 256));
     RgbPicture output = source;
-    paint(output, 5, 5, 120, 120, 0);   // olive in the sky
-    paint(output, 10, 30, 90, 60, 20);  // brown
-    paint(output, 12, 30, 62, 92, 202); // within a just-noticeable step: no dot
+    paint(output, 5, 5, 120, 120, 0);      // olive in the sky
+    paint(output, 10, 30, 90, 60, 20);     // brown
+    paint(output, 12, 30, 62, 92, 202);    // within a just-noticeable step: no dot
     paint(output, 30, 30, 255, 255, 255);  // in the noise: not a flat area
     const FaultFigures f = faults_of(source, output);
     // The flat pixels: the left half up to two pixels from the noise (5 x 5 windows).

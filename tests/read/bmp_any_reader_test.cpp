@@ -86,12 +86,14 @@ TEST(BmpAnyReader, BitFieldsOfSixteenAndThirtyTwoBits) {
     EXPECT_EQ(pixel(b.picture, 1, 0), (Rgba{132, 132, 132, 255}));
 
     const Bytes p32{0x30, 0x20, 0x10, 0x80};
-    const DecodedPicture c = decode(windows_bmp(1, 1, 32, 6, le32s({0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), p32));
+    const DecodedPicture c =
+        decode(windows_bmp(1, 1, 32, 6, le32s({0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}), p32));
     ASSERT_TRUE(c.ok()) << c.error;
     EXPECT_EQ(pixel(c.picture, 0, 0), (Rgba{0x10, 0x20, 0x30, 0x80}));
 
     // A 32-bit picture whose alpha is 0 everywhere is opaque.
-    const DecodedPicture d = decode(windows_bmp(1, 1, 32, 6, le32s({0xFF0000, 0xFF00, 0xFF, 0xFF000000}), {1, 2, 3, 0}));
+    const DecodedPicture d =
+        decode(windows_bmp(1, 1, 32, 6, le32s({0xFF0000, 0xFF00, 0xFF, 0xFF000000}), {1, 2, 3, 0}));
     ASSERT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(pixel(d.picture, 0, 0), (Rgba{3, 2, 1, 255}));
 }
@@ -108,8 +110,8 @@ TEST(BmpAnyReader, TopDownRowsOs2HeaderAndAnySize) {
         EXPECT_EQ(pixel(d.picture, 2, 1), (Rgba{7, 8, 9, 255}));
     }
     // OS/2: 12-byte header, 3-byte table entries; 1 bit a pixel, 9 pixels wide.
-    Bytes os2{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0, 9, 0, 1, 0, 1, 0, 1, 0,
-              0, 0, 0, 255, 255, 255, 0b10100000, 0b10000000, 0, 0};
+    Bytes os2{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0,   0,   0,   12,         0,          0, 0,
+              9,   0,   1, 0, 1, 0, 1, 0, 0, 0, 0,  255, 255, 255, 0b10100000, 0b10000000, 0, 0};
     const DecodedPicture o = decode(os2);
     ASSERT_TRUE(o.ok()) << o.error;
     EXPECT_EQ(o.picture.width, 9);

@@ -124,10 +124,9 @@ TEST(BmpHeader, ScreenSizesAndRowLengths) {
         bool screen_size;
         std::size_t row_bytes;
     } cases[] = {
-        {320, 200, 1, true, 40},    {640, 400, 1, true, 80},   {320, 400, 4, true, 160},
-        {640, 200, 4, true, 320},   {320, 200, 8, true, 320},  {640, 400, 8, true, 640},
-        {320, 200, 24, true, 960},  {640, 200, 24, true, 1920}, {320, 300, 4, false, 160},
-        {321, 200, 8, false, 321},  {640, 480, 8, false, 640},  {800, 600, 24, false, 2400},
+        {320, 200, 1, true, 40},    {640, 400, 1, true, 80},   {320, 400, 4, true, 160},  {640, 200, 4, true, 320},
+        {320, 200, 8, true, 320},   {640, 400, 8, true, 640},  {320, 200, 24, true, 960}, {640, 200, 24, true, 1920},
+        {320, 300, 4, false, 160},  {321, 200, 8, false, 321}, {640, 480, 8, false, 640}, {800, 600, 24, false, 2400},
         {320, -200, 4, false, 160}, {200, 320, 4, false, 100},
     };
     for (const auto& c : cases) {
@@ -158,8 +157,10 @@ TEST(BmpReader, HeaderFieldsPlaceTableAndPixels) {
         {"124-byte header, 3 colours and a gap", 124, 3, 10, nullptr, 3},
         // A pixel offset that points past the end of the file or back into the
         // table cannot be right: the rows are taken from the end of the table.
-        {"pixel offset past the end", 40, 0, 0, [](Bytes& b) { put_le32(&b[10], static_cast<std::uint32_t>(b.size() + 500)); }, 16},
-        {"pixel offset at the end", 40, 0, 0, [](Bytes& b) { put_le32(&b[10], static_cast<std::uint32_t>(b.size())); }, 16},
+        {"pixel offset past the end", 40, 0, 0,
+         [](Bytes& b) { put_le32(&b[10], static_cast<std::uint32_t>(b.size() + 500)); }, 16},
+        {"pixel offset at the end", 40, 0, 0, [](Bytes& b) { put_le32(&b[10], static_cast<std::uint32_t>(b.size())); },
+         16},
         {"pixel offset inside the table", 40, 0, 0, [](Bytes& b) { put_le32(&b[10], 60); }, 16},
         {"pixel offset zero", 40, 0, 0, [](Bytes& b) { put_le32(&b[10], 0); }, 16},
     };
@@ -232,7 +233,9 @@ TEST(BmpReader, RereadStartsOverWithHeaderAndTable) {
 // A file that ends early fails the read it ends in, never an earlier one.
 TEST(BmpReader, ShortReadsFail) {
     const Bytes whole = sixteen_color_picture().encode();
-    auto cut = [&whole](std::size_t size) { return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)); };
+    auto cut = [&whole](std::size_t size) {
+        return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    };
 
     for (std::size_t size : {std::size_t{0}, std::size_t{13}, std::size_t{53}}) {
         TempDir dir;
@@ -348,10 +351,8 @@ TEST(PictureFile, ReadsOnlyWhatTheHeaderDescribes) {
     for (const bool far_table : {false, true}) {
         SCOPED_TRACE(far_table ? "long info header" : "gap before the pixels");
         BmpImage img = sixteen_color_picture();
-        if (far_table)
-            img.info_size = 1'000'040;
-        else
-            img.gap_before_pixels = 1'000'000;
+        if (far_table) img.info_size = 1'000'040;
+        else img.gap_before_pixels = 1'000'000;
         const Bytes bytes = img.encode();
         OpenedFile f;
         open_with_header(f, bytes);

@@ -63,12 +63,12 @@ TEST(FitPicture, ContainLetterboxesInTheBackgroundOnEveryScreen) {
         Extent expected;
     };
     const std::vector<Case> cases = {
-        {100, 100, 320, 200, {40, 279, 0, 199}},   // bars left and right
+        {100, 100, 320, 200, {40, 279, 0, 199}},  // bars left and right
         {100, 100, 640, 400, {80, 559, 0, 399}},
         {100, 100, 640, 200, {80, 559, 0, 199}},
         {100, 100, 320, 400, {40, 279, 0, 399}},
-        {800, 300, 320, 200, {0, 319, 50, 149}},   // 8:3: half the height, bars above and below
-        {400, 300, 320, 200, {0, 319, 0, 199}},    // 4:3 fills the screen
+        {800, 300, 320, 200, {0, 319, 50, 149}},  // 8:3: half the height, bars above and below
+        {400, 300, 320, 200, {0, 319, 0, 199}},   // 4:3 fills the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.picture_w) + "x" + std::to_string(c.picture_h) + " on " +
@@ -149,9 +149,9 @@ TEST(FitPicture, EnlargementInterpolatesBetweenNeighbours) {
     RgbPicture card = solid(2, 1, {0, 0, 0});
     for (int c = 0; c < 3; ++c) card.at(1, 0)[c] = 255;
     const RgbPicture screen = fit_picture(card, {320, 200, FitMode::stretch, {0, 0, 0}});
-    EXPECT_EQ(pixel(screen, 0, 0), (Rgb{0, 0, 0}));      // left of the first centre: clamped
+    EXPECT_EQ(pixel(screen, 0, 0), (Rgb{0, 0, 0}));  // left of the first centre: clamped
     EXPECT_EQ(pixel(screen, 319, 100), white);
-    const Rgb middle = pixel(screen, 160, 50);         // half-way: half the light
+    const Rgb middle = pixel(screen, 160, 50);  // half-way: half the light
     EXPECT_GT(middle[0], 170);
     EXPECT_LT(middle[0], 200);
 }

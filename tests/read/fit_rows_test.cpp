@@ -36,11 +36,14 @@ int largest_difference(const RgbPicture& a, const RgbPicture& b) {
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     int most = 0;
-    for (std::size_t i = 0; i < std::min(a.rgb.size(), b.rgb.size()); ++i) most = std::max(most, std::abs(a.rgb[i] - b.rgb[i]));
+    for (std::size_t i = 0; i < std::min(a.rgb.size(), b.rgb.size()); ++i)
+        most = std::max(most, std::abs(a.rgb[i] - b.rgb[i]));
     return most;
 }
 
-RgbPicture fit_whole(const RgbaPicture& shown, const FitSettings& s) { return fit_picture(lay_over_background(shown, s.background), s); }
+RgbPicture fit_whole(const RgbaPicture& shown, const FitSettings& s) {
+    return fit_picture(lay_over_background(shown, s.background), s);
+}
 
 void feed_rows(FitRows& rows, const RgbaPicture& stored, int orientation) {
     rows.begin({stored.width, stored.height, stored.width, stored.height, 1, orientation});
@@ -92,7 +95,8 @@ TEST(FitRows, PassesOfScatteredPixelsAndPixelsNeverGivenShowAsTheWholePicture) {
         for (int pass = 0; pass < 8; ++pass)
             for (int y = pass % 2; y < frame.height; y += 2) {
                 part.clear();
-                for (int x = pass / 2; x < frame.width; x += 4) part.insert(part.end(), frame.at(x, y), frame.at(x, y) + 4);
+                for (int x = pass / 2; x < frame.width; x += 4)
+                    part.insert(part.end(), frame.at(x, y), frame.at(x, y) + 4);
                 rows.take(17 + y, 41 + pass / 2, 4, part.data(), static_cast<int>(part.size() / 4));
             }
         EXPECT_LE(largest_difference(rows.finish(), fit_whole(whole, s)), 1);

@@ -36,7 +36,8 @@ JpegLayout block_picture(const std::vector<std::vector<std::vector<std::uint8_t>
 DecodedPicture decode(const Bytes& file) { return decode_jpeg(file.data(), file.size()); }
 
 void expect_colour(const RgbaPicture& p, int x, int y, Rgb expected, int tolerance = 3) {
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p.at(x, y)[c], expected[static_cast<std::size_t>(c)], tolerance) << "channel " << c;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p.at(x, y)[c], expected[static_cast<std::size_t>(c)], tolerance) << "channel " << c;
     EXPECT_EQ(p.at(x, y)[3], 255);
 }
 
@@ -85,7 +86,7 @@ TEST(JpegReader, ExifOrientationTurnsThePicture) {
     JpegLayout layout = block_picture({{a[0], b[0], c[0]}, {d[0], e[0], f[0]}}, 3);
     struct Case {
         int orientation;
-        int width, height;     // shown, in blocks
+        int width, height;  // shown, in blocks
         Rgb top_left, top_right;
     };
     const std::vector<Case> cases = {
@@ -118,8 +119,9 @@ TEST(JpegReader, DamagedFilesAreRefusedWithTheReason) {
     const Bytes good = write_jpeg(layout);
     Bytes scrambled = good;
     for (std::size_t i = scrambled.size() / 2; i < scrambled.size() - 2; i += 7) scrambled[i] = 0xFF;
-    for (const Bytes& file : {Bytes(good.begin(), good.begin() + 3), Bytes(good.begin(), good.begin() + good.size() / 2),
-                              Bytes(good.begin(), good.end() - 2), scrambled}) {
+    for (const Bytes& file :
+         {Bytes(good.begin(), good.begin() + 3), Bytes(good.begin(), good.begin() + good.size() / 2),
+          Bytes(good.begin(), good.end() - 2), scrambled}) {
         const DecodedPicture d = decode(file);
         ASSERT_FALSE(d.ok());
         EXPECT_EQ(d.error.rfind("damaged or truncated JPEG (", 0), 0u) << d.error;
@@ -167,7 +169,8 @@ TEST(JpegReader, DecodesAtTheSmallestEighthTheReceiverAllows) {
     layout.samples.assign(800 * 600 * 3, 90);
     layout.orientation = 6;
     const Bytes file = write_jpeg(layout);
-    for (const auto& [least, eighths] : {std::pair{0.25, 2}, std::pair{0.26, 3}, std::pair{0.01, 1}, std::pair{1.0, 8}}) {
+    for (const auto& [least, eighths] :
+         {std::pair{0.25, 2}, std::pair{0.26, 3}, std::pair{0.01, 1}, std::pair{1.0, 8}}) {
         SCOPED_TRACE(least);
         Recorder r;
         r.least = least;
@@ -191,8 +194,9 @@ TEST(JpegReader, ShrunkInDecodingFitsAsTheWholePhoto) {
     for (int y = 0; y < layout.height; ++y)
         for (int x = 0; x < layout.width; ++x) {
             const bool a = (x / 200 + y / 125) % 2 == 0, b = x < 1000 && y > 300 && y < 700;
-            for (const std::uint8_t v : {static_cast<std::uint8_t>(a ? 230 : 40), static_cast<std::uint8_t>(b ? 200 : 90),
-                                         static_cast<std::uint8_t>(x * 255 / 1600)})
+            for (const std::uint8_t v :
+                 {static_cast<std::uint8_t>(a ? 230 : 40), static_cast<std::uint8_t>(b ? 200 : 90),
+                  static_cast<std::uint8_t>(x * 255 / 1600)})
                 layout.samples.push_back(v);
         }
     for (const int orientation : {1, 6}) {

@@ -36,8 +36,8 @@ RgbaLayout corner_picture() {
 struct Writer {
     const char* format;
     std::function<Bytes(const RgbaLayout&)> write;
-    bool exact;         // lossless: every pixel as written
-    bool orientation;   // the format carries an orientation the reader applies
+    bool exact;        // lossless: every pixel as written
+    bool orientation;  // the format carries an orientation the reader applies
     bool alpha;
 };
 
@@ -58,7 +58,8 @@ std::vector<Writer> writers() {
 
 void expect_colour(const RgbaPicture& p, int x, int y, Rgba want, int tolerance) {
     const Rgba got = pixel(p, x, y);
-    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << "pixel " << x << "," << y << " channel " << c;
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], want[c], tolerance) << "pixel " << x << "," << y << " channel " << c;
 }
 
 }  // namespace
@@ -130,10 +131,12 @@ TEST(MoreReaders, DamagedAndHugeFilesAreOneReason) {
     const std::size_t directory = bomb[4] | bomb[5] << 8 | bomb[6] << 16 | static_cast<std::size_t>(bomb[7]) << 24;
     for (const std::size_t entry : {directory + 2, directory + 14}) {
         bomb[entry + 2] = 4;  // LONG
-        for (int i = 0; i < 4; ++i) bomb[entry + 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(100000u >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bomb[entry + 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(100000u >> (8 * i));
     }
     const DecodedPicture huge = decode_picture(bomb.data(), bomb.size());
-    EXPECT_EQ(huge.error, "it declares 100000 x 100000 pixels, more than the limit of 16384 on a side and 64 Mi pixels in all");
+    EXPECT_EQ(huge.error,
+              "it declares 100000 x 100000 pixels, more than the limit of 16384 on a side and 64 Mi pixels in all");
 #endif
 }
 

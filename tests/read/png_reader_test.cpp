@@ -34,7 +34,8 @@ TEST(PngReader, EveryColourTypeAndDepthGivesEightBitRgba) {
         {"grey and alpha", png_layout(1, 1, 4, 8, {200, 50}), {{200, 200, 200, 50}}},
         {"grey and alpha 16", png_layout(1, 1, 4, 16, {0xFFFF, 0x7FFF}), {{255, 255, 255, 127}}},
         {"RGB 8", png_layout(1, 1, 2, 8, {10, 20, 30}), {{10, 20, 30, 255}}},
-        {"RGB 16", png_layout(2, 1, 2, 16, {0xFFFF, 0x0000, 0x1234, 0x00FF, 0x0100, 0xFE00}),
+        {"RGB 16",
+         png_layout(2, 1, 2, 16, {0xFFFF, 0x0000, 0x1234, 0x00FF, 0x0100, 0xFE00}),
          {{255, 0, 18, 255}, {1, 1, 253, 255}}},
         {"RGBA 8", png_layout(1, 1, 6, 8, {1, 2, 3, 4}), {{1, 2, 3, 4}}},
         {"RGBA 16", png_layout(1, 1, 6, 16, {0x8080, 0x4040, 0x2020, 0xFFFF}), {{128, 64, 32, 255}}},
@@ -44,7 +45,8 @@ TEST(PngReader, EveryColourTypeAndDepthGivesEightBitRgba) {
         const DecodedPicture d = decode(write_png(c.layout));
         ASSERT_TRUE(d.ok()) << d.error;
         ASSERT_EQ(d.picture.width, c.layout.width);
-        for (std::size_t x = 0; x < c.expected.size(); ++x) EXPECT_EQ(pixel(d.picture, static_cast<int>(x), 0), c.expected[x]);
+        for (std::size_t x = 0; x < c.expected.size(); ++x)
+            EXPECT_EQ(pixel(d.picture, static_cast<int>(x), 0), c.expected[x]);
     }
 }
 
@@ -146,7 +148,8 @@ TEST(PngReader, DeclaredSizeOverTheLimitIsRefusedBeforeReading) {
         const DecodedPicture d = decode(bomb);
         ASSERT_FALSE(d.ok());
         EXPECT_NE(d.error.find("it declares " + std::to_string(w) + " x " + std::to_string(h) + " pixels"),
-                  std::string::npos) << d.error;
+                  std::string::npos)
+            << d.error;
     }
 }
 

@@ -58,7 +58,9 @@ TEST(LinearLight, EverySampleComesBackAndMidLightIs188) {
 
 TEST(LinearLight, BackToSrgbIsTheNearestSampleOfTheCurve) {
     // Away from the half-way points, where a float's last bit decides.
-    const auto curve = [](double l) { return 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055); };
+    const auto curve = [](double l) {
+        return 255 * (l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055);
+    };
     for (int i = 0; i <= 200000; ++i) {
         const float light = static_cast<float>(i) / 200000.0f;
         const double exact = curve(light);

@@ -55,7 +55,8 @@ TEST(RealPictures, DrawingPngKeepsItsTransparency) {
     EXPECT_EQ(d.picture.at(0, 0)[3], 0);
     EXPECT_EQ(d.picture.at(64, 64)[3], 255);
     // Fitted over white, the transparent corner shows white.
-    const FittedPicture fitted = read_and_fit_picture(fixture("present.png"), {320, 200, FitMode::contain, {255, 255, 255}});
+    const FittedPicture fitted =
+        read_and_fit_picture(fixture("present.png"), {320, 200, FitMode::contain, {255, 255, 255}});
     ASSERT_TRUE(fitted.ok()) << fitted.error;
     const std::uint8_t* corner = fitted.picture.at(45, 2);
     EXPECT_EQ(corner[0] + corner[1] + corner[2], 3 * 255);
@@ -82,7 +83,8 @@ TEST(RealPictures, GifAndProgressiveJpegInAnotherColourSpaceShowThePhoto) {
     const std::string icc_marker = "\xFF\xE2??ICC_PROFILE";
     int renamed = 0;
     for (std::size_t i = 0; i + icc_marker.size() < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xE2 && std::equal(icc_marker.begin() + 4, icc_marker.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i + 4))) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xE2 &&
+            std::equal(icc_marker.begin() + 4, icc_marker.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i + 4))) {
             jpeg[i + 1] = 0xE3;
             ++renamed;
         }

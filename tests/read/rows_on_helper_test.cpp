@@ -53,7 +53,8 @@ void give_rows(Rows& rows, int width, int height) {
     rows.begin({width, height, width, height, 1, 1});
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 8);
     const auto fill = [&](int seed) {
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(seed) * 7);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(seed) * 7);
     };
     for (int y = 0; y < height; ++y) {
         fill(y);

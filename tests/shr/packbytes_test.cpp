@@ -108,8 +108,8 @@ TEST(PackBytes, MixedContentRoundTrips) {
         Bytes bytes;
         while (bytes.size() < 2000) {
             const Bytes piece = random() % 3 == 0 ? noise(random() % 70, seed)
-                                : random() % 2   ? Bytes(random() % 300, static_cast<std::uint8_t>(random()))
-                                                 : repeated(noise(4, seed + 1), random() % 80);
+                                : random() % 2    ? Bytes(random() % 300, static_cast<std::uint8_t>(random()))
+                                                  : repeated(noise(4, seed + 1), random() % 80);
             bytes.insert(bytes.end(), piece.begin(), piece.end());
         }
         Bytes packed;

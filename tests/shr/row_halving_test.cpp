@@ -26,7 +26,8 @@ TEST(HalveByteRow, KeepsEveryEvenByte) {
     std::vector<std::uint8_t> row(640 + 8, 0xCD);
     for (int i = 0; i < 640; ++i) row[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 3 + i / 256);
     halve_byte_row(row.data());
-    for (int i = 0; i < 320; ++i) ASSERT_EQ(row[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(2 * i * 3 + 2 * i / 256)) << i;
+    for (int i = 0; i < 320; ++i)
+        ASSERT_EQ(row[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(2 * i * 3 + 2 * i / 256)) << i;
     for (std::size_t i = 640; i < row.size(); ++i) EXPECT_EQ(row[i], 0xCD);
 }
 

@@ -41,10 +41,10 @@ TEST(PackBytes, EveryKindOfRunAndBothFaults) {
         Bytes expected;
     };
     const std::vector<Case> cases = {
-        {{0x02, 1, 2, 3}, {1, 2, 3}},                       // three bytes as they stand
-        {{0x43, 9}, {9, 9, 9, 9}},                          // one byte four times
-        {{0x81, 1, 2, 3, 4}, {1, 2, 3, 4, 1, 2, 3, 4}},     // four bytes twice
-        {{0xC1, 7}, {7, 7, 7, 7, 7, 7, 7, 7}},              // one byte 4 x 2 times
+        {{0x02, 1, 2, 3}, {1, 2, 3}},                    // three bytes as they stand
+        {{0x43, 9}, {9, 9, 9, 9}},                       // one byte four times
+        {{0x81, 1, 2, 3, 4}, {1, 2, 3, 4, 1, 2, 3, 4}},  // four bytes twice
+        {{0xC1, 7}, {7, 7, 7, 7, 7, 7, 7, 7}},           // one byte 4 x 2 times
         {{0x00, 5, 0x40, 6}, {5, 6}},
     };
     for (const Case& c : cases) {
@@ -81,8 +81,8 @@ TEST(BlockPicture, MainBlockLinesWithTheirOwnModesAndTables) {
     Bytes second_table(palette_bytes, 0);
     second_table[0] = 0xF0;  // slot 0 green
     const std::vector<BlockLine> lines = {
-        {0x00, Bytes(160, 0x10)},                 // 320 mode: white, black pairs
-        {0x01, Bytes(160, 0x00)},                 // table 1: green
+        {0x00, Bytes(160, 0x10)},                   // 320 mode: white, black pairs
+        {0x01, Bytes(160, 0x00)},                   // table 1: green
         {scb_640_mode, Bytes(160, 0b00'00'01'00)},  // 640 mode: slots 8, 12, 1, 4
     };
     const Bytes file = block_picture(0, 320, {white_table(), second_table}, lines);
@@ -159,7 +159,8 @@ TEST(BmpPicture, SidesUpToTheReadersLimitAreShown) {
 
     Bytes too_wide = BmpImage(1, 1, 24).encode();
     const auto beyond = static_cast<std::uint32_t>(max_picture_side + 1);
-    for (int i = 0; i < 4; ++i) too_wide[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        too_wide[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
     EXPECT_EQ(decode_picture_bytes(too_wide, "x.dib").error, msg::bmp_not_preview);
 }
 
@@ -179,9 +180,12 @@ TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
         const char* name;
         std::string_view problem;
     } refusals[] = {
-        {"a.SHR#C10000", msg::picture_screen_size}, {"a.VO3", msg::picture_3200_size},
-        {"a#C00001", msg::packed_wrong_size},       {"a#C00002", msg::apf_no_main},
-        {"a.dib", msg::bmp_not_preview},            {"a.txt", msg::picture_unknown_kind},
+        {"a.SHR#C10000", msg::picture_screen_size},
+        {"a.VO3", msg::picture_3200_size},
+        {"a#C00001", msg::packed_wrong_size},
+        {"a#C00002", msg::apf_no_main},
+        {"a.dib", msg::bmp_not_preview},
+        {"a.txt", msg::picture_unknown_kind},
     };
     const Bytes short_file(100, 0xC0);  // 0xC0 0xC0 ... unpacks to too few bytes
     for (const auto& r : refusals) {
@@ -201,9 +205,8 @@ TEST(PictureFile, MessagesNameTheFile) {
 }
 
 TEST(PictureFile, PartnersJoinAsTheConverterNamesThem) {
-    const std::vector<std::string> paths = {"p.SHR#C10000", "p.SH2#C10000", "p.VOC#C10000", "p.VOX#C10000",
-                                            "q.4HB",        "q.4HT",        "r.SH3#C10002", "r.VO3#C10002",
-                                            "s.VOX"};
+    const std::vector<std::string> paths = {"p.SHR#C10000", "p.SH2#C10000", "p.VOC#C10000", "p.VOX#C10000", "q.4HB",
+                                            "q.4HT",        "r.SH3#C10002", "r.VO3#C10002", "s.VOX"};
     const auto groups = group_picture_files(paths);
     ASSERT_EQ(groups.size(), 6u);
     EXPECT_EQ(groups[0].paths, std::vector<std::string>{"p.SHR#C10000"});

@@ -46,7 +46,8 @@ TEST(ShrScreen, SinglePaletteFileLayoutInBothModes) {
         for (std::size_t y = 0; y < 200; ++y) ASSERT_EQ(s[32000 + y], mode == 640 ? 0x80 : 0x00);
         for (std::size_t i = 32200; i < 32256; ++i) ASSERT_EQ(s[i], 0);
         for (std::size_t p = 0; p < 16; ++p)
-            ASSERT_TRUE(std::equal(palette.begin(), palette.end(), s.begin() + 32256 + 32 * static_cast<std::ptrdiff_t>(p)));
+            ASSERT_TRUE(
+                std::equal(palette.begin(), palette.end(), s.begin() + 32256 + 32 * static_cast<std::ptrdiff_t>(p)));
         // white, red alone, blue alone
         EXPECT_EQ(s[32256 + 2], 0xFF);
         EXPECT_EQ(s[32256 + 3], 0x0F);
@@ -80,7 +81,8 @@ TEST(ShrScreen, HalfScreensInterleaveTheFields) {
         build_half_screen(even, odd, half, half_number);
         const int first_picture_line = half_number == 0 ? 0 : 200;
         for (int y = 0; y < 200; ++y) {
-            const int picture_line = (half[static_cast<std::size_t>(y) * 160] << 8) | half[static_cast<std::size_t>(y) * 160 + 1];
+            const int picture_line =
+                (half[static_cast<std::size_t>(y) * 160] << 8) | half[static_cast<std::size_t>(y) * 160 + 1];
             ASSERT_EQ(picture_line, first_picture_line + y) << "screen line " << y;
         }
     }

@@ -12,16 +12,16 @@ using Bytes = std::vector<std::uint8_t>;
 struct BmpImage {
     int width = 320;
     int height = 200;
-    int bits = 8;                           // 1, 4, 8, 24 or 32
-    std::vector<std::uint32_t> palette;     // 0xRRGGBB entries; padded with zeros to the full table
-    std::vector<std::uint32_t> pixels;      // index, or 0xRRGGBB for 24/32 bits; top row first
+    int bits = 8;                        // 1, 4, 8, 24 or 32
+    std::vector<std::uint32_t> palette;  // 0xRRGGBB entries; padded with zeros to the full table
+    std::vector<std::uint32_t> pixels;   // index, or 0xRRGGBB for 24/32 bits; top row first
 
     // Header variants.
-    std::uint32_t info_size = 40;           // extra bytes after the 40 are zero
-    std::uint32_t colors_used = 0;          // when 0 < colors_used < full table: only that many stored
+    std::uint32_t info_size = 40;   // extra bytes after the 40 are zero
+    std::uint32_t colors_used = 0;  // when 0 < colors_used < full table: only that many stored
     std::uint32_t compression = 0;
-    std::uint32_t gap_before_pixels = 0;    // bytes between the table and the pixels (offset field honours it)
-    bool top_down = false;                  // negative height
+    std::uint32_t gap_before_pixels = 0;  // bytes between the table and the pixels (offset field honours it)
+    bool top_down = false;                // negative height
 
     BmpImage(int w, int h, int depth);
     std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }

@@ -14,7 +14,7 @@ struct FaultPlan {
     std::string name;  // empty: nothing armed, unless every call fails
     int error = 0;
     FaultTiming timing;
-    int calls = 0;     // matching calls so far
+    int calls = 0;  // matching calls so far
     bool fired = false;
     bool every = false;
 };

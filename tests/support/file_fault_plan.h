@@ -18,8 +18,8 @@ namespace tavelin {
 
 inline constexpr const char* any_file = "*";
 struct FaultTiming {
-    int from_call = 1;        // the first matching call (counting from 1) that fails
-    bool persistent = true;   // false: that call alone
+    int from_call = 1;       // the first matching call (counting from 1) that fails
+    bool persistent = true;  // false: that call alone
 };
 void arm_file_fault(FileFault kind, const std::string& name, int error = 0, FaultTiming timing = {});
 // Every call of every kind on every file fails (what runs in memory must not notice).

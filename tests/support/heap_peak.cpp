@@ -30,7 +30,8 @@ std::atomic<std::ptrdiff_t> peak_bytes{0};
 void counted(std::ptrdiff_t size) {
     const std::ptrdiff_t now = live_bytes += size;
     std::ptrdiff_t peak = peak_bytes.load(std::memory_order_relaxed);
-    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {}
+    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
+    }
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ Bytes write_webp(const RgbaLayout& layout) {
     if (layout.orientation == 0 && layout.icc_profile.empty()) return simple;
     // The extended container: VP8X (flags, canvas size less one), then the
     // profile, the picture's own chunk, and EXIF after it.
-    Bytes vp8x{static_cast<std::uint8_t>((layout.icc_profile.empty() ? 0 : 0x20) | (layout.orientation ? 0x08 : 0) | 0x10),
+    Bytes vp8x{static_cast<std::uint8_t>((layout.icc_profile.empty() ? 0 : 0x20) | (layout.orientation ? 0x08 : 0) |
+                                         0x10),
                0, 0, 0};
     for (const int side : {layout.width - 1, layout.height - 1})
         for (int i = 0; i < 3; ++i) vp8x.push_back(static_cast<std::uint8_t>(side >> (8 * i)));
@@ -70,8 +71,9 @@ Bytes write_webp(const RgbaLayout& layout) {
 #ifdef TAVELIN_TIFF_READER
 Bytes write_tiff(const RgbaLayout& layout) {
     static std::atomic<int> serial{0};
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("tavelin-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(serial++) + ".tif");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tavelin-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(serial++) + ".tif");
     bool alpha = false;
     for (std::size_t p = 3; p < layout.rgba.size(); p += 4) alpha = alpha || layout.rgba[p] != 255;
     const int samples = alpha ? 4 : 3;
@@ -90,11 +92,13 @@ Bytes write_tiff(const RgbaLayout& layout) {
     }
     if (layout.orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(layout.orientation));
     if (!layout.icc_profile.empty())
-        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(layout.icc_profile.size()), layout.icc_profile.data());
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(layout.icc_profile.size()),
+                     layout.icc_profile.data());
     std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width * samples));
     for (int y = 0; y < layout.height; ++y) {
         for (int x = 0; x < layout.width; ++x)
-            std::memcpy(&row[static_cast<std::size_t>(x * samples)], &layout.rgba[static_cast<std::size_t>((y * layout.width + x) * 4)],
+            std::memcpy(&row[static_cast<std::size_t>(x * samples)],
+                        &layout.rgba[static_cast<std::size_t>((y * layout.width + x) * 4)],
                         static_cast<std::size_t>(samples));
         TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
     }
@@ -132,8 +136,8 @@ Bytes write_heif(const RgbaLayout& layout, bool avif) {
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     Bytes file;
-    if (heif_context_get_encoder_for_format(context, avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder).code ==
-        heif_error_Ok) {
+    if (heif_context_get_encoder_for_format(context, avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+            .code == heif_error_Ok) {
         heif_encoder_set_lossy_quality(encoder, 95);
         heif_image* image = nullptr;
         heif_image_create(layout.width, layout.height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
@@ -142,7 +146,8 @@ Bytes write_heif(const RgbaLayout& layout, bool avif) {
         std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
         for (int y = 0; y < layout.height; ++y)
             for (int x = 0; x < layout.width; ++x)
-                std::memcpy(plane + y * stride + x * 3, &layout.rgba[static_cast<std::size_t>((y * layout.width + x) * 4)], 3);
+                std::memcpy(plane + y * stride + x * 3,
+                            &layout.rgba[static_cast<std::size_t>((y * layout.width + x) * 4)], 3);
         if (!layout.icc_profile.empty())
             heif_image_set_raw_color_profile(image, "prof", layout.icc_profile.data(), layout.icc_profile.size());
         heif_context_encode_image(context, image, encoder, nullptr, nullptr);

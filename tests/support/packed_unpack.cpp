@@ -48,7 +48,8 @@ std::optional<Bytes> unpack_picture_file(const Bytes& file) {
         const std::size_t packed = word(main, directory + 4 * y);
         control[y] = static_cast<std::uint8_t>(word(main, directory + 4 * y + 2));
         if (at + packed > main.size()) return std::nullopt;
-        const UnpackResult r = unpack_bytes(std::span(main).subspan(at, packed), std::span(pixels).subspan(160 * y, 160));
+        const UnpackResult r =
+            unpack_bytes(std::span(main).subspan(at, packed), std::span(pixels).subspan(160 * y, 160));
         if (r.status != UnpackStatus::ok || r.produced != 160) return std::nullopt;
         at += packed;
     }

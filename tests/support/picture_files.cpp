@@ -25,7 +25,8 @@ void put_block(Bytes& out, const std::string& kind, const Bytes& data) {
 Bytes blank_screen() { return Bytes(screen_file_bytes, 0); }
 
 void set_screen_color(Bytes& screen, int palette, int slot, std::uint16_t rgb12) {
-    const std::size_t at = palettes_offset + static_cast<std::size_t>(palette) * palette_bytes + static_cast<std::size_t>(slot) * 2;
+    const std::size_t at =
+        palettes_offset + static_cast<std::size_t>(palette) * palette_bytes + static_cast<std::size_t>(slot) * 2;
     screen.at(at) = static_cast<std::uint8_t>(rgb12);
     screen.at(at + 1) = static_cast<std::uint8_t>(rgb12 >> 8);
 }

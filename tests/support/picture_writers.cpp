@@ -126,7 +126,8 @@ GifFrame gif_frame(int left, int top, int width, int height, std::vector<std::ui
     return f;
 }
 
-GifLayout gif_layout(int width, int height, std::vector<std::array<std::uint8_t, 3>> palette, std::vector<GifFrame> frames) {
+GifLayout gif_layout(int width, int height, std::vector<std::array<std::uint8_t, 3>> palette,
+                     std::vector<GifFrame> frames) {
     GifLayout layout;
     layout.width = width;
     layout.height = height;
@@ -142,17 +143,30 @@ Bytes exif_block(int orientation, bool big_endian) {
         else b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
     };
     const auto u32 = [&](unsigned v) {
-        if (big_endian) { u16(v >> 16); u16(v & 0xFFFF); }
-        else { u16(v & 0xFFFF); u16(v >> 16); }
+        if (big_endian) {
+            u16(v >> 16);
+            u16(v & 0xFFFF);
+        } else {
+            u16(v & 0xFFFF);
+            u16(v >> 16);
+        }
     };
     b.push_back(big_endian ? 'M' : 'I');
     b.push_back(big_endian ? 'M' : 'I');
     u16(42);
-    u32(8);       // first directory right after the TIFF header
-    u16(2);       // two entries: a resolution unit, then the orientation
-    u16(0x0128); u16(3); u32(1); u16(2); u16(0);
-    u16(0x0112); u16(3); u32(1); u16(static_cast<unsigned>(orientation)); u16(0);
-    u32(0);       // no next directory
+    u32(8);  // first directory right after the TIFF header
+    u16(2);  // two entries: a resolution unit, then the orientation
+    u16(0x0128);
+    u16(3);
+    u32(1);
+    u16(2);
+    u16(0);
+    u16(0x0112);
+    u16(3);
+    u32(1);
+    u16(static_cast<unsigned>(orientation));
+    u16(0);
+    u32(0);  // no next directory
     return b;
 }
 

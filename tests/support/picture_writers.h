@@ -31,11 +31,12 @@ struct PngLayout {
     Bytes icc_profile;
 };
 [[nodiscard]] Bytes write_png(const PngLayout& layout);
-[[nodiscard]] PngLayout png_layout(int width, int height, int color_type, int bit_depth, std::vector<std::uint16_t> samples);
+[[nodiscard]] PngLayout png_layout(int width, int height, int color_type, int bit_depth,
+                                   std::vector<std::uint16_t> samples);
 
 struct JpegLayout {
     int width = 8, height = 8;
-    int components = 3;                // 1 grey, 3 RGB, 4 CMYK
+    int components = 3;                 // 1 grey, 3 RGB, 4 CMYK
     std::vector<std::uint8_t> samples;  // top row first
     bool progressive = false;
     bool adobe_marker = true;  // a CMYK picture with it stores inverted inks (255: none)
@@ -62,7 +63,7 @@ struct GifLayout {
 [[nodiscard]] GifFrame gif_frame(int left, int top, int width, int height, std::vector<std::uint8_t> indices,
                                  int transparent = -1);
 [[nodiscard]] GifLayout gif_layout(int width, int height, std::vector<std::array<std::uint8_t, 3>> palette,
-                               std::vector<GifFrame> frames);
+                                   std::vector<GifFrame> frames);
 
 // An RGB profile with sRGB's primaries but linear light (gamma 1.0), and the
 // grey one; a sample of 128 under them is sRGB 188.

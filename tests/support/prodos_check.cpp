@@ -108,7 +108,8 @@ public:
                 const int expected = eof <= 512 ? 1 : eof <= 256 * 512 ? 2 : 3;
                 if (storage != expected) problem(file + ": storage type for its size");
                 int used = 0;
-                CheckedFile f{storage, b_[e + 0x10], word(e + 0x1F), read_file(storage, word(e + 0x11), eof, file, used),
+                CheckedFile f{storage,        b_[e + 0x10],
+                              word(e + 0x1F), read_file(storage, word(e + 0x11), eof, file, used),
                               word(e + 0x18), word(e + 0x21)};
                 if (word(e + 0x13) != used) problem(file + ": blocks used");
                 out_.files[file] = std::move(f);
@@ -135,7 +136,9 @@ public:
         for (int n = 0; n < total; ++n) {
             const bool free = (blk(bitmap)[n / 8] >> (7 - n % 8) & 1) != 0;
             const bool used = !owner_[static_cast<std::size_t>(n)].empty();
-            if (free == used) problem("bitmap: block " + std::to_string(n) + (used ? " in use, marked free" : " unused, marked in use"));
+            if (free == used)
+                problem("bitmap: block " + std::to_string(n) +
+                        (used ? " in use, marked free" : " unused, marked in use"));
             out_.free_blocks += free ? 1 : 0;
         }
     }
@@ -152,7 +155,8 @@ DiskCheck check_prodos_image(const Bytes& bytes) {
     DiskCheck out;
     Bytes blocks = bytes;
     if (bytes.size() >= 64 && std::memcmp(bytes.data(), "2IMG", 4) == 0) {
-        const std::size_t offset = bytes[24] | bytes[25] << 8, length = bytes[28] | bytes[29] << 8 | bytes[30] << 16 | static_cast<std::size_t>(bytes[31]) << 24;
+        const std::size_t offset = bytes[24] | bytes[25] << 8, length = bytes[28] | bytes[29] << 8 | bytes[30] << 16 |
+                                                                        static_cast<std::size_t>(bytes[31]) << 24;
         if (offset != 64 || bytes[12] != 1 || (bytes[20] | bytes[21] << 8) * 512u != length)
             out.problems.push_back("2IMG header");
         blocks.assign(bytes.begin() + static_cast<long>(std::min(offset, bytes.size())),

@@ -23,9 +23,9 @@ struct CheckedFile {
 };
 
 struct DiskCheck {
-    std::vector<std::string> problems;          // empty: the structure holds
-    std::map<std::string, CheckedFile> files;   // "/VOLUME/FOLDER/NAME" -> the file
-    std::map<std::string, int> folder_blocks;   // "/VOLUME/FOLDER" -> its blocks
+    std::vector<std::string> problems;         // empty: the structure holds
+    std::map<std::string, CheckedFile> files;  // "/VOLUME/FOLDER/NAME" -> the file
+    std::map<std::string, int> folder_blocks;  // "/VOLUME/FOLDER" -> its blocks
     int total_blocks = 0, free_blocks = 0;
 };
 

@@ -13,8 +13,7 @@ std::string first_screen_difference(const Bytes& expected, const Bytes& actual) 
     char where[96];
     if (off < scb_offset)
         std::snprintf(where, sizeof where, "line %zu, byte %zu", off / screen_line_bytes, off % screen_line_bytes);
-    else if (off < palettes_offset)
-        std::snprintf(where, sizeof where, "control byte %zu", off - scb_offset);
+    else if (off < palettes_offset) std::snprintf(where, sizeof where, "control byte %zu", off - scb_offset);
     else
         std::snprintf(where, sizeof where, "palette %zu, colour %zu", (off - palettes_offset) / palette_bytes,
                       (off - palettes_offset) % palette_bytes / 2);

@@ -23,9 +23,7 @@ std::string listed(const std::set<std::string>& names) {
 
 std::string leaf(const std::string& path) { return utf8_text(utf8_path(path).filename()); }
 
-StageRun::StageRun() {
-    run.names = build_file_names(dir.file("pic"));
-}
+StageRun::StageRun() { run.names = build_file_names(dir.file("pic")); }
 
 StageRun::~StageRun() {
     disarm_file_faults();

@@ -24,8 +24,7 @@ TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (;;) {
-        path_ = fs::temp_directory_path() /
-                ("tavelin-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+        path_ = fs::temp_directory_path() / ("tavelin-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
         if (fs::create_directory(path_)) break;
     }
 }
@@ -105,8 +104,12 @@ ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& argume
     // by side) would otherwise write into one another's output.
     static std::atomic<unsigned> runs{0};
     const std::string run = std::to_string(runs++);
-    const ChildRun child{program_path(), arguments, dir.path(), dir.path() / (".stdin." + run),
-                         dir.path() / (".stdout." + run), dir.path() / (".stderr." + run)};
+    const ChildRun child{program_path(),
+                         arguments,
+                         dir.path(),
+                         dir.path() / (".stdin." + run),
+                         dir.path() / (".stdout." + run),
+                         dir.path() / (".stderr." + run)};
     {
         std::ofstream f(child.stdin_file, std::ios::binary);
         f << input;
@@ -116,7 +119,8 @@ ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& argume
     result.raw_output = file_text(child.stdout_file);
     result.errors = file_text(child.stderr_file);
     if (program_text_line_ends == "\r\n") result.errors = with_lf_line_ends(result.errors);
-    result.output = after_banner(program_text_line_ends == "\r\n" ? with_lf_line_ends(result.raw_output) : result.raw_output);
+    result.output =
+        after_banner(program_text_line_ends == "\r\n" ? with_lf_line_ends(result.raw_output) : result.raw_output);
     fs::remove(child.stdin_file);
     fs::remove(child.stdout_file);
     fs::remove(child.stderr_file);

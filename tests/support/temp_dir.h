@@ -54,14 +54,13 @@ inline constexpr std::string_view program_text_line_ends = "\n";
 std::string with_lf_line_ends(const std::string& text);
 
 // Runs the program in-process with the folder as working directory.
-ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments,
-                  const std::string& input = "");
+ProgramRun run_in(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input = "");
 
 // Runs the built executable in the folder, its standard input and output
 // through files; its output is read in the build's line ends. environment:
 // NAME=value settings on top of the caller's (see ChildRun).
-ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments,
-                      const std::string& input = "", const std::vector<std::string>& environment = {});
+ProgramRun run_binary(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input = "",
+                      const std::vector<std::string>& environment = {});
 
 // The text after the first two lines.
 std::string after_banner(const std::string& text);

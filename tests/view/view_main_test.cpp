@@ -37,7 +37,8 @@ ViewRun view(const std::vector<std::string>& arguments) {
 
 Bytes colourful_screen(bool mode_640) {
     Bytes screen = blank_screen();
-    for (int slot = 0; slot < 16; ++slot) set_screen_color(screen, 0, slot, static_cast<std::uint16_t>(slot * 0x0123 & 0x0FFF));
+    for (int slot = 0; slot < 16; ++slot)
+        set_screen_color(screen, 0, slot, static_cast<std::uint16_t>(slot * 0x0123 & 0x0FFF));
     for (std::size_t i = 0; i < screen_pixel_bytes; ++i) screen[i] = static_cast<std::uint8_t>(i * 37 / 11);
     if (mode_640)
         for (std::size_t y = 0; y < screen_lines; ++y) screen[scb_offset + y] = scb_640_mode;
@@ -110,7 +111,8 @@ TEST(ViewMain, AspectKeepsEveryLineOfA320By400Picture) {
     for (std::size_t i = 0; i < screen_pixel_bytes; ++i) odd[i] = static_cast<std::uint8_t>(~odd[i]);
     dir.write("low.SHR", colourful_screen(false));
     dir.write("low.VOX", odd);
-    ASSERT_EQ(view({dir.file("low.SHR"), dir.file("low.VOX"), "--aspect", "--output=" + dir.file("out.png")}).status, 0);
+    ASSERT_EQ(view({dir.file("low.SHR"), dir.file("low.VOX"), "--aspect", "--output=" + dir.file("out.png")}).status,
+              0);
     const auto png = read_png(dir.file("out.png"));
     const auto even_lines = decode_screen(colourful_screen(false));
     const auto odd_lines = decode_screen(odd);
@@ -149,8 +151,8 @@ TEST(ViewMain, SheetPutsThePicturesSideBySideWithCaptions) {
     dir.write("a.SHR", colourful_screen(false));
     dir.write("a.VOX", colourful_screen(false));
     dir.write("b.SH3", blank_3200());
-    const ViewRun run = view({dir.file("a.SHR"), dir.file("a.VOX"), dir.file("b.SH3"), "--sheet",
-                              "--output=" + dir.file("sheet.png")});
+    const ViewRun run =
+        view({dir.file("a.SHR"), dir.file("a.VOX"), dir.file("b.SH3"), "--sheet", "--output=" + dir.file("sheet.png")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, format_message(msg::png_created, dir.file("sheet.png")));
     const auto sheet = read_png(dir.file("sheet.png"));
@@ -186,7 +188,9 @@ TEST(ViewMain, APngThatFailsLeavesEveryEarlierPngAsItWas) {
     const struct {
         FileFault kind;
         const char* file;
-    } cases[] = {{FileFault::create, "b.SHR.png"}, {FileFault::write, "b.SHR.png"}, {FileFault::rename, "b.SHR.png"},
+    } cases[] = {{FileFault::create, "b.SHR.png"},
+                 {FileFault::write, "b.SHR.png"},
+                 {FileFault::rename, "b.SHR.png"},
                  {FileFault::rename, "a.SHR.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -239,8 +243,8 @@ TEST(ViewMain, APictureTooLargeToWriteIsRefused) {
     dir.write("a.SHR", colourful_screen(true));
     dir.write("b.SHR", colourful_screen(true));
     // Two 640-wide pictures at 16 times are wider than any PNG the viewer writes.
-    const ViewRun run = view({dir.file("a.SHR"), dir.file("b.SHR"), "--sheet", "--scale=16",
-                              "--output=" + dir.file("huge.png")});
+    const ViewRun run =
+        view({dir.file("a.SHR"), dir.file("b.SHR"), "--sheet", "--scale=16", "--output=" + dir.file("huge.png")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, format_message(msg::view_picture_too_large, dir.file("huge.png")));
     EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR", "b.SHR"}));
@@ -284,8 +288,12 @@ TEST(ViewMain, TheProgramExitsWithTheStatus) {
     TempDir dir;
     dir.write("bad.SH3", Bytes(10, 0));
     dir.write("in.txt", {});
-    const ChildRun child{std::filesystem::absolute(TAVELIN_VIEW_BINARY), {"bad.SH3"}, dir.path(),
-                         dir.path() / "in.txt", dir.path() / "out.txt", dir.path() / "errors.txt"};
+    const ChildRun child{std::filesystem::absolute(TAVELIN_VIEW_BINARY),
+                         {"bad.SH3"},
+                         dir.path(),
+                         dir.path() / "in.txt",
+                         dir.path() / "out.txt",
+                         dir.path() / "errors.txt"};
     EXPECT_EQ(run_child(child), 1);
     EXPECT_TRUE(dir.read("out.txt").empty());
     const Bytes raw = dir.read("errors.txt");
@@ -306,7 +314,8 @@ namespace {
 Bytes colourful_3200() {
     Bytes file = blank_3200();
     for (int y = 0; y < 200; ++y)
-        for (int slot = 0; slot < 16; ++slot) set_line_color(file, y, slot, static_cast<std::uint16_t>((y * 16 + slot) * 0x0111 & 0x0FFF));
+        for (int slot = 0; slot < 16; ++slot)
+            set_line_color(file, y, slot, static_cast<std::uint16_t>((y * 16 + slot) * 0x0111 & 0x0FFF));
     for (std::size_t i = 0; i < screen_pixel_bytes; ++i) file[i] = static_cast<std::uint8_t>(i * 13 / 7);
     return file;
 }

@@ -45,7 +45,8 @@ TEST(DibHeader, PreviewFileIsTheHeaderThenItsPackedLines) {
     ASSERT_EQ(written.size(), h.size() + 640u * 400u * 3u);
     EXPECT_TRUE(std::equal(h.begin(), h.end(), written.begin()));
     // Blue, green, red of each level times 16.
-    const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0, 0xC0, 0xB0, 0xA0, 0, 0, 0, 0xC0, 0xB0, 0xA0};
+    const std::uint8_t first_pixels[] = {0x10, 0x20, 0xF0, 0x00, 0x50, 0xA0, 0xC0, 0xB0,
+                                         0xA0, 0,    0,    0,    0xC0, 0xB0, 0xA0};
     EXPECT_TRUE(std::equal(std::begin(first_pixels), std::end(first_pixels), written.begin() + 54));
     // The last pixel: value 2 of 0xAA.
     EXPECT_EQ(written[written.size() - 3], 0xC0);

@@ -59,8 +59,7 @@ TEST(OutputWriter, AFailingFileLeavesNothingAndPrintsNothing) {
 TEST(OutputWriter, BegunFilesAreMadeAndRemovedAndTheFailureStands) {
     StageRun s;
     s.dir.write(leaf(s.run.names.dib_path), {1});
-    const StageWork stopped =
-        StageWork::stopped(ConversionResult::result_input_error, {FileKind::dib, FileKind::sh3});
+    const StageWork stopped = StageWork::stopped(ConversionResult::result_input_error, {FileKind::dib, FileKind::sh3});
     EXPECT_EQ(write_stage_files(s.run, stopped).result, ConversionResult::result_input_error);
     s.settle();
     EXPECT_EQ(s.dir.files(), std::set<std::string>{leaf(s.run.names.dib_path)});

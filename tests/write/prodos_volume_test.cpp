@@ -32,10 +32,11 @@ TEST(ProdosVolume, EverySizeOfFileRoundTripsWithTheStorageItsSizeNeeds) {
         const char* name;
         std::size_t size;
         int storage;
-    } cases[] = {{"EMPTY", 0, 1},         {"ONE", 1, 1},           {"BLOCK", 512, 1},      {"BLOCK.AND.ONE", 513, 2},
-                 {"SCREEN", 32768, 2},   {"SH3", 38400, 2},       {"SAPLING", 131072, 2}, {"TREE", 131073, 3},
-                 {"BIG.TREE", 300000, 3}};
-    for (const auto& c : cases) ASSERT_EQ(v.add_file(2, c.name, 0xC1, 2, counting(c.size), when), ProdosVolume::Added::ok);
+    } cases[] = {{"EMPTY", 0, 1},           {"ONE", 1, 1},        {"BLOCK", 512, 1},
+                 {"BLOCK.AND.ONE", 513, 2}, {"SCREEN", 32768, 2}, {"SH3", 38400, 2},
+                 {"SAPLING", 131072, 2},    {"TREE", 131073, 3},  {"BIG.TREE", 300000, 3}};
+    for (const auto& c : cases)
+        ASSERT_EQ(v.add_file(2, c.name, 0xC1, 2, counting(c.size), when), ProdosVolume::Added::ok);
     const auto check = check_prodos_image(v.blocks());
     EXPECT_EQ(joined(check.problems), "");
     for (const auto& c : cases) {
@@ -100,7 +101,8 @@ TEST(ProdosVolume, OpensOnlyWholeUndamagedVolumes) {
         std::uint8_t value;
     } damage[] = {
         {"not ProDOS: no volume header", 2 * 512 + 4, 0x00},
-        {"bitmap calls the index block free", 6 * 512 + key / 8, static_cast<std::uint8_t>(good[6 * 512 + key / 8] | 0x80 >> key % 8)},
+        {"bitmap calls the index block free", 6 * 512 + key / 8,
+         static_cast<std::uint8_t>(good[6 * 512 + key / 8] | 0x80 >> key % 8)},
         {"a block number beyond the disk", key * 512 + 256, 0x40},
         {"a wrong file count", 2 * 512 + 4 + 0x21, 2},
         {"the size is not the volume's", 2 * 512 + 4 + 0x25, 0x20},

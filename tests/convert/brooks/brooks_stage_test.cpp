@@ -39,8 +39,8 @@ Rgb12 nibbles_of(std::uint32_t rgb) {
 BmpImage banded_256(int width = 320, int height = 200) {
     BmpImage img(width, height, 8);
     for (int i = 0; i < 256; ++i)
-        img.palette.push_back(static_cast<std::uint32_t>(((i % 16) << 20) | (((i / 16) % 16) << 12) |
-                                                         (((i * 5) % 16) << 4) | 0x070707));
+        img.palette.push_back(
+            static_cast<std::uint32_t>(((i % 16) << 20) | (((i / 16) % 16) << 12) | (((i * 5) % 16) << 4) | 0x070707));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) img.at(x, y) = static_cast<std::uint32_t>((x / 20) % 16 + 16 * (y % 16));
     return img;
@@ -106,8 +106,8 @@ TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
         b.write_input(img);
         b.run.settings.skip_greyscale = skip;
         EXPECT_EQ(b.convert(), R::result_ok);
-        EXPECT_EQ(b.output(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" +
-                                  "Windows DIB " + b.run.names.dib_path + " created.\n");
+        EXPECT_EQ(b.output(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" + "Windows DIB " +
+                                  b.run.names.dib_path + " created.\n");
         ASSERT_TRUE(b.only({local.sh3_path, local.dib_path}));
         const Bytes sh3 = b.read(local.sh3_path);
         const Bytes dib = b.read(local.dib_path);
@@ -151,10 +151,8 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
         ASSERT_EQ(vo3.size(), 38400u);
         ASSERT_EQ(dib.size(), 768054u);
         expect_preview_header(dib, 640, 400);
-        if (merge == 0)
-            EXPECT_NE(sh3, vo3);
-        else
-            EXPECT_EQ(sh3, vo3);
+        if (merge == 0) EXPECT_NE(sh3, vo3);
+        else EXPECT_EQ(sh3, vo3);
         for (int n = 0; n < 200; ++n)
             for (int x = 0; x < 320; ++x) {
                 const Rgb12 even = brooks_pixel(sh3, x, n), odd = brooks_pixel(vo3, x, n);
@@ -162,7 +160,8 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
                 ASSERT_EQ(odd, expected_wide(img, merge, true, x, n)) << "x " << x << ", line " << n;
                 for (int half : {0, 1}) {
                     ASSERT_EQ(preview_pixel(dib, 640, 400, 2 * x + half, 2 * n), even) << "x " << x << ", line " << n;
-                    ASSERT_EQ(preview_pixel(dib, 640, 400, 2 * x + half, 2 * n + 1), odd) << "x " << x << ", line " << n;
+                    ASSERT_EQ(preview_pixel(dib, 640, 400, 2 * x + half, 2 * n + 1), odd)
+                        << "x " << x << ", line " << n;
                 }
             }
     }

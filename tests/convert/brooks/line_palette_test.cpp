@@ -141,7 +141,8 @@ TEST(BrooksLine, ShiftReductionClampsItsCoarseChannels) {
     settings.brooks_black_clamp = true;
     settings.brooks_white_clamp = true;
     std::vector<std::uint32_t> pixels(320);
-    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = x < 20 ? 0x20E0A0 : nibbles(x % 16, 6 + (x / 16) % 2, 8);
+    for (int x = 0; x < 320; ++x)
+        pixels[static_cast<std::size_t>(x)] = x < 20 ? 0x20E0A0 : nibbles(x % 16, 6 + (x / 16) % 2, 8);
     const Line line = convert_rgb(pixels, settings);
     EXPECT_EQ(line.color(0), rgb12(0, 15, 10));
 }
@@ -230,7 +231,8 @@ TEST(BrooksLine, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
 
 TEST(BrooksLine, ShiftReductionEndsWithOneBitAChannel) {
     std::vector<std::uint32_t> pixels(320);
-    for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x) * 0x9E3779u & 0xFFFFFFu;
+    for (int x = 0; x < 320; ++x)
+        pixels[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x) * 0x9E3779u & 0xFFFFFFu;
     const Line line = convert_rgb(pixels, ConversionSettings{});
     for (int x = 0; x < 320; ++x) {
         const std::uint32_t p = pixels[static_cast<std::size_t>(x)];
@@ -283,7 +285,8 @@ TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPair) {
     for (std::int16_t row_size : {640, 320}) {
         SCOPED_TRACE(row_size);
         std::vector<std::uint8_t> row(static_cast<std::size_t>(row_size));
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = row_size == 640 && i % 2 == 1 ? 1 : (i / 10) % 2 == 0 ? 0 : 2;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = row_size == 640 && i % 2 == 1 ? 1 : (i / 10) % 2 == 0 ? 0 : 2;
         Line line;
         brooks_convert_line(line.state, quantizing(), row.data(), row_size, table.data(), line.screen.data(),
                             line.palette.data());
@@ -353,8 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing agrees under code 3, not even with every channel mix at
         // code 4; under code 2 candidate 0 does. Without the descent the shift
         // fallback would take candidate 1, equal once one bit is dropped.
-        MatchCase{"levels, descent to a coarser ladder", MatchMethod::levels, 3, {10, 10, 10},
-                  {{15, 15, 15}, {11, 11, 11}}, 0},
+        MatchCase{"levels, descent to a coarser ladder",
+                  MatchMethod::levels,
+                  3,
+                  {10, 10, 10},
+                  {{15, 15, 15}, {11, 11, 11}},
+                  0},
         MatchCase{"method 0", MatchMethod::none, 6, {2, 2, 0}, sum_ladder(), 0},
         MatchCase{"method 3 on its own", MatchMethod::previous_pixel, 6, {2, 2, 0}, sum_ladder(), 0}),
     [](const testing::TestParamInfo<MatchCase>& info) {

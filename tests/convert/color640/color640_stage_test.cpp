@@ -31,8 +31,7 @@ struct Stage : StageRun {
     R convert() { return call(convert_color_640); }
 };
 
-const std::string shr = pic.shr_path, vox = pic.vox_path, top = pic.top_half_path,
-                  bottom = pic.bottom_half_path;
+const std::string shr = pic.shr_path, vox = pic.vox_path, top = pic.top_half_path, bottom = pic.bottom_half_path;
 
 // Entry i shows the 4-bit levels red = i / 16, green = i % 16, blue = 3, so
 // every entry is a colour of its own on the screen.
@@ -205,7 +204,8 @@ TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
         SCOPED_TRACE(c.what);
         Stage t;
         BmpImage img = picture(c.width, c.height, 8, [](int, int) { return 0u; });
-        for (std::size_t i = 0; i < c.columns.size(); ++i) img.at(c.columns[i], c.line) = static_cast<std::uint32_t>(i + 1);
+        for (std::size_t i = 0; i < c.columns.size(); ++i)
+            img.at(c.columns[i], c.line) = static_cast<std::uint32_t>(i + 1);
         t.write_input(img);
         if (c.fits) {
             ASSERT_EQ(t.convert(), R::result_ok);
@@ -273,7 +273,8 @@ TEST(Color640Stage, HalfScreensShareOneSetOfPalettes) {
             const bool top_used = p < 5 || (p >= 8 && p < 11);
             EXPECT_EQ(palette_is_zero(t4, p), !top_used) << "4HT palette " << p;
             const std::size_t q = (p + 8) % 16;
-            EXPECT_TRUE(std::equal(b4.begin() + 32256 + 32 * static_cast<long>(p), b4.begin() + 32256 + 32 * static_cast<long>(p + 1),
+            EXPECT_TRUE(std::equal(b4.begin() + 32256 + 32 * static_cast<long>(p),
+                                   b4.begin() + 32256 + 32 * static_cast<long>(p + 1),
                                    t4.begin() + 32256 + 32 * static_cast<long>(q)))
                 << "4HB palette " << p << " against 4HT palette " << q;
         }

@@ -51,8 +51,8 @@ std::vector<Colors> same_in_all_groups(const Colors& c) { return {c, c, c, c}; }
 // Four colours of their own in each group for line k: 4k to 4k + 3.
 std::vector<Colors> disjoint_line(int k) {
     const auto b = static_cast<std::uint8_t>(4 * k);
-    return same_in_all_groups({b, static_cast<std::uint8_t>(b + 1), static_cast<std::uint8_t>(b + 2),
-                               static_cast<std::uint8_t>(b + 3)});
+    return same_in_all_groups(
+        {b, static_cast<std::uint8_t>(b + 1), static_cast<std::uint8_t>(b + 2), static_cast<std::uint8_t>(b + 3)});
 }
 
 }  // namespace

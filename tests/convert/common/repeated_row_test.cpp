@@ -13,7 +13,7 @@ TEST(RepeatedRow, RepeatsOnlyTheSameBytesOfTheSameLength) {
     EXPECT_FALSE(last.repeats(row.data(), 320));  // nothing before the first row
     EXPECT_TRUE(last.repeats(row.data(), 320));
     EXPECT_FALSE(last.repeats(row.data(), 640));  // same bytes, longer row
-    row[639] = 8;                                  // the last byte differs
+    row[639] = 8;                                 // the last byte differs
     EXPECT_FALSE(last.repeats(row.data(), 640));
     EXPECT_TRUE(last.repeats(row.data(), 640));
     last.forget();

@@ -83,8 +83,8 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
         s.run.settings.ega_snap = true;  // ignored: the 8-bit grey ramp stays as it is
         ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
         const FileNames& n = s.run.names;
-        EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path +
-                                  " created.\n");
+        EXPECT_EQ(s.output(),
+                  "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path + " created.\n");
         EXPECT_TRUE(s.only({pic.shr_path, pic.dib_path}));
         const Bytes shr = s.read(pic.shr_path);
         const Bytes dib = s.read(pic.dib_path);
@@ -106,9 +106,9 @@ TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
     s.write_input(grey_picture(640, 400, 24));
     ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " +
-                              n.voc_path + " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" +
-                              vertical + "Windows DIB " + n.dib_path + " created.\n");
+    EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " + n.voc_path +
+                              " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" + vertical +
+                              "Windows DIB " + n.dib_path + " created.\n");
     EXPECT_TRUE(s.only({pic.shr_path, pic.voc_path, pic.vox_path, pic.dib_path}));
     const Bytes shr = s.read(pic.shr_path);
     const Bytes voc = s.read(pic.voc_path);
@@ -118,8 +118,7 @@ TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
     for (int k = 0; k < 200; ++k) {
         expect_dithered(voc, k, 0, [k](int x) { return source_grey(x, 2 * k); });
         expect_dithered(vox, k, 1, [k](int x) { return source_grey(x, 2 * k + 1); });
-        expect_dithered(shr, k, k & 1,
-                        [k](int x) { return (source_grey(x, 2 * k) + source_grey(x, 2 * k + 1)) >> 1; });
+        expect_dithered(shr, k, k & 1, [k](int x) { return (source_grey(x, 2 * k) + source_grey(x, 2 * k + 1)) >> 1; });
     }
     for (int row = 0; row < 400; ++row) {
         const int y = 399 - row;
@@ -194,9 +193,9 @@ TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
 
 TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
     // Preview, SHR and two further screens: the fields, or the halves with split output.
-    const std::string FileNames::*files[] = {&FileNames::dib_path, &FileNames::shr_path, &FileNames::vox_path,
-                                             &FileNames::voc_path, &FileNames::top_half_path,
-                                             &FileNames::bottom_half_path};
+    const std::string FileNames::*files[] = {&FileNames::dib_path,      &FileNames::shr_path,
+                                             &FileNames::vox_path,      &FileNames::voc_path,
+                                             &FileNames::top_half_path, &FileNames::bottom_half_path};
     for (std::int16_t split : {0, 1}) {
         for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
             for (const std::string FileNames::*file : files) {

@@ -14,9 +14,8 @@ TEST(DitherPair, StepsOfThirtySixGreysFromEighteen) {
         DitherPair phase0;
     };
     const Case cases[] = {
-        {0, {0, 0}},   {17, {0, 0}},  {18, {1, 0}},  {53, {1, 0}},  {54, {2, 0}},  {89, {2, 0}},
-        {90, {3, 0}},  {125, {3, 0}}, {126, {3, 1}}, {161, {3, 1}}, {162, {3, 2}}, {197, {3, 2}},
-        {198, {3, 3}}, {255, {3, 3}},
+        {0, {0, 0}},   {17, {0, 0}},  {18, {1, 0}},  {53, {1, 0}},  {54, {2, 0}},  {89, {2, 0}},  {90, {3, 0}},
+        {125, {3, 0}}, {126, {3, 1}}, {161, {3, 1}}, {162, {3, 2}}, {197, {3, 2}}, {198, {3, 3}}, {255, {3, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grey);
@@ -29,10 +28,10 @@ TEST(DitherPair, StepsOfThirtySixGreysFromEighteen) {
 
 TEST(DitherPalette, GroupsFollowThePixelPlaceInTheByte) {
     DitherGreyTable table = plain_dither_grey_table();
-    table[0] = Level3{1, 2, 3};    // group 0 (bits 7-6) -> colour 8
-    table[4] = Level3{4, 5, 6};    // group 1 (bits 5-4) -> colour 12
-    table[11] = Level3{7, 8, 9};   // group 2 (bits 3-2) -> colour 3
-    table[13] = Level3{2, 2, 1};   // group 3 (bits 1-0) -> colour 5
+    table[0] = Level3{1, 2, 3};   // group 0 (bits 7-6) -> colour 8
+    table[4] = Level3{4, 5, 6};   // group 1 (bits 5-4) -> colour 12
+    table[11] = Level3{7, 8, 9};  // group 2 (bits 3-2) -> colour 3
+    table[13] = Level3{2, 2, 1};  // group 3 (bits 1-0) -> colour 5
     PaletteBlock p{};
     build_dither_palette(table, 0, p);
     auto colour = [&p](int c) { return p[2 * c] | p[2 * c + 1] << 8; };
@@ -94,9 +93,9 @@ PackedRow pack_with_preview(int phase, const GreyRow& greys, char tint = 0) {
 
 TEST(PackDitherRow, FourValuesPerByteLeftmostHighest) {
     GreyRow greys{};
-    greys.fill(128);   // step 4: (3, 1) in phase 0
-    greys[0] = 100;    // step 3
-    greys[1] = 20;     // step 1
+    greys.fill(128);  // step 4: (3, 1) in phase 0
+    greys[0] = 100;   // step 3
+    greys[1] = 20;    // step 1
     const PackedRow p0 = pack_with_preview(0, greys);
     EXPECT_EQ(p0.line[0], 0b11'00'01'00);
     EXPECT_EQ(p0.line[1], 0xDD);
@@ -120,8 +119,8 @@ TEST(PackDitherRow, PreviewShowsEachValueOfTheLine) {
 
 TEST(PackDitherRow, PreviewShowsTheTintedGreys) {
     GreyRow greys{};
-    greys.fill(0);    // value 0: (3, 3, 3) with tint W, (3, 0, 0) with R
-    greys[1] = 255;   // values 3, 3: white
+    greys.fill(0);   // value 0: (3, 3, 3) with tint W, (3, 0, 0) with R
+    greys[1] = 255;  // values 3, 3: white
     const PackedRow w = pack_with_preview(0, greys, 'W');
     EXPECT_EQ(w.preview[0], 0x333);
     EXPECT_EQ(w.preview[2] & 0x00F, 0x00F);

@@ -24,10 +24,9 @@ TEST(GreyPalette, TintRaisesItsChannelsByThreeUpToFifteen) {
         int rgb;
     };
     const Case cases[] = {
-        {'Y', 0, 0x330}, {'Y', 12, 0xFFC}, {'Y', 13, 0xFFD}, {'Y', 15, 0xFFF},
-        {'W', 0, 0x333}, {'W', 11, 0xEEE}, {'W', 12, 0xFFF}, {'W', 15, 0xFFF},
-        {'R', 0, 0x300}, {'G', 0, 0x030}, {'B', 0, 0x003},
-        {'C', 5, 0x588}, {'M', 5, 0x858}, {'R', 13, 0xFDD},
+        {'Y', 0, 0x330},  {'Y', 12, 0xFFC}, {'Y', 13, 0xFFD}, {'Y', 15, 0xFFF}, {'W', 0, 0x333},
+        {'W', 11, 0xEEE}, {'W', 12, 0xFFF}, {'W', 15, 0xFFF}, {'R', 0, 0x300},  {'G', 0, 0x030},
+        {'B', 0, 0x003},  {'C', 5, 0x588},  {'M', 5, 0x858},  {'R', 13, 0xFDD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.tint) + " colour " + std::to_string(c.j));

@@ -85,9 +85,8 @@ TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     s.run.settings.half_screens = true;
     ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
     const FileNames& n = s.run.names;
-    EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " +
-                              n.top_half_path + " created.\n4HB Mode320 GreyScale " + n.bottom_half_path +
-                              " created.\n" + horizontal);
+    EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " + n.top_half_path +
+                              " created.\n4HB Mode320 GreyScale " + n.bottom_half_path + " created.\n" + horizontal);
     EXPECT_TRUE(s.only({pic.shr_path, pic.top_half_path, pic.bottom_half_path}));
     const Bytes top = s.read(pic.top_half_path);
     const Bytes bottom = s.read(pic.bottom_half_path);
@@ -164,8 +163,8 @@ TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
         for (FileFault fault : {FileFault::create, FileFault::write, FileFault::close}) {
             for (const std::string FileNames::*file : split == 1 ? halves : interlaced) {
                 StageRun s;
-                SCOPED_TRACE("split " + std::to_string(split) + ", fault " +
-                             std::to_string(static_cast<int>(fault)) + ", " + leaf(s.run.names.*file));
+                SCOPED_TRACE("split " + std::to_string(split) + ", fault " + std::to_string(static_cast<int>(fault)) +
+                             ", " + leaf(s.run.names.*file));
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.half_screens = split;
                 arm_file_fault(fault, s.run.names.*file);

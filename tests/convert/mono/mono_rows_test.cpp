@@ -46,10 +46,8 @@ TEST(MonoRows, BlendGivesGreyWhereTheTwoLinesDiffer) {
         row[0] = 0b1010'0000;  // second line: white, black, white, black
         expand_mono_row(row.data(), mode);
         blend_mono_rows(row.data(), rows, 1);
-        if (mode == 640)
-            EXPECT_EQ(row[0], 0b01'10'10'00);
-        else
-            EXPECT_EQ((row[0] << 8) | row[1], 0x1220);
+        if (mode == 640) EXPECT_EQ(row[0], 0b01'10'10'00);
+        else EXPECT_EQ((row[0] << 8) | row[1], 0x1220);
     }
 }
 

@@ -18,7 +18,9 @@ struct ModeCase {
     const char* name;
     OptimisedMode mode;
 };
-const ModeCase modes[] = {{"3200", OptimisedMode::mode3200}, {"shr", OptimisedMode::shr}, {"640", OptimisedMode::mode640}};
+const ModeCase modes[] = {{"3200", OptimisedMode::mode3200},
+                          {"shr", OptimisedMode::shr},
+                          {"640", OptimisedMode::mode640}};
 const Dither dithers[] = {Dither::fs, Dither::sierra, Dither::atkinson, Dither::ordered, Dither::none};
 
 void set(RgbPicture& p, int x, int y, std::uint32_t rgb) {
@@ -34,8 +36,10 @@ RgbPicture flat_art(int width) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < width; ++x) {
             const int band = y / 20, k = (x / 7 + y / 5) % 4;
-            set(p, x, y, static_cast<std::uint32_t>(((band + k) % 16) * 17) << 16 | static_cast<std::uint32_t>((k * 5) * 17) << 8 |
-                             static_cast<std::uint32_t>(((15 - band) % 16) * 17));
+            set(p, x, y,
+                static_cast<std::uint32_t>(((band + k) % 16) * 17) << 16 |
+                    static_cast<std::uint32_t>((k * 5) * 17) << 8 |
+                    static_cast<std::uint32_t>(((15 - band) % 16) * 17));
         }
     return p;
 }
@@ -45,13 +49,14 @@ RgbPicture photo_like() {
     RgbPicture p(320, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
-            set(p, x, y, static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
+            set(p, x, y,
+                static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
     return p;
 }
 
 std::uint32_t shown_rgb(Rgb12 c) {
-    return static_cast<std::uint32_t>(((c >> 8) & 15) * 17) << 16 | static_cast<std::uint32_t>(((c >> 4) & 15) * 17) << 8 |
-           static_cast<std::uint32_t>((c & 15) * 17);
+    return static_cast<std::uint32_t>(((c >> 8) & 15) * 17) << 16 |
+           static_cast<std::uint32_t>(((c >> 4) & 15) * 17) << 8 | static_cast<std::uint32_t>((c & 15) * 17);
 }
 
 std::uint32_t picture_rgb(const RgbPicture& p, int x, int y) {
@@ -108,7 +113,8 @@ TEST(OptimisedConversion, AGreyRampIsDitheredCloselyOverTheHardwaresGreys) {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const std::uint32_t c = shown_at(files[0].bytes, x, y);
-                const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+                const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF),
+                          b = static_cast<int>(c & 0xFF);
                 ASSERT_LE(std::max({r, g, b}) - std::min({r, g, b}), 17) << x << ", " << y;
                 greys.insert(c);
             }
@@ -127,7 +133,8 @@ TEST(OptimisedConversion, EveryModeAndDitherWritesAWellFormedFileItsSourceLooksL
             const bool brooks = m.mode == OptimisedMode::mode3200;
             ASSERT_EQ(file.size(), brooks ? 38400u : 32768u);
             const std::size_t words_at = brooks ? 32000 : 32256, words_end = brooks ? 38400 : 32768;
-            for (std::size_t at = words_at + 1; at < words_end; at += 2) ASSERT_LT(file[at], 16) << "colour word at " << at;
+            for (std::size_t at = words_at + 1; at < words_end; at += 2)
+                ASSERT_LT(file[at], 16) << "colour word at " << at;
             if (!brooks) {
                 for (std::size_t y = 0; y < 200; ++y)
                     ASSERT_EQ(file[32000 + y] & 0x70, 0) << "control byte of line " << y;

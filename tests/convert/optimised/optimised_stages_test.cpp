@@ -188,7 +188,8 @@ TEST(OptimisedStages, LineLightnessForeseesWhatAChangeAddsToIt) {
         const LineLightness::Together together = term.together(pixels);
         const double before = term.total();
         for (const std::size_t p : pixels) term.change(static_cast<int>(p % width), static_cast<int>(p / width), -0.2f);
-        EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second, 1e-4 * std::max(1.0, before));
+        EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second,
+                    1e-4 * std::max(1.0, before));
     }
     // Columns alternating in lightness, every line the same: only the
     // columns' part sees them, at its share.
@@ -247,10 +248,12 @@ TEST(OptimisedStages, TheRefinementTurnsA640StripeIntoAPairOfCloseColours) {
     Palette16 palette;
     for (int column = 0; column < 4; ++column)
         for (int i = 0; i < 4; ++i)
-            palette[static_cast<std::size_t>(entries_for(true, column).first + i)] = shown_color(std::array<Rgb12, 4>{0x000, 0x999, 0x666, 0x777}[static_cast<std::size_t>(i)]);
+            palette[static_cast<std::size_t>(entries_for(true, column).first + i)] =
+                shown_color(std::array<Rgb12, 4>{0x000, 0x999, 0x666, 0x777}[static_cast<std::size_t>(i)]);
     std::vector<std::uint8_t> indices(640 * 200);
     for (std::size_t k = 0; k < indices.size(); ++k)
-        indices[k] = static_cast<std::uint8_t>(entries_for(true, static_cast<int>(k % 640)).first + static_cast<int>(k % 2));
+        indices[k] =
+            static_cast<std::uint8_t>(entries_for(true, static_cast<int>(k % 640)).first + static_cast<int>(k % 2));
     const auto pair_contrast = [&] {
         double sum = 0, light = 0;
         for (std::size_t k = 0; k < indices.size(); k += 2) {
@@ -319,7 +322,8 @@ TEST(OptimisedStages, ASmoothAreaIsDitheredFromEntriesNearItsColour) {
         int far = 0;
         for (int y = 0; y < 8; ++y) {
             ditherer.targets(source.data(), targets);
-            ditherer.dither(y, targets, palette, indices.data(), nullptr, nullptr, nullptr, source.data(), marked ? smooth.data() : nullptr);
+            ditherer.dither(y, targets, palette, indices.data(), nullptr, nullptr, nullptr, source.data(),
+                            marked ? smooth.data() : nullptr);
             ditherer.commit();
             far += static_cast<int>(std::count(indices.begin(), indices.end(), 5));
         }
@@ -384,7 +388,8 @@ TEST(OptimisedStages, ANearPartnerIsNearerTheColourThanTheFarCorner) {
     // across its cell of hardware colours, each of whose pixels is seen as a
     // dot; a near partner lies nearer the colour, a level or less from its
     // entry in each channel.
-    const LinearRgb middle{static_cast<float>(srgb_to_linear(0x8B / 255.0)), static_cast<float>(srgb_to_linear(0xA5 / 255.0)),
+    const LinearRgb middle{static_cast<float>(srgb_to_linear(0x8B / 255.0)),
+                           static_cast<float>(srgb_to_linear(0xA5 / 255.0)),
                            static_cast<float>(srgb_to_linear(0x7D / 255.0))};
     std::vector<Oklab> centres{oklab_of_linear(middle)};
     std::vector<WeightedColor> samples(200, {centres[0], 1});
@@ -415,7 +420,8 @@ TEST(OptimisedStages, SmallBrightPointsKeepTheirPeak) {
     // palettes' other entries: a dither partner must not take the stars' entry.
     RgbPicture sky = flat(0x222222);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 40; ++x) set(sky, x, y, static_cast<std::uint32_t>((34 + x / 4) << 16 | 34 << 8 | (34 + y / 20)));
+        for (int x = 0; x < 40; ++x)
+            set(sky, x, y, static_cast<std::uint32_t>((34 + x / 4) << 16 | 34 << 8 | (34 + y / 20)));
     const int stars[][2] = {{50, 50}, {120, 80}, {200, 150}, {280, 30}, {160, 100}};
     for (const auto& s : stars)
         for (int k = 0; k < 4; ++k) set(sky, s[0] + k % 2, s[1] + k / 2, 0x535353);
@@ -435,8 +441,10 @@ TEST(OptimisedStages, AreasOfOneHardwareColourStayExactInEveryModeAndDither) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             set(boxed, x, y,
-                x < 16 ? 0 : x >= 304 ? 0x778899
-                       : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 | ((x + 2 * y) * 37 % 256)));
+                x < 16     ? 0
+                : x >= 304 ? 0x778899
+                           : static_cast<std::uint32_t>((x * 255 / 319) << 16 | (y * 255 / 199) << 8 |
+                                                        ((x + 2 * y) * 37 % 256)));
     for (const OptimisedMode mode : all_modes)
         for (const Dither dither : all_dithers) {
             SCOPED_TRACE(name_of(mode, dither));
@@ -479,7 +487,8 @@ TEST(OptimisedStages, EveryModeKeepsItsQualityOnABenchmarkPicture) {
     } floors[] = {{OptimisedMode::mode3200, 0.5}, {OptimisedMode::shr, 0.8}, {OptimisedMode::mode640, 0.9}};
     for (const auto& f : floors) {
         SCOPED_TRACE(name_of(f.mode, Dither::fs));
-        const auto q = measure_quality(source.picture, shown(convert_optimised(source.picture, f.mode, Dither::fs, false).front()));
+        const auto q = measure_quality(source.picture,
+                                       shown(convert_optimised(source.picture, f.mode, Dither::fs, false).front()));
         ASSERT_TRUE(q);
         EXPECT_LT(q->blurred_de2000, f.most);
     }

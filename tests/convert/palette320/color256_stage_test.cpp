@@ -98,7 +98,8 @@ TEST(Color256Stage, OnlyTheLeftPixelOfEachPairCountsWhenHalving) {
     BmpImage img = indexed_picture(640, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 640; ++x)
-            img.at(x, y) = x % 2 ? static_cast<std::uint32_t>(99 + x % 40) : static_cast<std::uint32_t>(y % 3 ? 200 : 7);
+            img.at(x, y) =
+                x % 2 ? static_cast<std::uint32_t>(99 + x % 40) : static_cast<std::uint32_t>(y % 3 ? 200 : 7);
     ASSERT_EQ(run_stage(t, img), R::result_ok);
     EXPECT_EQ(t.output(), single_palette_created(t, 640, 200));
     const Bytes shr = t.read(plain_names.shr_path);

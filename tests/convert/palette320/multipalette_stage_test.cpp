@@ -33,7 +33,8 @@ TEST(MultipaletteStage, TwoHundredLinesGetOnePaletteChoicePerLine) {
         const BmpImage img = lined_picture(width, 200, [](int y) { return index_run(16 * (y % 4), 16); });
         t.write_input(img);
         ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
-        std::string want = std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path + " created.\n";
+        std::string want =
+            std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path + " created.\n";
         if (width == 640) want += "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
         EXPECT_EQ(t.output(), want);
         EXPECT_TRUE(t.only({plain_names.shr_path}));
@@ -57,7 +58,8 @@ TEST(MultipaletteStage, FourHundredLinesGiveOneScreenPerField) {
         ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
         std::string want = std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path +
                            " created.\nVertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
-                           "VOC Mode320 Color MultiPalette " + t.run.names.vox_path + " created.\n";
+                           "VOC Mode320 Color MultiPalette " +
+                           t.run.names.vox_path + " created.\n";
         if (width == 640) want += "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
         EXPECT_EQ(t.output(), want);
         EXPECT_TRUE(t.only({plain_names.shr_path, plain_names.vox_path}));
@@ -119,7 +121,8 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
         {640, 400, true, true, R::result_not_applicable, palettes + goes_on},  // after the VOX file was written
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.too_many_palettes ? " palettes" : " colours")
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
+                                        << (c.too_many_palettes ? " palettes" : " colours")
                                         << (c.in_second_field ? " in the second field" : ""));
         StageRun t;
         const BmpImage img = lined_picture(c.width, c.height, [&](int line) -> std::vector<int> {
@@ -145,12 +148,12 @@ TEST(MultipaletteStage, QuantizedOrSourceColours) {
     };
     const std::uint32_t table[3] = {0x604020, 0x102030, 0xC0A090};
     auto snapped = [](std::uint32_t rgb) {
-        const auto& e = ega_palette_64[static_cast<std::size_t>(
-            nearest_ega_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                              static_cast<std::uint8_t>(rgb)))];
+        const auto& e = ega_palette_64[static_cast<std::size_t>(nearest_ega_color(
+            static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)))];
         return static_cast<Rgb12>((e[0] >> 4) << 8 | (e[1] >> 4) << 4 | e[2] >> 4);
     };
-    for (const Case c : {Case{0, 0, 0x000, 0xFFF}, Case{1, 0, 0x642, 0xCA9}, Case{1, 1, snapped(table[0]), snapped(table[2])}}) {
+    for (const Case c :
+         {Case{0, 0, 0x000, 0xFFF}, Case{1, 0, 0x642, 0xCA9}, Case{1, 1, snapped(table[0]), snapped(table[2])}}) {
         SCOPED_TRACE(testing::Message() << "source " << c.source << ", snap " << c.snap);
         StageRun t;
         t.run.settings.mode320_threshold = {2, 2, 2};

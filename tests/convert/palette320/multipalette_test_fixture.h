@@ -107,8 +107,8 @@ inline std::uint8_t control_byte(const Bytes& screen, int y) {
 }
 
 inline Rgb12 palette_color(const Bytes& screen, int palette, int slot) {
-    return color_word_at(screen, palettes_offset + static_cast<std::size_t>(palette) * 32 +
-                                     static_cast<std::size_t>(slot) * 2);
+    return color_word_at(screen,
+                         palettes_offset + static_cast<std::size_t>(palette) * 32 + static_cast<std::size_t>(slot) * 2);
 }
 
 // Palette p of a screen holds indices first_index + 16p to first_index + 16p + 15

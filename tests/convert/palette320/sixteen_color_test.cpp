@@ -100,10 +100,14 @@ TEST(SixteenColorStage, EachSizeGivesItsScreens) {
         {640, 200, 1, {{&FileNames::shr_path, same}}, {"SHR", horizontal}},
         {320, 400, 0, {{&FileNames::shr_path, even}, {&FileNames::vox_path, odd}}, {"SHR", "VOX", vertical}},
         {640, 400, 0, {{&FileNames::shr_path, even}, {&FileNames::vox_path, odd}}, {"SHR", "VOX", vertical, horizontal}},
-        {320, 400, 1,
+        {320,
+         400,
+         1,
          {{&FileNames::shr_path, even}, {&FileNames::top_half_path, same}, {&FileNames::bottom_half_path, lower}},
          {"SHR", "4HT", "4HB"}},
-        {640, 400, 1,
+        {640,
+         400,
+         1,
          {{&FileNames::shr_path, even}, {&FileNames::top_half_path, same}, {&FileNames::bottom_half_path, lower}},
          {"SHR", "4HT", "4HB", horizontal}},
     };
@@ -187,16 +191,17 @@ TEST(SixteenColorStage, EgaSnapRewritesTheTableBeforeTruncation) {
         s.run.settings.ega_snap = static_cast<std::int16_t>(snap);
         s.run.settings.half_screens = true;
         ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
-        for (const std::string* path : {&s.run.names.shr_path, &s.run.names.top_half_path, &s.run.names.bottom_half_path}) {
+        for (const std::string* path :
+             {&s.run.names.shr_path, &s.run.names.top_half_path, &s.run.names.bottom_half_path}) {
             SCOPED_TRACE(*path);
             const Bytes screen = s.read(*path);
             std::vector<Rgb12> want = truncated_palette(img);
             if (snap == 1) {
                 for (std::size_t i = 0; i < 16; ++i) {
                     const std::uint32_t rgb = img.palette[i];
-                    const auto& ega = ega_palette_64[static_cast<std::size_t>(nearest_ega_color(
-                        static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                        static_cast<std::uint8_t>(rgb)))];
+                    const auto& ega = ega_palette_64[static_cast<std::size_t>(
+                        nearest_ega_color(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                          static_cast<std::uint8_t>(rgb)))];
                     want[i] = truncated(static_cast<std::uint32_t>(ega[0] << 16 | ega[1] << 8 | ega[2]));
                 }
                 EXPECT_EQ(want[1], 0x0AFF);

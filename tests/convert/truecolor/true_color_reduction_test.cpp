@@ -58,8 +58,7 @@ TEST(FindOrAddColor, CollectsInOrderAndRefusesTheTwoHundredFiftySeventh) {
     EXPECT_EQ(p.reduced_palette[4], 31);  // blue, green, red order
     EXPECT_EQ(p.reduced_palette[5], 20);
     EXPECT_EQ(p.reduced_palette[6], 10);
-    for (int n = 2; n < 256; ++n)
-        ASSERT_EQ(find_or_add_color(p, static_cast<std::uint8_t>(n), 0, 0), n);
+    for (int n = 2; n < 256; ++n) ASSERT_EQ(find_or_add_color(p, static_cast<std::uint8_t>(n), 0, 0), n);
     EXPECT_EQ(find_or_add_color(p, 255, 255, 255), reduced_palette_full);
     EXPECT_EQ(find_or_add_color(p, 10, 20, 31), 1);  // known colours are still found
     EXPECT_EQ(p.color_count, 256);
@@ -103,10 +102,9 @@ TEST(TrueColorReduction, OneColourPictureGivesTheWholeFile) {
 
     const Bytes f = t.temp();
     ASSERT_EQ(f.size(), 65078u);
-    const Bytes header = {'B', 'M', 0x36, 0xFE, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0,
-                          40, 0, 0, 0, 0x40, 0x01, 0, 0, 200, 0, 0, 0, 1, 0, 8, 0,
-                          0, 0, 0, 0, 0x00, 0xFA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                          0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes header = {'B',  'M',  0x36, 0xFE, 0,   0, 0, 0, 0, 0, 0x36, 0x04, 0, 0, 40, 0, 0,    0,
+                          0x40, 0x01, 0,    0,    200, 0, 0, 0, 1, 0, 8,    0,    0, 0, 0,  0, 0x00, 0xFA,
+                          0,    0,    0,    0,    0,   0, 0, 0, 0, 0, 0,    0,    0, 0, 0,  0, 0,    0};
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 54), header);
     EXPECT_EQ(table_entry(f, 0), 0x123456u);
     for (int i = 1; i < 256; ++i) ASSERT_EQ(table_entry(f, i), 0u) << i;
@@ -226,12 +224,9 @@ TEST(TrueColorReduction, DeclinesOtherPictures) {
         const char* what;
         BmpImage img;
     };
-    std::vector<Case> cases = {{"800 x 600", BmpImage(800, 600, 24)},
-                               {"compressed", BmpImage(320, 200, 24)},
-                               {"8 bits", BmpImage(320, 200, 8)},
-                               {"4 bits", BmpImage(640, 400, 4)},
-                               {"top-down", BmpImage(320, 200, 24)},
-                               {"320 x 240", BmpImage(320, 240, 24)}};
+    std::vector<Case> cases = {{"800 x 600", BmpImage(800, 600, 24)}, {"compressed", BmpImage(320, 200, 24)},
+                               {"8 bits", BmpImage(320, 200, 8)},     {"4 bits", BmpImage(640, 400, 4)},
+                               {"top-down", BmpImage(320, 200, 24)},  {"320 x 240", BmpImage(320, 240, 24)}};
     cases[1].img.compression = 1;
     cases[4].img.top_down = true;
     for (const Case& c : cases) {
