@@ -12,6 +12,7 @@
 #include "read/decoded_picture.h"
 #include "read/rgb_picture.h"
 #include "shr/screen_decoder.h"
+#include "tavelin/tavelin.hpp"
 
 namespace tavelin {
 
@@ -33,7 +34,8 @@ enum class PictureKind { unknown, screen, brooks, packed_screen, block_picture, 
 // Files shown as one picture: a single file, two interlace fields (even lines
 // first) or a top and a bottom half.
 struct PictureGroup {
-    enum class Join { single, fields, halves };
+    // The library's own join, so that a group goes to tavelin::api::decode as it is.
+    using Join = api::Join;
     Join join = Join::single;
     std::vector<std::string> paths;  // one, or two in the order of the join
     std::string caption;             // the file names, "#" type suffixes left out

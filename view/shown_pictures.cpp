@@ -19,15 +19,6 @@ struct Shown {
     bool too_large = false;
 };
 
-api::Join join_of(PictureGroup::Join join) {
-    switch (join) {
-    case PictureGroup::Join::fields: return api::Join::fields;
-    case PictureGroup::Join::halves: return api::Join::halves;
-    case PictureGroup::Join::single: break;
-    }
-    return api::Join::single;
-}
-
 RgbPicture rgb_of(const api::DecodeResult& decoded) {
     RgbPicture picture(decoded.width, decoded.height);
     const std::size_t pixels = picture.rgb.size() / 3;
@@ -40,7 +31,7 @@ RgbPicture rgb_of(const api::DecodeResult& decoded) {
 Shown decode_group(const PictureGroup& group, const ViewLayout& layout) {
     std::vector<std::vector<std::uint8_t>> read(group.paths.size());
     api::ShownPicture shown;
-    shown.join = join_of(group.join);
+    shown.join = group.join;
     for (std::size_t i = 0; i < group.paths.size() && i < 2; ++i) {
         const std::string& path = group.paths[i];
         const std::vector<std::uint8_t>* bytes = i < group.contents.size() ? &group.contents[i] : &read[i];

@@ -41,20 +41,11 @@ const NamedBytes* file_named(const PageView& view, const std::string& name) {
     return nullptr;
 }
 
-api::Join join_of(PictureGroup::Join join) {
-    switch (join) {
-    case PictureGroup::Join::fields: return api::Join::fields;
-    case PictureGroup::Join::halves: return api::Join::halves;
-    case PictureGroup::Join::single: break;
-    }
-    return api::Join::single;
-}
-
 // The group's files decoded by the library at `scale` in the display's shape;
 // not ok when a file is missing or does not decode.
 api::DecodeResult decode_group(const PageView& view, const PictureGroup& group, int scale) {
     api::ShownPicture shown;
-    shown.join = join_of(group.join);
+    shown.join = group.join;
     for (std::size_t i = 0; i < group.paths.size() && i < 2; ++i) {
         const NamedBytes* file = file_named(view, group.paths[i]);
         if (!file) return {};
