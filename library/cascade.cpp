@@ -13,6 +13,7 @@ namespace tavelin {
 namespace {
 
 using R = ConversionResult;
+using Route = StageAnswer::Route;
 
 // The stages in the order the cascade tries them. The option letters name a
 // first stage by its number (3200: the 3200-colour stage).
@@ -37,7 +38,7 @@ PictureKind kind_of_picture(const PictureBytes& picture) {
 }
 
 // Where a picture goes next, or the failure that ends the run there.
-struct Route {
+struct Next {
     Stage next;
     R failure = R::result_ok;  // result_ok unless the run ends here
 };
@@ -59,16 +60,17 @@ struct CascadePictures {
 // size) goes on to the 3200-colour stage. A failure to read the input or to
 // write the temporary picture is the run's error, not a reason to convert
 // the picture another way.
-Route reduce_for_palette_stages(ConversionRun& run, CascadePictures& pictures) {
-    const R r = reduce_true_color(run, pictures.source, pictures.temp_256);
-    if (r == R::result_input_error || r == R::result_output_error) return {Stage::end, r};
-    if (r != R::result_ok) return {Stage::mode3200};
+Next reduce_for_palette_stages(ConversionRun& run, CascadePictures& pictures) {
+    const StageAnswer a = reduce_true_color(run, pictures.source, pictures.temp_256);
+    const bool failed = a.ends() && (a.ended_with == R::result_input_error || a.ended_with == R::result_output_error);
+    if (failed) return {Stage::end, a.ended_with};
+    if (!a.ends() || a.ended_with != R::result_ok) return {Stage::mode3200};
     pictures.reduced = true;
     return {Stage::palette};
 }
 
 // Where the picture that the mono stage declined goes.
-Route stage_after_mono(ConversionRun& run, CascadePictures& pictures) {
+Next stage_after_mono(ConversionRun& run, CascadePictures& pictures) {
     switch (kind_of_picture(pictures.source)) {
     case PictureKind::palette: return {Stage::palette};
     case PictureKind::true_color: return reduce_for_palette_stages(run, pictures);
@@ -78,18 +80,19 @@ Route stage_after_mono(ConversionRun& run, CascadePictures& pictures) {
 }
 
 // Runs one stage; stages that do nothing under a greyscale option leave the
-// previous result standing.
-R run_stage(ConversionRun& run, const CascadePictures& pictures, Stage stage, R previous) {
+// previous answer standing.
+StageAnswer run_stage(ConversionRun& run, const CascadePictures& pictures, Stage stage, StageAnswer previous) {
     const bool colour_stages = run.settings.greyscale == GreyscaleMode::none;
     const PictureBytes& palette_picture = pictures.for_palette_stages();
     switch (stage) {
     case Stage::palette:
         if (!colour_stages) return previous;
-        // Only a picture the 640-mode rules do not fit goes on to the 16-colour
-        // stage; a read or write failure is the run's error.
-        if (const R r = convert_color_640(run, palette_picture);
-            r != R::result_not_applicable && r != R::result_bad_size)
-            return r;
+        // Only a picture the 640-mode rules do not fit (not its own, or not a
+        // size it takes) goes on to the 16-colour stage; a read or write
+        // failure is the run's error.
+        if (const StageAnswer a = convert_color_640(run, palette_picture);
+            a.ends() && a.ended_with != R::result_bad_size)
+            return a;
         return convert_16_color(run, palette_picture);
     case Stage::color256: return colour_stages ? convert_256_color(run, palette_picture) : previous;
     case Stage::mode3200: return colour_stages ? convert_brooks(run, pictures.source) : previous;
@@ -110,8 +113,9 @@ Stage first_stage(const ConversionRun& run) {
     return run.settings.first_stage == FirstStage::mode3200 ? Stage::mode3200 : Stage::mono;
 }
 
-// The message that ends the cascade after a stage's result, if it ends there
-// (a stage that does not apply says why only where the cascade gives up).
+// The message that ends the cascade after a stage's answer, if it ends there.
+// A stage that did not take the picture, or took it and gave up, hands it on
+// to the next stage; where no stage is left, the cascade says it gives up.
 struct Verdict {
     bool ends = false;
     std::optional<api::Message> message;
@@ -119,12 +123,14 @@ struct Verdict {
 
 api::Message failure(std::string text) { return {api::MessageKind::failure, std::move(text)}; }
 
-Verdict judge(const ConversionRun& run, Stage stage, R result) {
+Verdict judge(const ConversionRun& run, Stage stage, StageAnswer answer) {
     const std::string& input = run.names.saved_input_path;
-    switch (result) {
-    case R::result_not_applicable:
+    if (!answer.ends() || answer.ended_with == R::result_not_applicable) {
         if (stage == Stage::unsupported) return {false, failure(std::string(msg::unsupported_format))};
         return {};
+    }
+    switch (answer.ended_with) {
+    case R::result_not_applicable: return {};
     case R::result_ok: return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
     case R::result_bad_size:
         return {true, failure(std::string(stage <= Stage::color256 ? msg::unsupported_size_any
@@ -158,28 +164,31 @@ ConversionResult run_cascade(ConversionRun& run) {
 CascadeEnd cascade(ConversionRun& run) {
     CascadeEnd end;
     CascadePictures pictures{run.source, {}};
+    StageAnswer answer;
     for (Stage stage = first_stage(run); stage < Stage::end; stage = next(stage)) {
         if (stage == Stage::mono) {
-            end.result = convert_mono(run, pictures.source);
-            if (end.result == R::result_not_applicable) {
-                const Route route = stage_after_mono(run, pictures);
-                stage = route.next;
+            answer = convert_mono(run, pictures.source);
+            // A picture the mono stage declines goes where its kind sends it.
+            if (!answer.ends()) {
+                const Next after = stage_after_mono(run, pictures);
+                stage = after.next;
                 end.made_temp_256 = pictures.reduced;
-                end.result =
-                    route.failure != R::result_ok ? route.failure : run_stage(run, pictures, stage, end.result);
+                answer = after.failure != R::result_ok ? StageAnswer::of(after.failure)
+                                                       : run_stage(run, pictures, stage, answer);
             }
         } else {
-            end.result = run_stage(run, pictures, stage, end.result);
+            answer = run_stage(run, pictures, stage, answer);
         }
         // The 3200-colour files are followed by the grey screen unless G0 or
         // 3200 left it out.
-        const bool grey_follows =
-            stage == Stage::mode3200 && end.result == R::result_ok && !run.settings.skip_greyscale;
+        const bool converted = answer.ends() && answer.ended_with == R::result_ok;
+        const bool grey_follows = stage == Stage::mode3200 && converted && !run.settings.skip_greyscale;
         if (grey_follows) continue;
-        Verdict verdict = judge(run, stage, end.result);
+        Verdict verdict = judge(run, stage, answer);
         if (verdict.message) end.message = std::move(verdict.message);
         if (verdict.ends) break;
     }
+    end.result = answer.result();
     return end;
 }
 

@@ -19,64 +19,67 @@ using R = ConversionResult;
 
 // The stage's result once its work is written: as it stands, or, when the
 // stage gave up, the reason and what happens next.
-R conclude(ConversionRun& run, const Outcome& written, bool size_for_3200) {
-    if (written.give_up_reason.empty()) return written.result;
+StageAnswer conclude(ConversionRun& run, const Outcome& written, bool size_for_3200) {
+    if (written.give_up_reason.empty()) return StageAnswer::of(written.result);
     run.out << written.give_up_reason;
     if (size_for_3200) {
         run.out << msg::brooks_follows;
-        return R::result_not_applicable;
+        return {StageAnswer::Route::gave_up};
     }
     run.out << msg::no_brooks_follows;
-    return R::result_no_brooks_size;
+    return StageAnswer::of(R::result_no_brooks_size);
 }
 
-R deliver(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
+StageAnswer deliver(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
     return conclude(run, write_stage_files(run, work, outputs), work.size_for_3200);
 }
 
-R deliver(ConversionRun& run, const StageWork& work) { return deliver_stage_work(run, work); }
+StageAnswer deliver(ConversionRun& run, const StageWork& work) { return deliver_stage_work(run, work); }
 
 }  // namespace
 
-R deliver_stage_work(ConversionRun& run, const StageWork& work) {
+StageAnswer deliver_stage_work(ConversionRun& run, const StageWork& work) {
     StageOutputs outputs(run);
     return deliver(run, work, outputs);
 }
 
-R convert_mono(ConversionRun& run, const PictureBytes& picture) { return deliver(run, mono_work(run, picture)); }
+StageAnswer convert_mono(ConversionRun& run, const PictureBytes& picture) {
+    return deliver(run, mono_work(run, picture));
+}
 
-R convert_color_640(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_color_640(ConversionRun& run, const PictureBytes& picture) {
     return deliver(run, color_640_work(run, picture));
 }
 
-R convert_16_color(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_16_color(ConversionRun& run, const PictureBytes& picture) {
     return deliver(run, sixteen_color_work(run, picture));
 }
 
-R convert_256_color(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_256_color(ConversionRun& run, const PictureBytes& picture) {
     return deliver(run, color_256_work(run, picture));
 }
 
-R reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256) {
+StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256) {
     StageWork work = true_color_work(run, picture);
-    if (const R r = deliver(run, work); r != R::result_ok) return r;
+    if (const StageAnswer a = deliver(run, work); a.route != StageAnswer::Route::ends || a.ended_with != R::result_ok)
+        return a;
     temp_256 = PictureBytes::from_bytes(std::move(std::get<IndexedBmpFile>(*work.files.front().content).bytes));
-    return R::result_ok;
+    return StageAnswer::of(R::result_ok);
 }
 
-R convert_brooks(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_brooks(ConversionRun& run, const PictureBytes& picture) {
     StageOutputs outputs(run);
     const StageWork work = brooks_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-R convert_greyscale(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture) {
     StageOutputs outputs(run);
     const StageWork work = greyscale_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-R convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture) {
     const StageWork work = grey_dither_work(run, picture);
     run.let_line_helpers_go();
     return deliver(run, work);

@@ -10,27 +10,49 @@
 
 namespace tavelin {
 
+// A stage's answer to the cascade, which routes on it: the stage ended the run
+// (converted, or a failure), the picture is not the stage's to take, or the
+// stage took it and gave up, saying why and that the 3200-colour stage follows.
+// The last two both go on to the next stage today; they stay apart so that the
+// cascade, not a shared code, says where each goes.
+struct StageAnswer {
+    enum class Route : std::uint8_t { ends, not_mine, gave_up };
+    Route route = Route::ends;
+    ConversionResult ended_with = ConversionResult::result_ok;  // when route is ends
+
+    [[nodiscard]] static StageAnswer of(ConversionResult r) {
+        if (r == ConversionResult::result_not_applicable) return {Route::not_mine};
+        return {Route::ends, r};
+    }
+    [[nodiscard]] bool ends() const { return route == Route::ends; }
+    // The run's result as the caller of the cascade sees it: a picture no
+    // stage took is "not applicable", whichever way the last one declined.
+    [[nodiscard]] ConversionResult result() const {
+        return ends() ? ended_with : ConversionResult::result_not_applicable;
+    }
+    // Callers that want only the run's result (the stages' tests) read it so.
+    operator ConversionResult() const { return result(); }  // NOLINT(google-explicit-constructor)
+};
+
 // Hands a stage's work to the run's writer. A stage that gave up says why
 // and what follows: the 3200-colour stage where it takes the picture's size
-// (result_not_applicable, the cascade goes on), else nothing
-// (result_no_brooks_size).
-[[nodiscard]] ConversionResult deliver_stage_work(ConversionRun& run, const StageWork& work);
+// (gave_up, the cascade goes on), else nothing (result_no_brooks_size).
+[[nodiscard]] StageAnswer deliver_stage_work(ConversionRun& run, const StageWork& work);
 
 // Each returns the stage's result as the cascade routes on it.
-[[nodiscard]] ConversionResult convert_mono(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] ConversionResult convert_color_640(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] ConversionResult convert_16_color(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] ConversionResult convert_256_color(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_mono(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_color_640(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_16_color(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_256_color(ConversionRun& run, const PictureBytes& picture);
 // The temporary picture written, and handed back in temp_256 for the stages
 // that follow; result_ok when that was done.
-[[nodiscard]] ConversionResult reduce_true_color(ConversionRun& run, const PictureBytes& picture,
-                                                 PictureBytes& temp_256);
+[[nodiscard]] StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256);
 // The 3200-colour and the greyscale stage make their files ahead through the
 // writer while the lines are computed, and the 3200-colour stage streams its
 // preview through it (see StageOutputs).
-[[nodiscard]] ConversionResult convert_brooks(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] ConversionResult convert_greyscale(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_brooks(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture);
 // The last stage of the cascade: the helpers leave while its files are written.
-[[nodiscard]] ConversionResult convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture);
 
 }  // namespace tavelin

@@ -56,7 +56,7 @@ testing::AssertionResult StageRun::only(const std::set<std::string>& names) cons
     return testing::AssertionFailure() << "the folder holds " << listed(have) << ", not " << listed(want);
 }
 
-ConversionResult StageRun::call(ConversionResult (*stage)(ConversionRun&, const PictureBytes&)) {
+ConversionResult StageRun::call(StageAnswer (*stage)(ConversionRun&, const PictureBytes&)) {
     const ConversionResult result = stage(run, run.source);
     disarm_file_faults();
     settle();
