@@ -56,8 +56,8 @@ testing::AssertionResult StageRun::only(const std::set<std::string>& names) cons
     return testing::AssertionFailure() << "the folder holds " << listed(have) << ", not " << listed(want);
 }
 
-ConversionResult StageRun::call(StageAnswer (*stage)(ConversionRun&, const PictureBytes&)) {
-    const ConversionResult result = stage(run, run.source);
+StageAnswer StageRun::call(StageAnswer (*stage)(ConversionRun&, const PictureBytes&)) {
+    const StageAnswer result = stage(run, run.source);
     disarm_file_faults();
     settle();
     return result;

@@ -133,7 +133,13 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
             return y == 150 ? index_run(100, 17) : std::vector<int>{3};
         });
         t.write_input(img);
-        EXPECT_EQ(t.call(convert_multipalette_320), c.want);
+        const StageAnswer answer = t.call(convert_multipalette_320);
+        EXPECT_EQ(answer, c.want);
+        // Where the 3200-colour stage follows, the stage took the picture and
+        // gave up: the cascade must not take it for a picture not its own.
+        if (c.want == R::result_not_applicable) {
+            EXPECT_EQ(answer.route, StageAnswer::Route::gave_up);
+        }
         EXPECT_EQ(t.output(), in_progress + c.lines);
         EXPECT_TRUE(t.only({}));
     }
@@ -216,7 +222,12 @@ TEST(MultipaletteStage, ShortInputAndOtherPictures) {
         SCOPED_TRACE(c.what);
         StageRun t;
         t.write_input(c.file);
-        EXPECT_EQ(t.call(convert_multipalette_320), c.want);
+        const StageAnswer answer = t.call(convert_multipalette_320);
+        EXPECT_EQ(answer, c.want);
+        // A picture it does not take is not its own, not a give-up.
+        if (c.want == R::result_not_applicable) {
+            EXPECT_EQ(answer.route, StageAnswer::Route::not_mine);
+        }
         EXPECT_EQ(t.output(), c.output);
         EXPECT_TRUE(t.only({}));
     }
