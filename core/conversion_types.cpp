@@ -3,11 +3,11 @@
 namespace tavelin {
 
 void set_plain_defaults(ConversionSettings& settings) {
-    settings.brooks_threshold = {6, 6, 6};
-    settings.brooks_threshold_all = 6;
-    settings.brooks_quantize = true;
-    settings.brooks_match = MatchMethod::levels;
-    settings.brooks_source_colors = true;
+    settings.mode3200_threshold = {6, 6, 6};
+    settings.mode3200_threshold_all = 6;
+    settings.mode3200_quantize = true;
+    settings.mode3200_match = MatchMethod::levels;
+    settings.mode3200_source_colors = true;
 }
 
 }  // namespace tavelin

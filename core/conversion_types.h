@@ -39,14 +39,14 @@ struct ConversionSettings {
     bool mode640_source_colors = false;
     ChannelCodes mode320_threshold{};
     bool mode320_source_colors = false;
-    ChannelCodes brooks_threshold{};
-    std::int16_t brooks_threshold_all = 0;
-    bool brooks_black_clamp = false;
-    bool brooks_white_clamp = false;
-    bool brooks_quantize = false;
-    MatchMethod brooks_match = MatchMethod::none;
-    bool brooks_source_colors = false;
-    MergeMode brooks_merge = MergeMode::none;
+    ChannelCodes mode3200_threshold{};
+    std::int16_t mode3200_threshold_all = 0;
+    bool mode3200_black_clamp = false;
+    bool mode3200_white_clamp = false;
+    bool mode3200_quantize = false;
+    MatchMethod mode3200_match = MatchMethod::none;
+    bool mode3200_source_colors = false;
+    MergeMode mode3200_merge = MergeMode::none;
     bool ega_snap = false;  // E: snap tables and true-colour pixels to the 64 EGA colours
 
     bool operator==(const ConversionSettings&) const = default;
@@ -61,7 +61,7 @@ enum class ConversionResult : std::int16_t {
     result_output_error = -2,
     result_not_applicable = -3,
     result_bad_size = -4,
-    result_no_brooks_size = -5,
+    result_no_3200_size = -5,
 };
 
 }  // namespace tavelin

@@ -10,11 +10,11 @@ namespace {
 #ifdef TAVELIN_DOS_NAMES
 constexpr const char* input_extension = ".BMP";
 constexpr const char* screen_suffix = "";
-constexpr const char* brooks_suffix = "";
+constexpr const char* mode3200_suffix = "";
 #else
 constexpr const char* input_extension = ".bmp";
 constexpr const char* screen_suffix = "#C10000";
-constexpr const char* brooks_suffix = "#C10002";
+constexpr const char* mode3200_suffix = "#C10002";
 #endif
 
 // The name of a file of this kind ("SHR") in a $C0 format.
@@ -45,8 +45,8 @@ FileNames build_file_names(const std::string& base_name) {
     n.voc_path = base_name + ".VOC" + screen_suffix;
     n.vox_path = base_name + ".VOX" + screen_suffix;
     n.sh2_path = base_name + ".SH2" + screen_suffix;
-    n.sh3_path = base_name + ".SH3" + brooks_suffix;
-    n.vo3_path = base_name + ".VO3" + brooks_suffix;
+    n.sh3_path = base_name + ".SH3" + mode3200_suffix;
+    n.vo3_path = base_name + ".VO3" + mode3200_suffix;
     n.top_half_path = base_name + ".4HT" + screen_suffix;
     n.bottom_half_path = base_name + ".4HB" + screen_suffix;
     n.dib_path = base_name + ".dib";

@@ -33,8 +33,7 @@ inline constexpr std::string_view thresholds_disabled = "Thresholds are disabled
 inline constexpr std::string_view greyscale_skipped_if_any = "Greyscale output if any will be skipped!\n";
 inline constexpr std::string_view forcing_merge = "Forcing Option QA. Brooks Output if any will be merged!\n";
 inline constexpr std::string_view quantization_disabled = "Quantization is disabled.\n";
-inline constexpr std::string_view forcing_brooks =
-    "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n";
+inline constexpr std::string_view forcing_3200 = "Forcing Brooks Output with Option QA. Lower color depths bypassed!\n";
 inline constexpr std::string_view greyscale_skipped = "Greyscale output will be skipped!\n";
 
 // The end of a run.
@@ -44,9 +43,9 @@ inline constexpr std::string_view unsupported_format =
 inline constexpr std::string_view processed = "%s successfully processed.\n";
 inline constexpr std::string_view unsupported_size_any =
     "Unsupported size!\nValid Sizes are 320 x 200, 320 x 400, 640 x 200, and 640 x 400!\n";
-inline constexpr std::string_view unsupported_size_brooks =
+inline constexpr std::string_view unsupported_size_3200 =
     "Unsupported size!\nValid Sizes are 320 x 200 and 640 x 400!\n";
-inline constexpr std::string_view no_brooks_size =
+inline constexpr std::string_view no_3200_size =
     "No Brooks/GreyScale for 256 Color or 24 bit 320 x 400 or 640 x 200!\n";
 inline constexpr std::string_view input_error = "%s Input File error! (or BMP does not exist)\n";
 inline constexpr std::string_view output_error = "%s Output File error!\n";
@@ -91,13 +90,13 @@ inline constexpr std::string_view multipalette_bottom_half_created = "4HB Mode32
 // Why a multipalette stage gives up, and what follows.
 inline constexpr std::string_view too_many_line_colors = "Too many colors per line.\n";
 inline constexpr std::string_view too_many_palettes = "Too many colors in palette.\n";
-inline constexpr std::string_view brooks_follows = "Brooks and GreyScale SHR Output will be created.\n";
-inline constexpr std::string_view no_brooks_follows = "No Brooks and GreyScale SHR Output for this size.\n";
+inline constexpr std::string_view mode3200_follows = "Brooks and GreyScale SHR Output will be created.\n";
+inline constexpr std::string_view no_3200_follows = "No Brooks and GreyScale SHR Output for this size.\n";
 
 // 3200-colour pictures.
 inline constexpr std::string_view merging_scanlines = "Merging scanline pairs...\n";
 inline constexpr std::string_view merging_pixels = "Merging pixel pairs...\n";
-inline constexpr std::string_view brooks_created = "Mode3200 Brooks Format %s created.\n";
+inline constexpr std::string_view mode3200_created = "Mode3200 Brooks Format %s created.\n";
 inline constexpr std::string_view dib_created = "Windows DIB %s created.\n";
 
 // Grey screens.

@@ -39,29 +39,29 @@ void print(ConversionRun& run, std::string_view line) { run.out << line; }
 void set_codes(ChannelCodes& codes, std::int16_t value) { codes = {value, value, value}; }
 
 // The red, green and blue 3200-colour thresholds and the common one.
-void set_brooks_thresholds(ConversionSettings& s, std::int16_t value) {
-    set_codes(s.brooks_threshold, value);
-    s.brooks_threshold_all = value;
+void set_3200_thresholds(ConversionSettings& s, std::int16_t value) {
+    set_codes(s.mode3200_threshold, value);
+    s.mode3200_threshold_all = value;
 }
 
 // All ten thresholds: the four 3200-colour ones, the 640 and the 320 sets.
 void set_all_thresholds(ConversionSettings& s, std::int16_t value) {
-    set_brooks_thresholds(s, value);
+    set_3200_thresholds(s, value);
     set_codes(s.mode640_threshold, value);
     set_codes(s.mode320_threshold, value);
 }
 
 void set_source_colors(ConversionSettings& s, bool value) {
-    s.brooks_source_colors = value;
+    s.mode3200_source_colors = value;
     s.mode320_source_colors = value;
     s.mode640_source_colors = value;
 }
 
 // The settings QA stands for; S and 3200 imply them too.
 void apply_qa(ConversionSettings& s) {
-    s.brooks_quantize = true;
+    s.mode3200_quantize = true;
     set_all_thresholds(s, 6);
-    s.brooks_match = MatchMethod::levels;
+    s.mode3200_match = MatchMethod::levels;
     set_source_colors(s, true);
 }
 
@@ -74,7 +74,7 @@ void apply_ma(ConversionSettings& s) {
 // A: threshold level for every stage at once; A0 turns thresholds off.
 void option_a(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
-    set_brooks_thresholds(s, 4);
+    set_3200_thresholds(s, 4);
     const std::int16_t n = opt.number_from(1);
     if (n >= 4 && n <= 10) {
         set_all_thresholds(s, n);
@@ -92,10 +92,10 @@ struct NamedChannels {
     std::array<bool, 3> rgb{};
     bool all = false;
 
-    void set_brooks(ConversionSettings& s, std::int16_t value) const {
+    void set_3200(ConversionSettings& s, std::int16_t value) const {
         for (std::size_t c = 0; c < 3; ++c)
-            if (rgb[c]) s.brooks_threshold[c] = value;
-        if (all) s.brooks_threshold_all = value;
+            if (rgb[c]) s.mode3200_threshold[c] = value;
+        if (all) s.mode3200_threshold_all = value;
     }
     void set_640(ConversionSettings& s, std::int16_t value) const {
         for (std::size_t c = 0; c < 3; ++c)
@@ -121,12 +121,12 @@ void option_t(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     const char letter = opt.upper(1);
     const NamedChannels named = channels_named_by(letter);
-    named.set_brooks(s, 4);
+    named.set_3200(s, 4);
     if (letter == '0') {
-        set_brooks_thresholds(s, 0);
+        set_3200_thresholds(s, 0);
         print(run, msg::thresholds_disabled);
     }
-    const ChannelCodes& b = s.brooks_threshold;
+    const ChannelCodes& b = s.mode3200_threshold;
     if (b[red] == 4 || b[green] == 4 || b[blue] == 4) {
         const std::int16_t n = opt.number_from(2);
         if (n < 4 || n > 10) {
@@ -136,11 +136,11 @@ void option_t(ConversionRun& run, const OptionText& opt) {
             if (opt.at(2) != '0') return;
             print(run, msg::thresholds_disabled);
         }
-        named.set_brooks(s, n);
+        named.set_3200(s, n);
     }
     for (std::size_t c = 0; c < 3; ++c) {
-        s.mode320_threshold[c] = s.brooks_threshold[c];
-        s.mode640_threshold[c] = s.brooks_threshold[c];
+        s.mode320_threshold[c] = s.mode3200_threshold[c];
+        s.mode640_threshold[c] = s.mode3200_threshold[c];
     }
 }
 
@@ -187,17 +187,17 @@ void option_clamp(bool& own, bool& other, char other_letter, const OptionText& o
 void option_m(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     switch (opt.upper(1)) {
-    case '3': s.brooks_merge = MergeMode::line_pairs; break;
-    case '4': s.brooks_merge = MergeMode::both; break;
+    case '3': s.mode3200_merge = MergeMode::line_pairs; break;
+    case '4': s.mode3200_merge = MergeMode::both; break;
     case 'A':
         // The digit after MA is taken as typed; anything else means 2.
-        s.brooks_merge = opt.at(2) == '3'   ? MergeMode::line_pairs
-                         : opt.at(2) == '4' ? MergeMode::both
-                                            : MergeMode::pixel_pairs;
+        s.mode3200_merge = opt.at(2) == '3'   ? MergeMode::line_pairs
+                           : opt.at(2) == '4' ? MergeMode::both
+                                              : MergeMode::pixel_pairs;
         apply_ma(s);
         print(run, msg::forcing_merge);
         break;
-    default: s.brooks_merge = MergeMode::pixel_pairs; break;
+    default: s.mode3200_merge = MergeMode::pixel_pairs; break;
     }
 }
 
@@ -205,8 +205,8 @@ void option_q(ConversionRun& run, const OptionText& opt) {
     ConversionSettings& s = run.settings;
     switch (opt.upper(1)) {
     case '0':
-        s.brooks_match = MatchMethod::none;
-        s.brooks_quantize = false;
+        s.mode3200_match = MatchMethod::none;
+        s.mode3200_quantize = false;
         set_all_thresholds(s, 0);
         set_source_colors(s, false);
         print(run, msg::quantization_disabled);
@@ -214,18 +214,18 @@ void option_q(ConversionRun& run, const OptionText& opt) {
     case 'T':
     case 'C':
     case 'B':
-        s.brooks_quantize = true;
-        s.brooks_match = opt.upper(1) == 'T'   ? MatchMethod::brightness
-                         : opt.upper(1) == 'C' ? MatchMethod::levels
-                                               : MatchMethod::previous_pixel;
+        s.mode3200_quantize = true;
+        s.mode3200_match = opt.upper(1) == 'T'   ? MatchMethod::brightness
+                           : opt.upper(1) == 'C' ? MatchMethod::levels
+                                                 : MatchMethod::previous_pixel;
         if (opt.upper(2) == 'O') set_source_colors(s, true);
         break;
     case 'O':
-        s.brooks_quantize = true;
+        s.mode3200_quantize = true;
         set_source_colors(s, true);
         break;
     case 'A': apply_qa(s); break;
-    default: s.brooks_quantize = true; break;
+    default: s.mode3200_quantize = true; break;
     }
 }
 
@@ -234,7 +234,7 @@ void option_q(ConversionRun& run, const OptionText& opt) {
 void option_number(ConversionRun& run, const OptionText& opt, bool only_option) {
     const std::int16_t n = opt.number_from(0);
     if (n == 3200) {
-        print(run, msg::forcing_brooks);
+        print(run, msg::forcing_3200);
         print(run, msg::greyscale_skipped);
         run.settings.first_stage = FirstStage::mode3200;
         run.settings.skip_greyscale = true;
@@ -252,7 +252,7 @@ void apply_option(ConversionRun& run, const OptionText& opt, bool only_option) {
     case '2':
     case '3': option_number(run, opt, only_option); break;
     case 'A': option_a(run, opt); break;
-    case 'B': option_clamp(s.brooks_black_clamp, s.brooks_white_clamp, 'W', opt); break;
+    case 'B': option_clamp(s.mode3200_black_clamp, s.mode3200_white_clamp, 'W', opt); break;
     case 'E': s.ega_snap = true; break;
     case 'G': option_g(run, opt); break;
     case 'M': option_m(run, opt); break;
@@ -263,7 +263,7 @@ void apply_option(ConversionRun& run, const OptionText& opt, bool only_option) {
         apply_qa(s);
         break;
     case 'T': option_t(run, opt); break;
-    case 'W': option_clamp(s.brooks_white_clamp, s.brooks_black_clamp, 'B', opt); break;
+    case 'W': option_clamp(s.mode3200_white_clamp, s.mode3200_black_clamp, 'B', opt); break;
     default: break;
     }
 }

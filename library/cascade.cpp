@@ -95,7 +95,7 @@ StageAnswer run_stage(ConversionRun& run, const CascadePictures& pictures, Stage
             return a;
         return convert_16_color(run, palette_picture);
     case Stage::color256: return colour_stages ? convert_256_color(run, palette_picture) : previous;
-    case Stage::mode3200: return colour_stages ? convert_brooks(run, pictures.source) : previous;
+    case Stage::mode3200: return colour_stages ? convert_3200(run, pictures.source) : previous;
     case Stage::grey:
         if (run.settings.greyscale == GreyscaleMode::grey_dither_640)
             return convert_grey_dither_640(run, pictures.source);
@@ -134,8 +134,8 @@ Verdict judge(const ConversionRun& run, Stage stage, StageAnswer answer) {
     case R::result_ok: return {true, api::Message{api::MessageKind::success, format_message(msg::processed, input)}};
     case R::result_bad_size:
         return {true, failure(std::string(stage <= Stage::color256 ? msg::unsupported_size_any
-                                                                   : msg::unsupported_size_brooks))};
-    case R::result_no_brooks_size: return {true, failure(std::string(msg::no_brooks_size))};
+                                                                   : msg::unsupported_size_3200))};
+    case R::result_no_3200_size: return {true, failure(std::string(msg::no_3200_size))};
     case R::result_input_error: return {true, failure(format_message(msg::input_error, input))};
     case R::result_output_error: return {true, failure(format_message(msg::output_error, input))};
     }

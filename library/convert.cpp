@@ -102,7 +102,7 @@ Outcome outcome_of(ConversionResult result) {
     case ConversionResult::result_output_error: return Outcome::output_error;
     case ConversionResult::result_not_applicable: return Outcome::unsupported_format;
     case ConversionResult::result_bad_size: return Outcome::unsupported_size;
-    case ConversionResult::result_no_brooks_size: return Outcome::no_3200_size;
+    case ConversionResult::result_no_3200_size: return Outcome::no_3200_size;
     }
     return Outcome::output_error;
 }

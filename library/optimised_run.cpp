@@ -38,15 +38,15 @@ Dither dither_of(DitherChoice choice) {
 
 // The kind a part is written as: the cascade's names for the same kinds of file.
 FileKind kind_of(OptimisedMode mode, FieldPart part) {
-    const bool brooks = mode == OptimisedMode::mode3200;
+    const bool mode3200 = mode == OptimisedMode::mode3200;
     switch (part) {
-    case FieldPart::odd_lines: return brooks ? FileKind::vo3 : FileKind::vox;
+    case FieldPart::odd_lines: return mode3200 ? FileKind::vo3 : FileKind::vox;
     case FieldPart::top_half: return FileKind::top_half;
     case FieldPart::bottom_half: return FileKind::bottom_half;
     case FieldPart::only:
     case FieldPart::even_lines: break;
     }
-    return brooks ? FileKind::sh3 : FileKind::shr;
+    return mode3200 ? FileKind::sh3 : FileKind::shr;
 }
 
 // The typed content of a converted file's bytes (layouts in core/screen_layout.h
@@ -54,7 +54,7 @@ FileKind kind_of(OptimisedMode mode, FieldPart part) {
 FileContent content_of(OptimisedMode mode, const std::vector<std::uint8_t>& bytes) {
     const auto at = [&bytes](std::size_t offset) { return bytes.begin() + static_cast<std::ptrdiff_t>(offset); };
     if (mode == OptimisedMode::mode3200) {
-        BrooksFile file;
+        Mode3200File file;
         std::copy(at(0), at(mode3200_pixel_bytes), file.pixels.begin());
         std::copy(at(mode3200_pixel_bytes), at(mode3200_pixel_bytes + mode3200_palettes_bytes),
                   file.line_palettes.begin());

@@ -119,14 +119,14 @@ void apply_cascade_settings(ConversionRun& run, const CascadeSettings& c) {
     s.mode640_source_colors = c.mode640_own_colors;
     s.mode320_threshold = codes_of(c.mode320_threshold);
     s.mode320_source_colors = c.mode320_own_colors;
-    s.brooks_threshold = codes_of(c.threshold_3200);
-    s.brooks_threshold_all = static_cast<std::int16_t>(c.threshold_3200_all);
-    s.brooks_black_clamp = c.black_clamp;
-    s.brooks_white_clamp = c.white_clamp;
-    s.brooks_quantize = c.quantize;
-    s.brooks_match = match_of(c.match);
-    s.brooks_source_colors = c.own_colors_3200;
-    s.brooks_merge = merge_of(c.merge);
+    s.mode3200_threshold = codes_of(c.threshold_3200);
+    s.mode3200_threshold_all = static_cast<std::int16_t>(c.threshold_3200_all);
+    s.mode3200_black_clamp = c.black_clamp;
+    s.mode3200_white_clamp = c.white_clamp;
+    s.mode3200_quantize = c.quantize;
+    s.mode3200_match = match_of(c.match);
+    s.mode3200_source_colors = c.own_colors_3200;
+    s.mode3200_merge = merge_of(c.merge);
     s.ega_snap = c.ega_snap;
 }
 

@@ -1,6 +1,6 @@
 #include "library/stage_runs.h"
 
-#include "convert/brooks/brooks_stage.h"
+#include "convert/color3200/color3200_stage.h"
 #include "convert/color640/color640_stage.h"
 #include "convert/grey/grey_dither_stage.h"
 #include "convert/grey/greyscale_stage.h"
@@ -23,11 +23,11 @@ StageAnswer conclude(ConversionRun& run, const Outcome& written, bool size_for_3
     if (written.give_up_reason.empty()) return StageAnswer::of(written.result);
     run.out << written.give_up_reason;
     if (size_for_3200) {
-        run.out << msg::brooks_follows;
+        run.out << msg::mode3200_follows;
         return {StageAnswer::Route::gave_up};
     }
-    run.out << msg::no_brooks_follows;
-    return StageAnswer::of(R::result_no_brooks_size);
+    run.out << msg::no_3200_follows;
+    return StageAnswer::of(R::result_no_3200_size);
 }
 
 StageAnswer deliver(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
@@ -67,9 +67,9 @@ StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, P
     return StageAnswer::of(R::result_ok);
 }
 
-StageAnswer convert_brooks(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_3200(ConversionRun& run, const PictureBytes& picture) {
     StageOutputs outputs(run);
-    const StageWork work = brooks_work(run, picture, &outputs);
+    const StageWork work = color_3200_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 

@@ -36,7 +36,7 @@ struct StageAnswer {
 
 // Hands a stage's work to the run's writer. A stage that gave up says why
 // and what follows: the 3200-colour stage where it takes the picture's size
-// (gave_up, the cascade goes on), else nothing (result_no_brooks_size).
+// (gave_up, the cascade goes on), else nothing (result_no_3200_size).
 [[nodiscard]] StageAnswer deliver_stage_work(ConversionRun& run, const StageWork& work);
 
 // Each returns the stage's result as the cascade routes on it.
@@ -50,7 +50,7 @@ struct StageAnswer {
 // The 3200-colour and the greyscale stage make their files ahead through the
 // writer while the lines are computed, and the 3200-colour stage streams its
 // preview through it (see StageOutputs).
-[[nodiscard]] StageAnswer convert_brooks(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_3200(ConversionRun& run, const PictureBytes& picture);
 [[nodiscard]] StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture);
 // The last stage of the cascade: the helpers leave while its files are written.
 [[nodiscard]] StageAnswer convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture);

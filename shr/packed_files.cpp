@@ -67,7 +67,7 @@ std::vector<std::uint8_t> apf_of_screen(ByteView screen) {
     return out;
 }
 
-std::vector<std::uint8_t> apf_of_3200(ByteView brooks) {
+std::vector<std::uint8_t> apf_of_3200(ByteView mode3200) {
     // The 3200-colour file keeps each line palette from colour 15 down; the
     // picture file's tables go from colour 0 up.
     std::vector<std::uint8_t> tables(palette_bytes * screen_lines);
@@ -75,10 +75,10 @@ std::vector<std::uint8_t> apf_of_3200(ByteView brooks) {
         for (std::size_t k = 0; k < 16; ++k)
             for (std::size_t b = 0; b < 2; ++b)
                 tables[y * palette_bytes + 2 * k + b] =
-                    brooks[mode3200_palettes_offset + y * mode3200_line_palette_bytes + 30 - 2 * k + b];
+                    mode3200[mode3200_palettes_offset + y * mode3200_line_palette_bytes + 30 - 2 * k + b];
     const std::array<std::uint8_t, screen_lines> control{};  // 320 mode, table 0
     std::vector<std::uint8_t> out;
-    put_main_block(out, brooks.first(screen_pixel_bytes), control, ByteView(tables).first(palette_bytes));
+    put_main_block(out, mode3200.first(screen_pixel_bytes), control, ByteView(tables).first(palette_bytes));
     const std::size_t start = begin_block(out, "MULTIPAL");
     put_word(out, static_cast<std::uint16_t>(screen_lines));
     out.insert(out.end(), tables.begin(), tables.end());

@@ -25,7 +25,7 @@ namespace tavelin {
 // screen is a whole screen file (32768 bytes).
 [[nodiscard]] std::vector<std::uint8_t> packed_screen_file(ByteView screen);
 [[nodiscard]] std::vector<std::uint8_t> apf_of_screen(ByteView screen);
-// brooks is a whole 3200-colour file (38400 bytes).
-[[nodiscard]] std::vector<std::uint8_t> apf_of_3200(ByteView brooks);
+// mode3200 is a whole 3200-colour file (38400 bytes).
+[[nodiscard]] std::vector<std::uint8_t> apf_of_3200(ByteView mode3200);
 
 }  // namespace tavelin

@@ -113,7 +113,7 @@ Rgb12 screen_pixel(ByteView screen, int x, int y) {
                                      static_cast<std::size_t>(slot) * 2);
 }
 
-Rgb12 brooks_pixel(ByteView file, int x, int y) {
+Rgb12 mode3200_pixel(ByteView file, int x, int y) {
     if (file.size() < mode3200_palettes_offset || y < 0 || y >= static_cast<int>(screen_lines) || x < 0 || x >= 320)
         throw std::out_of_range("no such pixel");
     const int index = line_slot(file.data() + static_cast<std::size_t>(y) * screen_line_bytes, false, x);

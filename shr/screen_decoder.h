@@ -48,6 +48,6 @@ using ByteView = std::span<const std::uint8_t>;
 // Colour stored for that pixel (the fill mode is not applied).
 [[nodiscard]] Rgb12 screen_pixel(ByteView screen, int x, int y);
 // Colour shown at pixel x (0-319) of line y of a 3200-colour file.
-[[nodiscard]] Rgb12 brooks_pixel(ByteView file, int x, int y);
+[[nodiscard]] Rgb12 mode3200_pixel(ByteView file, int x, int y);
 
 }  // namespace tavelin

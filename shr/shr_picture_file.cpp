@@ -57,7 +57,7 @@ Decoded<RgbPicture> fixed_size(std::optional<RgbPicture> picture, std::string_vi
 Decoded<RgbPicture> refusal_by_name(ByteView bytes, std::string_view name) {
     switch (kind_by_name(name)) {
     case PictureKind::screen: return Decoded<RgbPicture>::refused(msg::picture_screen_size);
-    case PictureKind::brooks: return Decoded<RgbPicture>::refused(msg::picture_3200_size);
+    case PictureKind::mode3200: return Decoded<RgbPicture>::refused(msg::picture_3200_size);
     case PictureKind::packed_screen: return decode_packed_screen(bytes);
     case PictureKind::block_picture: return decode_apf_picture(bytes);
     case PictureKind::bmp: return decode_bmp_picture(bytes);
@@ -73,14 +73,14 @@ PictureKind kind_by_name(std::string_view name) {
     if (without_type_suffix(leaf).size() != leaf.size()) {
         const std::string type = upper(leaf.substr(leaf.size() - 6));
         if (type == "C10000") return PictureKind::screen;
-        if (type == "C10002") return PictureKind::brooks;
+        if (type == "C10002") return PictureKind::mode3200;
         if (type == "C00001") return PictureKind::packed_screen;
         if (type == "C00002") return PictureKind::block_picture;
     }
     const std::string ext = extension_of(leaf);
     if (ext == "SHR" || ext == "VOX" || ext == "VOC" || ext == "SH2" || ext == "4HT" || ext == "4HB")
         return PictureKind::screen;
-    if (ext == "SH3" || ext == "VO3") return PictureKind::brooks;
+    if (ext == "SH3" || ext == "VO3") return PictureKind::mode3200;
     if (ext == "PNT") return PictureKind::packed_screen;
     if (ext == "DIB" || ext == "256" || ext == "BMP") return PictureKind::bmp;
     return PictureKind::unknown;

@@ -16,7 +16,7 @@
 
 namespace tavelin {
 
-enum class PictureKind { unknown, screen, brooks, packed_screen, block_picture, bmp };
+enum class PictureKind { unknown, screen, mode3200, packed_screen, block_picture, bmp };
 
 // The kind a file's name announces: the type suffix "#TTAAAA" (type $C1 aux
 // $0000 a screen, $C1/$0002 a 3200-colour file, $C0/$0001 a packed screen,

@@ -49,7 +49,7 @@ void store_le64(std::uint8_t* at, std::uint64_t w) {
 // levels once, then one lookup and one store a pixel (each shown twice in a
 // wide preview). Only the row's own bytes are written, so that neighbouring
 // rows can be made on different threads.
-void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, std::uint8_t* row) {
+void put_3200_preview_row(const Mode3200File& field, std::size_t n, bool wide, std::uint8_t* row) {
     const auto& words = preview_pixel_words();
     // Colour k sits at byte 30 - 2k: green << 4 | blue, then red.
     const std::uint8_t* palette = field.line_palettes.data() + 32 * n;
@@ -88,8 +88,8 @@ void put_brooks_preview_row(const BrooksFile& field, std::size_t n, bool wide, s
 
 // Row r of the preview (bottom row first): line 199 - r / fields of field
 // r % fields, the fields of a 400-line picture taking turns.
-void put_brooks_preview_row(const BrooksPreviewShape& shape, std::size_t r, std::uint8_t* row) {
-    put_brooks_preview_row(*shape.fields[r % shape.field_count], 199 - r / shape.field_count, shape.width == 640, row);
+void put_3200_preview_row(const Mode3200PreviewShape& shape, std::size_t r, std::uint8_t* row) {
+    put_3200_preview_row(*shape.fields[r % shape.field_count], 199 - r / shape.field_count, shape.width == 640, row);
 }
 
 // Rows of a 3200-colour preview made and written at a time. Blocks of 50
@@ -111,11 +111,11 @@ void put_rows_in_blocks(std::size_t rows, std::size_t row_bytes, MakeRow make_ro
 }
 
 template <class Put>
-void put_brooks_preview(const BrooksPreviewFile& preview, Put put) {
-    const BrooksPreviewShape shape(preview);
+void put_3200_preview(const Mode3200PreviewFile& preview, Put put) {
+    const Mode3200PreviewShape shape(preview);
     put_rows_in_blocks(
         shape.rows(), std::size_t{shape.width} * 3,
-        [&shape](std::size_t r, std::uint8_t* row) { put_brooks_preview_row(shape, r, row); }, put);
+        [&shape](std::size_t r, std::uint8_t* row) { put_3200_preview_row(shape, r, row); }, put);
 }
 
 // The twelve bytes that the four pixels of a packed byte take in the file,
@@ -155,13 +155,13 @@ void for_each_piece(const FileContent& content, Put put) {
         put(s->pixels.data(), screen_pixel_bytes);
         put(s->control.data(), s->control.size());
         for (const PaletteBlock& p : s->palettes) put(p.data(), p.size());
-    } else if (const auto* b = std::get_if<BrooksFile>(&content)) {
+    } else if (const auto* b = std::get_if<Mode3200File>(&content)) {
         put(b->pixels.data(), mode3200_pixel_bytes);
         put(b->line_palettes.data(), mode3200_palettes_bytes);
-    } else if (const auto* bp = std::get_if<BrooksPreviewFile>(&content)) {
+    } else if (const auto* bp = std::get_if<Mode3200PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(bp->width, bp->height);
         put(header.data(), header.size());
-        put_brooks_preview(*bp, put);
+        put_3200_preview(*bp, put);
     } else if (const auto* p = std::get_if<PreviewFile>(&content)) {
         const DibHeader header = build_dib_header(PreviewFile::width, p->height);
         put(header.data(), header.size());
@@ -187,10 +187,10 @@ namespace {
 // the format keeps the file as it is.
 std::vector<std::uint8_t> formatted_bytes(const FileContent& content, OutputFormat format) {
     const bool screen = std::holds_alternative<ScreenFile>(content);
-    const bool brooks = std::holds_alternative<BrooksFile>(content);
-    if (format == OutputFormat::raw || (!screen && !brooks) || (brooks && format != OutputFormat::apf)) return {};
+    const bool mode3200 = std::holds_alternative<Mode3200File>(content);
+    if (format == OutputFormat::raw || (!screen && !mode3200) || (mode3200 && format != OutputFormat::apf)) return {};
     const std::vector<std::uint8_t> raw = file_bytes(content);
-    if (brooks) return apf_of_3200(raw);
+    if (mode3200) return apf_of_3200(raw);
     return format == OutputFormat::packed ? packed_screen_file(raw) : apf_of_screen(raw);
 }
 
@@ -269,15 +269,16 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
     return work.outcome;
 }
 
-BrooksPreviewShape::BrooksPreviewShape(const BrooksPreviewFile& preview)
+Mode3200PreviewShape::Mode3200PreviewShape(const Mode3200PreviewFile& preview)
     : width(preview.width), height(preview.height), field_count(preview.fields.size()) {
     for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
 }
 
 // A preview shows at most two fields of 200 lines.
-static_assert(BrooksPreviewAhead::most_blocks * preview_block_rows >= 2 * 200);
+static_assert(Mode3200PreviewAhead::most_blocks * preview_block_rows >= 2 * 200);
 
-BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made, std::size_t rows_a_line)
+Mode3200PreviewAhead::Mode3200PreviewAhead(const Mode3200PreviewShape& shape, const LinesMade& made,
+                                           std::size_t rows_a_line)
     : shape_(shape),
       lines_(made),
       rows_a_line_(rows_a_line),
@@ -286,30 +287,29 @@ BrooksPreviewAhead::BrooksPreviewAhead(const BrooksPreviewShape& shape, const Li
     for (std::vector<std::uint8_t>& buffer : buffers_) buffer.resize(block_bytes);
 }
 
-LineRange BrooksPreviewAhead::rows_of(std::size_t block) const {
+LineRange Mode3200PreviewAhead::rows_of(std::size_t block) const {
     const std::size_t begin = block * preview_block_rows;
     return {begin, std::min(shape_.rows(), begin + preview_block_rows)};
 }
 
-bool BrooksPreviewAhead::ready(std::size_t block) const noexcept {
+bool Mode3200PreviewAhead::ready(std::size_t block) const noexcept {
     const LineRange rows = rows_of(block);
     return (block < 2 || written_[block - 2].load(std::memory_order_acquire)) &&
            lines_.made(rows.begin / rows_a_line_, (rows.end - 1) / rows_a_line_ + 1);
 }
 
-bool BrooksPreviewAhead::claim(std::size_t block) noexcept {
+bool Mode3200PreviewAhead::claim(std::size_t block) noexcept {
     std::size_t expected = block;
     return block < blocks_ && ready(block) && next_to_make_.compare_exchange_strong(expected, block + 1);
 }
 
-void BrooksPreviewAhead::make_rows(std::size_t block, LineRange part) noexcept {
+void Mode3200PreviewAhead::make_rows(std::size_t block, LineRange part) noexcept {
     const std::size_t row_bytes = std::size_t{shape_.width} * 3, first = rows_of(block).begin;
     std::uint8_t* target = buffers_[block % 2].data();
-    for (std::size_t i = part.begin; i < part.end; ++i)
-        put_brooks_preview_row(shape_, first + i, target + i * row_bytes);
+    for (std::size_t i = part.begin; i < part.end; ++i) put_3200_preview_row(shape_, first + i, target + i * row_bytes);
 }
 
-void BrooksPreviewAhead::make_ready_blocks() noexcept {
+void Mode3200PreviewAhead::make_ready_blocks() noexcept {
     for (std::size_t block = next_to_make_.load(); claim(block); ++block) {
         const LineRange rows = rows_of(block);
         make_rows(block, {0, rows.end - rows.begin});
@@ -317,7 +317,7 @@ void BrooksPreviewAhead::make_ready_blocks() noexcept {
     }
 }
 
-void BrooksPreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
+void Mode3200PreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
     StageOutputs::Made* ahead = outputs.made_ahead(FileKind::dib);
     if (!ahead || !ahead->file) return;
     BinaryFile& file = *ahead->file;

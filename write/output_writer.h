@@ -17,18 +17,18 @@
 namespace tavelin {
 
 // The fields of a 3200-colour preview: the line files it shows, taking turns
-// row by row (see BrooksPreviewFile). They may still be being made.
-struct BrooksPreviewShape {
-    BrooksPreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const BrooksFile*> shown)
+// row by row (see Mode3200PreviewFile). They may still be being made.
+struct Mode3200PreviewShape {
+    Mode3200PreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const Mode3200File*> shown)
         : width(width), height(height), field_count(std::min(shown.size(), fields.size())) {
         std::copy_n(shown.begin(), field_count, fields.begin());
     }
-    explicit BrooksPreviewShape(const BrooksPreviewFile& preview);
+    explicit Mode3200PreviewShape(const Mode3200PreviewFile& preview);
     [[nodiscard]] std::size_t rows() const { return 200 * field_count; }
 
     std::uint32_t width;
     std::uint32_t height;
-    std::array<const BrooksFile*, 2> fields{};
+    std::array<const Mode3200File*, 2> fields{};
     std::size_t field_count;
 };
 
@@ -49,7 +49,7 @@ public:
 
 private:
     friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
-    friend class BrooksPreviewAhead;
+    friend class Mode3200PreviewAhead;
 
     struct Made {
         FileKind kind;
@@ -79,9 +79,9 @@ private:
 // is free (make_ready_blocks, which the line work calls after each run), by
 // the caller while it waits for a block, and, once every line is made, by the
 // run's helpers while the caller writes the block before.
-class BrooksPreviewAhead {
+class Mode3200PreviewAhead {
 public:
-    BrooksPreviewAhead(const BrooksPreviewShape& shape, const LinesMade& made, std::size_t rows_a_line);
+    Mode3200PreviewAhead(const Mode3200PreviewShape& shape, const LinesMade& made, std::size_t rows_a_line);
 
     // Makes the blocks that are ready, if no other thread has: on any thread.
     void make_ready_blocks() noexcept;
@@ -101,7 +101,7 @@ private:
     [[nodiscard]] bool claim(std::size_t block) noexcept;
     void make_rows(std::size_t block, LineRange part) noexcept;
 
-    BrooksPreviewShape shape_;
+    Mode3200PreviewShape shape_;
     const LinesMade& lines_;
     std::size_t rows_a_line_;
     std::size_t blocks_;

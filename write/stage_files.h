@@ -41,7 +41,7 @@ struct ScreenFile {
 
 // A 3200-colour file: the pixels, then 200 line palettes of 32 bytes (layout
 // in core/screen_layout.h).
-struct BrooksFile {
+struct Mode3200File {
     Plane pixels = Plane(mode3200_pixel_bytes, 0);
     std::vector<std::uint8_t> line_palettes = std::vector<std::uint8_t>(mode3200_palettes_bytes, 0);
 };
@@ -52,10 +52,10 @@ struct BrooksFile {
 // down); a preview 640 pixels wide shows every pixel twice. The fields are
 // copies of the files the stage writes (two for a 400-line picture, the first
 // being the one whose line comes first).
-struct BrooksPreviewFile {
+struct Mode3200PreviewFile {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<BrooksFile> fields;
+    std::vector<Mode3200File> fields;
 };
 
 // A 24-bit preview of 640-mode lines, 640 pixels wide: each row is one line
@@ -78,7 +78,7 @@ struct IndexedBmpFile {
     std::vector<std::uint8_t> bytes;  // the whole file, header first
 };
 
-using FileContent = std::variant<ScreenFile, BrooksFile, BrooksPreviewFile, PreviewFile, IndexedBmpFile>;
+using FileContent = std::variant<ScreenFile, Mode3200File, Mode3200PreviewFile, PreviewFile, IndexedBmpFile>;
 
 struct OutputFile {
     FileKind kind = FileKind::shr;

@@ -12,7 +12,7 @@ using R = ConversionResult;
 
 Outcome size_result(const BmpHeader& h) {
     if (h.has_size(320, 200) || h.has_size(640, 400)) return {};
-    if (h.has_size(320, 400) || h.has_size(640, 200)) return R::result_no_brooks_size;
+    if (h.has_size(320, 400) || h.has_size(640, 200)) return R::result_no_3200_size;
     return R::result_bad_size;
 }
 

@@ -75,13 +75,13 @@ TEST(OptionsCli, NoStageChangesWhatSSet) {
 
     ConversionSettings want;
     want.half_screens = true;
-    want.brooks_quantize = true;
-    want.brooks_threshold = {6, 6, 6};
-    want.brooks_threshold_all = 6;
+    want.mode3200_quantize = true;
+    want.mode3200_threshold = {6, 6, 6};
+    want.mode3200_threshold_all = 6;
     want.mode640_threshold = {6, 6, 6};
     want.mode320_threshold = {6, 6, 6};
-    want.brooks_match = MatchMethod::levels;
-    want.brooks_source_colors = want.mode320_source_colors = want.mode640_source_colors = true;
+    want.mode3200_match = MatchMethod::levels;
+    want.mode3200_source_colors = want.mode320_source_colors = want.mode640_source_colors = true;
     EXPECT_TRUE(run.settings == want);
 }
 
@@ -92,9 +92,9 @@ TEST(OptionsCli, GreyscaleAfter3200StartsAtTheGreyscaleStage) {
     forced.write(names.input_path, few_colour_picture().encode());
     grey.write(names.input_path, few_colour_picture().encode());
 
-    const ProgramRun brooks = run_in(forced, {"pic.bmp", "3200"});
-    EXPECT_EQ(brooks.status, 0);
-    EXPECT_TRUE(starts_with(brooks.output, forcing_3200)) << brooks.output;
+    const ProgramRun mode3200 = run_in(forced, {"pic.bmp", "3200"});
+    EXPECT_EQ(mode3200.status, 0);
+    EXPECT_TRUE(starts_with(mode3200.output, forcing_3200)) << mode3200.output;
     EXPECT_EQ(forced.files(), (std::set<std::string>{names.input_path, names.sh3_path, names.dib_path}));
 
     const ProgramRun greyscale = run_in(grey, {"pic.bmp", "3200", "G"});

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/brooks/brooks_stage.h"
+#include "convert/color3200/color3200_stage.h"
 #include "convert/grey/grey_dither_stage.h"
 #include "convert/grey/greyscale_stage.h"
 #include "write/output_writer.h"
@@ -69,37 +69,37 @@ Files files_of(const Case& c, unsigned threads) {
 }
 
 void quantized(ConversionSettings& s) {
-    s.brooks_quantize = true;
-    s.brooks_match = MatchMethod::levels;
-    s.brooks_threshold = {3, 5, 7};
-    s.brooks_threshold_all = 6;
-    s.brooks_black_clamp = true;
-    s.brooks_white_clamp = true;
-    s.brooks_source_colors = true;
+    s.mode3200_quantize = true;
+    s.mode3200_match = MatchMethod::levels;
+    s.mode3200_threshold = {3, 5, 7};
+    s.mode3200_threshold_all = 6;
+    s.mode3200_black_clamp = true;
+    s.mode3200_white_clamp = true;
+    s.mode3200_source_colors = true;
 }
 
 std::vector<Case> cases() {
-    const auto brooks = [](ConversionRun& r) { return brooks_work(r, r.source); };
+    const auto mode3200 = [](ConversionRun& r) { return color_3200_work(r, r.source); };
     const auto greyscale = [](ConversionRun& r) { return greyscale_work(r, r.source); };
     const auto dither = [](ConversionRun& r) { return grey_dither_work(r, r.source); };
     return {
-        {"3200, quantized, levels, clamps, source colours", busy_picture(320, 200, 24), quantized, brooks},
+        {"3200, quantized, levels, clamps, source colours", busy_picture(320, 200, 24), quantized, mode3200},
         {"3200, quantized, brightness", busy_picture(320, 200, 24),
          [](ConversionSettings& s) {
-             s.brooks_quantize = true;
-             s.brooks_match = MatchMethod::brightness;
+             s.mode3200_quantize = true;
+             s.mode3200_match = MatchMethod::brightness;
          },
-         brooks},
+         mode3200},
         {"3200, shift reduction, EGA snap", busy_picture(320, 200, 24),
-         [](ConversionSettings& s) { s.ega_snap = true; }, brooks},
-        {"3200, 8-bit 640 x 400", busy_picture(640, 400, 8), quantized, brooks},
-        {"3200, 24-bit 640 x 400 unmerged", busy_picture(640, 400, 24), quantized, brooks},
+         [](ConversionSettings& s) { s.ega_snap = true; }, mode3200},
+        {"3200, 8-bit 640 x 400", busy_picture(640, 400, 8), quantized, mode3200},
+        {"3200, 24-bit 640 x 400 unmerged", busy_picture(640, 400, 24), quantized, mode3200},
         {"3200, 24-bit 640 x 400 both merges", busy_picture(640, 400, 24),
          [](ConversionSettings& s) {
              quantized(s);
-             s.brooks_merge = MergeMode::both;
+             s.mode3200_merge = MergeMode::both;
          },
-         brooks},
+         mode3200},
         {"greyscale 320 x 200", busy_picture(320, 200, 24), [](ConversionSettings&) {}, greyscale},
         {"greyscale 8-bit 640 x 400", busy_picture(640, 400, 8), [](ConversionSettings&) {}, greyscale},
         {"grey dither 320 x 200", busy_picture(320, 200, 8), [](ConversionSettings& s) { s.grey_tint = 'C'; }, dither},
@@ -147,12 +147,12 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
             run.names = build_file_names(dir.file("pic"));
             run.source = PictureBytes::from_bytes(busy_picture(shape.width, shape.height, 24).encode());
             quantized(run.settings);
-            run.settings.brooks_merge = shape.merge;
+            run.settings.mode3200_merge = shape.merge;
             std::vector<std::uint8_t> expected;
-            for (const OutputFile& f : brooks_work(run, run.source).files)
+            for (const OutputFile& f : color_3200_work(run, run.source).files)
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
             ASSERT_FALSE(expected.empty());
-            EXPECT_EQ(convert_brooks(run, run.source), ConversionResult::result_ok);
+            EXPECT_EQ(convert_3200(run, run.source), ConversionResult::result_ok);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
             EXPECT_EQ(dir.read("pic.dib"), expected);
         }

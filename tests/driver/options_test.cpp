@@ -20,23 +20,23 @@ const std::string grey_skipped = "Greyscale output if any will be skipped!\n";
 const std::string merged = "Forcing Option QA. Brooks Output if any will be merged!\n";
 const std::string no_quantize = "Quantization is disabled.\n";
 
-void brooks(Settings& s, std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t all) {
-    s.brooks_threshold = {r, g, b};
-    s.brooks_threshold_all = all;
+void mode3200(Settings& s, std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t all) {
+    s.mode3200_threshold = {r, g, b};
+    s.mode3200_threshold_all = all;
 }
 
 void ten_thresholds(Settings& s, std::int16_t v) {
-    brooks(s, v, v, v, v);
+    mode3200(s, v, v, v, v);
     s.mode640_threshold = {v, v, v};
     s.mode320_threshold = {v, v, v};
 }
 
-void sources(Settings& s, bool v) { s.brooks_source_colors = s.mode320_source_colors = s.mode640_source_colors = v; }
+void sources(Settings& s, bool v) { s.mode3200_source_colors = s.mode320_source_colors = s.mode640_source_colors = v; }
 
 void qa(Settings& s) {
-    s.brooks_quantize = true;
+    s.mode3200_quantize = true;
     ten_thresholds(s, 6);
-    s.brooks_match = MatchMethod::levels;
+    s.mode3200_match = MatchMethod::levels;
     sources(s, true);
 }
 
@@ -56,11 +56,11 @@ std::string describe(const Settings& s) {
       << " first_stage=" << static_cast<int>(s.first_stage) << " keep_256=" << s.keep_temp_256 << " ";
     codes("640", s.mode640_threshold);
     codes("320", s.mode320_threshold);
-    codes("brooks", s.brooks_threshold);
-    o << "brooks_all=" << s.brooks_threshold_all << " sources=" << s.brooks_source_colors << ","
-      << s.mode320_source_colors << "," << s.mode640_source_colors << " black=" << s.brooks_black_clamp
-      << " white=" << s.brooks_white_clamp << " quantize=" << s.brooks_quantize
-      << " method=" << static_cast<int>(s.brooks_match) << " merge=" << static_cast<int>(s.brooks_merge)
+    codes("mode3200", s.mode3200_threshold);
+    o << "mode3200_all=" << s.mode3200_threshold_all << " sources=" << s.mode3200_source_colors << ","
+      << s.mode320_source_colors << "," << s.mode640_source_colors << " black=" << s.mode3200_black_clamp
+      << " white=" << s.mode3200_white_clamp << " quantize=" << s.mode3200_quantize
+      << " method=" << static_cast<int>(s.mode3200_match) << " merge=" << static_cast<int>(s.mode3200_merge)
       << " ega=" << s.ega_snap;
     return o.str();
 }
@@ -90,30 +90,30 @@ const Case cases[] = {
     // 256 keeps the temporary file; alone it also brings the plain defaults.
     {{"256"},
      [](Settings& s) {
-         brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::levels;
-         s.brooks_source_colors = true;
+         mode3200(s, 6, 6, 6, 6);
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::levels;
+         s.mode3200_source_colors = true;
      },
      "",
      FirstStage::mono,
      true},
     {{"-256"},
      [](Settings& s) {
-         brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::levels;
-         s.brooks_source_colors = true;
+         mode3200(s, 6, 6, 6, 6);
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::levels;
+         s.mode3200_source_colors = true;
      },
      "",
      FirstStage::mono,
      true},
     {{"262400"},
      [](Settings& s) {
-         brooks(s, 6, 6, 6, 6);
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::levels;
-         s.brooks_source_colors = true;
+         mode3200(s, 6, 6, 6, 6);
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::levels;
+         s.mode3200_source_colors = true;
      },
      "",
      FirstStage::mono,
@@ -237,15 +237,15 @@ const Case cases[] = {
     {{"QA", "A2"},
      [](Settings& s) {
          qa(s);
-         brooks(s, 4, 4, 4, 4);
+         mode3200(s, 4, 4, 4, 4);
          s.mode640_threshold = {2, 2, 2};
      }},
-    {{"A"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
-    {{"A1"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
-    {{"A-5"}, [](Settings& s) { brooks(s, 4, 4, 4, 4); }},
+    {{"A"}, [](Settings& s) { mode3200(s, 4, 4, 4, 4); }},
+    {{"A1"}, [](Settings& s) { mode3200(s, 4, 4, 4, 4); }},
+    {{"A-5"}, [](Settings& s) { mode3200(s, 4, 4, 4, 4); }},
     {{"A11"},
      [](Settings& s) {
-         brooks(s, 4, 4, 4, 4);
+         mode3200(s, 4, 4, 4, 4);
          s.mode640_threshold = {11, 11, 11};
      }},
     {{"A02"}, [](Settings& s) { ten_thresholds(s, 2); }, disabled},
@@ -259,13 +259,13 @@ const Case cases[] = {
      disabled},
     {{"A", "TR6"},
      [](Settings& s) {
-         brooks(s, 6, 4, 4, 4);
+         mode3200(s, 6, 4, 4, 4);
          s.mode640_threshold = {6, 4, 4};
          s.mode320_threshold = {6, 4, 4};
      }},
     {{"tr6"},
      [](Settings& s) {
-         brooks(s, 6, 0, 0, 0);
+         mode3200(s, 6, 0, 0, 0);
          s.mode640_threshold = {6, 0, 0};
          s.mode320_threshold = {6, 0, 0};
      }},
@@ -273,90 +273,90 @@ const Case cases[] = {
     {{"QA", "TR2"},
      [](Settings& s) {
          qa(s);
-         brooks(s, 4, 6, 6, 6);
+         mode3200(s, 4, 6, 6, 6);
          s.mode640_threshold = {2, 6, 6};
      }},
-    {{"TG"}, [](Settings& s) { brooks(s, 0, 4, 0, 0); }},
+    {{"TG"}, [](Settings& s) { mode3200(s, 0, 4, 0, 0); }},
     {{"TB9"},
      [](Settings& s) {
-         brooks(s, 0, 0, 9, 0);
+         mode3200(s, 0, 0, 9, 0);
          s.mode640_threshold = {0, 0, 9};
          s.mode320_threshold = {0, 0, 9};
      }},
     {{"QA", "TR0"},
      [](Settings& s) {
          qa(s);
-         brooks(s, 0, 6, 6, 6);
+         mode3200(s, 0, 6, 6, 6);
          s.mode640_threshold = {0, 6, 6};
          s.mode320_threshold = {0, 6, 6};
      },
      disabled},
     {{"TA11"},
      [](Settings& s) {
-         brooks(s, 4, 4, 4, 4);
+         mode3200(s, 4, 4, 4, 4);
          s.mode640_threshold = {11, 11, 11};
      }},
     // No channel named: the number changes nothing of its own, but the copy runs.
     {{"A2", "TX5"},
      [](Settings& s) {
-         brooks(s, 4, 4, 4, 4);
+         mode3200(s, 4, 4, 4, 4);
          s.mode640_threshold = {4, 4, 4};
          s.mode320_threshold = {4, 4, 4};
      }},
     {{"A2", "T"},
      [](Settings& s) {
-         brooks(s, 4, 4, 4, 4);
+         mode3200(s, 4, 4, 4, 4);
          s.mode640_threshold = {2, 2, 2};
      }},
     {{"TR2", "TB7"},
      [](Settings& s) {
-         brooks(s, 4, 0, 7, 0);
+         mode3200(s, 4, 0, 7, 0);
          s.mode640_threshold = {4, 0, 7};
          s.mode320_threshold = {4, 0, 7};
      }},
 
     // M: merge modes; MA also forces the QA-like settings.
-    {{"M"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
-    {{"M2"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
-    {{"M3"}, [](Settings& s) { s.brooks_merge = MergeMode::line_pairs; }},
-    {{"m4"}, [](Settings& s) { s.brooks_merge = MergeMode::both; }},
-    {{"M5"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
-    {{"MX"}, [](Settings& s) { s.brooks_merge = MergeMode::pixel_pairs; }},
+    {{"M"}, [](Settings& s) { s.mode3200_merge = MergeMode::pixel_pairs; }},
+    {{"M2"}, [](Settings& s) { s.mode3200_merge = MergeMode::pixel_pairs; }},
+    {{"M3"}, [](Settings& s) { s.mode3200_merge = MergeMode::line_pairs; }},
+    {{"m4"}, [](Settings& s) { s.mode3200_merge = MergeMode::both; }},
+    {{"M5"}, [](Settings& s) { s.mode3200_merge = MergeMode::pixel_pairs; }},
+    {{"MX"}, [](Settings& s) { s.mode3200_merge = MergeMode::pixel_pairs; }},
     {{"MA"},
      [](Settings& s) {
          ma(s);
-         s.brooks_merge = MergeMode::pixel_pairs;
+         s.mode3200_merge = MergeMode::pixel_pairs;
      },
      merged},
     {{"MA3"},
      [](Settings& s) {
          ma(s);
-         s.brooks_merge = MergeMode::line_pairs;
+         s.mode3200_merge = MergeMode::line_pairs;
      },
      merged},
     {{"MA4"},
      [](Settings& s) {
          ma(s);
-         s.brooks_merge = MergeMode::both;
+         s.mode3200_merge = MergeMode::both;
      },
      merged},
     {{"MAx"},
      [](Settings& s) {
          ma(s);
-         s.brooks_merge = MergeMode::pixel_pairs;
+         s.mode3200_merge = MergeMode::pixel_pairs;
      },
      merged},
 
     // Clamps.
-    {{"B"}, [](Settings& s) { s.brooks_black_clamp = true; }},
-    {{"BX"}, [](Settings& s) { s.brooks_black_clamp = true; }},
-    {{"BW"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = true; }},
-    {{"BW", "B0"}, [](Settings& s) { s.brooks_white_clamp = true; }},
-    {{"W", "B0W"}, [](Settings& s) { s.brooks_white_clamp = true; }},
+    {{"B"}, [](Settings& s) { s.mode3200_black_clamp = true; }},
+    {{"BX"}, [](Settings& s) { s.mode3200_black_clamp = true; }},
+    {{"BW"}, [](Settings& s) { s.mode3200_black_clamp = s.mode3200_white_clamp = true; }},
+    {{"BW", "B0"}, [](Settings& s) { s.mode3200_white_clamp = true; }},
+    {{"W", "B0W"}, [](Settings& s) { s.mode3200_white_clamp = true; }},
     {{"WB", "bw0"}, nothing},
-    {{"W"}, [](Settings& s) { s.brooks_white_clamp = true; }},
-    {{"wb"}, [](Settings& s) { s.brooks_black_clamp = s.brooks_white_clamp = true; }},
-    {{"WB", "W0"}, [](Settings& s) { s.brooks_black_clamp = true; }},
+    {{"W"}, [](Settings& s) { s.mode3200_white_clamp = true; }},
+    {{"wb"}, [](Settings& s) { s.mode3200_black_clamp = s.mode3200_white_clamp = true; }},
+    {{"WB", "W0"}, [](Settings& s) { s.mode3200_black_clamp = true; }},
     {{"BW", "WB0"}, nothing},
 
     {{"E"}, [](Settings& s) { s.ega_snap = true; }},
@@ -372,38 +372,38 @@ const Case cases[] = {
 
     // Q: quantizing and matching of the 3200-colour stage.
     {{"QA", "Q0"}, nothing, no_quantize},
-    {{"Q"}, [](Settings& s) { s.brooks_quantize = true; }},
-    {{"QX"}, [](Settings& s) { s.brooks_quantize = true; }},
+    {{"Q"}, [](Settings& s) { s.mode3200_quantize = true; }},
+    {{"QX"}, [](Settings& s) { s.mode3200_quantize = true; }},
     {{"QT"},
      [](Settings& s) {
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::brightness;
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::brightness;
      }},
     {{"QTX"},
      [](Settings& s) {
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::brightness;
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::brightness;
      }},
     {{"QCO"},
      [](Settings& s) {
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::levels;
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::levels;
          sources(s, true);
      }},
     {{"QB"},
      [](Settings& s) {
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::previous_pixel;
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::previous_pixel;
      }},
     {{"qbo"},
      [](Settings& s) {
-         s.brooks_quantize = true;
-         s.brooks_match = MatchMethod::previous_pixel;
+         s.mode3200_quantize = true;
+         s.mode3200_match = MatchMethod::previous_pixel;
          sources(s, true);
      }},
     {{"QO"},
      [](Settings& s) {
-         s.brooks_quantize = true;
+         s.mode3200_quantize = true;
          sources(s, true);
      }},
 
@@ -411,7 +411,7 @@ const Case cases[] = {
     {{"A0", "G0", "Q0", "T0", "MA"},
      [](Settings& s) {
          ma(s);
-         s.brooks_merge = MergeMode::pixel_pairs;
+         s.mode3200_merge = MergeMode::pixel_pairs;
          s.skip_greyscale = true;
      },
      disabled + grey_skipped + no_quantize + disabled + merged},

@@ -104,7 +104,7 @@ TEST(ScreenDecoder, ThreeThousandColourPalettesAreStoredColourFifteenFirst) {
     EXPECT_EQ(shown(*picture, 0, 0), 0xFF0000u);
     EXPECT_EQ(shown(*picture, 1, 0), 0x0000FFu);
     EXPECT_EQ(shown(*picture, 0, 199), 0x00FF00u);
-    EXPECT_EQ(brooks_pixel(file, 0, 0), 0x0F00);
+    EXPECT_EQ(mode3200_pixel(file, 0, 0), 0x0F00);
 }
 
 TEST(ScreenDecoder, FixedSizeFilesRefuseAnyOtherSize) {
@@ -144,7 +144,7 @@ TEST(ScreenDecoder, PixelHelpersThrowOutsideTheFile) {
     const Bytes screen = blank_screen();
     EXPECT_THROW((void)screen_pixel(screen, 320, 0), std::out_of_range);
     EXPECT_THROW((void)screen_pixel(screen, 0, 200), std::out_of_range);
-    EXPECT_THROW((void)brooks_pixel(Bytes(100, 0), 0, 0), std::out_of_range);
+    EXPECT_THROW((void)mode3200_pixel(Bytes(100, 0), 0, 0), std::out_of_range);
 }
 
 }  // namespace tavelin::test

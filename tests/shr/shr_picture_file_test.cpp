@@ -166,7 +166,7 @@ TEST(BmpPicture, SidesUpToTheReadersLimitAreShown) {
 
 TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
     EXPECT_EQ(kind_by_name("dir/a.SHR#C10000"), PictureKind::screen);
-    EXPECT_EQ(kind_by_name("a.SH3#c10002"), PictureKind::brooks);
+    EXPECT_EQ(kind_by_name("a.SH3#c10002"), PictureKind::mode3200);
     EXPECT_EQ(kind_by_name("PAINTING#C00001"), PictureKind::packed_screen);
     EXPECT_EQ(kind_by_name("PAINTING#C00002"), PictureKind::block_picture);
     EXPECT_EQ(kind_by_name("a.4hb"), PictureKind::screen);

@@ -326,12 +326,12 @@ TEST(ViewMain, ADiskImageShowsEveryPictureOnIt) {
     TempDir dir;
     const ProdosTime when{2027, 1, 2, 0, 0};
     ProdosVolume v = ProdosVolume::create(1600, "PHOTOS", when);
-    const Bytes screen = colourful_screen(false), brooks = colourful_3200();
+    const Bytes screen = colourful_screen(false), mode3200 = colourful_3200();
     ASSERT_EQ(v.add_file(2, "PIC.SHR", 0xC1, 0, screen, when), ProdosVolume::Added::ok);
     ASSERT_EQ(v.add_file(2, "README", 0x04, 0, Bytes(100, 'a'), when), ProdosVolume::Added::ok);
     const auto folder = v.folder("PICS", when);
     ASSERT_TRUE(folder);
-    ASSERT_EQ(v.add_file(*folder, "ART.SH3", 0xC0, 2, apf_of_3200(brooks), when), ProdosVolume::Added::ok);
+    ASSERT_EQ(v.add_file(*folder, "ART.SH3", 0xC0, 2, apf_of_3200(mode3200), when), ProdosVolume::Added::ok);
     dir.write("photos.po", v.blocks());
 
     const ViewRun run = view({dir.file("photos.po")});
@@ -339,7 +339,7 @@ TEST(ViewMain, ADiskImageShowsEveryPictureOnIt) {
     const auto shr = read_png(dir.file("photos-PIC.SHR.png")), sh3 = read_png(dir.file("photos-PICS-ART.SH3.png"));
     ASSERT_TRUE(shr && sh3);
     EXPECT_EQ(shr->rgb, decode_screen(screen)->rgb);
-    EXPECT_EQ(sh3->rgb, decode_3200(brooks)->rgb);
+    EXPECT_EQ(sh3->rgb, decode_3200(mode3200)->rgb);
     EXPECT_FALSE(dir.exists("photos-README.png"));
 
     EXPECT_EQ(view({dir.file("photos.po"), "--sheet"}).status, 0);

@@ -57,16 +57,16 @@ TEST(DibHeader, PreviewFileIsTheHeaderThenItsPackedLines) {
 // The preview of a 3200-colour picture is made from its line files: every
 // pixel shows its line's palette colour of its index, rows bottom first with
 // the fields taking turns, and a wide preview shows each pixel twice.
-TEST(DibHeader, BrooksPreviewShowsEveryLinesColourOfEveryIndex) {
+TEST(DibHeader, Mode3200PreviewShowsEveryLinesColourOfEveryIndex) {
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "640 x 400" : "320 x 200");
-        BrooksPreviewFile preview{wide ? 640u : 320u, wide ? 400u : 200u, {}};
+        Mode3200PreviewFile preview{wide ? 640u : 320u, wide ? 400u : 200u, {}};
         const std::size_t fields = wide ? 2 : 1;
         auto colour = [](std::size_t f, std::size_t n, std::size_t k) {
             return static_cast<std::uint16_t>((f * 0x731 + n * 0x15 + k * 0x10B) & 0x0FFF);
         };
         for (std::size_t f = 0; f < fields; ++f) {
-            BrooksFile b;
+            Mode3200File b;
             for (std::size_t n = 0; n < 200; ++n) {
                 for (std::size_t k = 0; k < 16; ++k) {
                     const std::uint16_t c = colour(f, n, k);

@@ -161,8 +161,8 @@ TEST(GreyDitherStage, PicturesItDoesNotTakeKeepAnExistingPreview) {
     };
     const Case cases[] = {
         {"4-bit", BmpImage(320, 200, 4), R::result_not_applicable},
-        {"640 x 200", grey_picture(640, 200, 24), R::result_no_brooks_size},
-        {"320 x 400", grey_picture(320, 400, 8), R::result_no_brooks_size},
+        {"640 x 200", grey_picture(640, 200, 24), R::result_no_3200_size},
+        {"320 x 400", grey_picture(320, 400, 8), R::result_no_3200_size},
         {"800 x 600", BmpImage(800, 600, 24), R::result_bad_size},
     };
     const Bytes old_preview = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};

@@ -114,8 +114,8 @@ TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
         {"1-bit", BmpImage(320, 200, 1), R::result_not_applicable},
         {"32-bit", BmpImage(320, 200, 32), R::result_not_applicable},
         {"compressed", packed, R::result_not_applicable},
-        {"640 x 200", grey_picture(640, 200, 8), R::result_no_brooks_size},
-        {"320 x 400", grey_picture(320, 400, 24), R::result_no_brooks_size},
+        {"640 x 200", grey_picture(640, 200, 8), R::result_no_3200_size},
+        {"320 x 400", grey_picture(320, 400, 24), R::result_no_3200_size},
         {"800 x 600", BmpImage(800, 600, 8), R::result_bad_size},
         {"top-down", top_down, R::result_bad_size},
     };

@@ -66,7 +66,7 @@ std::uint32_t picture_rgb(const RgbPicture& p, int x, int y) {
 
 // Colour shown at (x, y) of a file at the width the mode draws.
 std::uint32_t shown_at(const Bytes& file, int x, int y) {
-    return shown_rgb(file.size() == 38400 ? brooks_pixel(file, x, y) : screen_pixel(file, x, y));
+    return shown_rgb(file.size() == 38400 ? mode3200_pixel(file, x, y) : screen_pixel(file, x, y));
 }
 
 }  // namespace
@@ -130,12 +130,12 @@ TEST(OptimisedConversion, EveryModeAndDitherWritesAWellFormedFileItsSourceLooksL
             const auto files = convert_optimised(source, m.mode, d, false);
             ASSERT_EQ(files.size(), 1u);
             const Bytes& file = files[0].bytes;
-            const bool brooks = m.mode == OptimisedMode::mode3200;
-            ASSERT_EQ(file.size(), brooks ? 38400u : 32768u);
-            const std::size_t words_at = brooks ? 32000 : 32256, words_end = brooks ? 38400 : 32768;
+            const bool mode3200 = m.mode == OptimisedMode::mode3200;
+            ASSERT_EQ(file.size(), mode3200 ? 38400u : 32768u);
+            const std::size_t words_at = mode3200 ? 32000 : 32256, words_end = mode3200 ? 38400 : 32768;
             for (std::size_t at = words_at + 1; at < words_end; at += 2)
                 ASSERT_LT(file[at], 16) << "colour word at " << at;
-            if (!brooks) {
+            if (!mode3200) {
                 for (std::size_t y = 0; y < 200; ++y)
                     ASSERT_EQ(file[32000 + y] & 0x70, 0) << "control byte of line " << y;
                 for (std::size_t y = 0; y < 200; ++y)

@@ -114,10 +114,10 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
     };
     const Case cases[] = {
         {320, 200, false, false, R::result_not_applicable, per_line + goes_on},
-        {640, 200, false, false, R::result_no_brooks_size, per_line + stops},
+        {640, 200, false, false, R::result_no_3200_size, per_line + stops},
         {320, 200, true, false, R::result_not_applicable, palettes + goes_on},
-        {320, 400, true, false, R::result_no_brooks_size, palettes + stops},
-        {320, 400, false, true, R::result_no_brooks_size, per_line + stops},
+        {320, 400, true, false, R::result_no_3200_size, palettes + stops},
+        {320, 400, false, true, R::result_no_3200_size, per_line + stops},
         {640, 400, true, true, R::result_not_applicable, palettes + goes_on},  // after the VOX file was written
     };
     for (const Case& c : cases) {

@@ -80,13 +80,13 @@ TEST(SplitMultipalette, GivesUpLeavingNoFile) {
         std::string lines;
     };
     const Case cases[] = {
-        {"upper half, 9 palettes, after the lower half was written", 320, true, true, R::result_no_brooks_size,
+        {"upper half, 9 palettes, after the lower half was written", 320, true, true, R::result_no_3200_size,
          "Too many colors in palette.\nNo Brooks and GreyScale SHR Output for this size.\n"},
         {"lower half, 9 palettes", 640, false, true, R::result_not_applicable,
          "Too many colors in palette.\nBrooks and GreyScale SHR Output will be created.\n"},
         {"upper half, 17 colours on a line", 640, true, false, R::result_not_applicable,
          "Too many colors per line.\nBrooks and GreyScale SHR Output will be created.\n"},
-        {"lower half, 17 colours on a line", 320, false, false, R::result_no_brooks_size,
+        {"lower half, 17 colours on a line", 320, false, false, R::result_no_3200_size,
          "Too many colors per line.\nNo Brooks and GreyScale SHR Output for this size.\n"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "convert/brooks/line_palette.h"
+#include "convert/color3200/line_palette.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,29 +17,29 @@ constexpr std::uint8_t white_clamp_above = 13;  // 14, 15 become 15
 constexpr std::uint16_t clamp_bonus = 320;
 constexpr std::size_t palette_colors = 16;
 
-BrooksColor quantized(BrooksColor c, const ChannelCodes& codes) {
+Mode3200Color quantized(Mode3200Color c, const ChannelCodes& codes) {
     return {quantize_channel(c[red], codes[red]), quantize_channel(c[green], codes[green]),
             quantize_channel(c[blue], codes[blue])};
 }
 
-BrooksColor top_nibbles(BrooksColor c) {
+Mode3200Color top_nibbles(Mode3200Color c) {
     return {static_cast<std::uint8_t>(c[red] >> 4), static_cast<std::uint8_t>(c[green] >> 4),
             static_cast<std::uint8_t>(c[blue] >> 4)};
 }
 
-BrooksColor shifted(BrooksColor c, int shift) {
+Mode3200Color shifted(Mode3200Color c, int shift) {
     return {static_cast<std::uint8_t>(c[red] >> shift), static_cast<std::uint8_t>(c[green] >> shift),
             static_cast<std::uint8_t>(c[blue] >> shift)};
 }
 
-int channel_sum(BrooksColor c) { return c[red] + c[green] + c[blue]; }
+int channel_sum(Mode3200Color c) { return c[red] + c[green] + c[blue]; }
 
-void clear_line_lists(BrooksLineState& state) {
+void clear_line_lists(Mode3200LineState& state) {
     // Every entry of the line is written when it is added, so only the 16
     // palette colours, which a line of fewer colours leaves black, need
     // clearing.
-    std::fill_n(state.line_colors.begin(), palette_colors, BrooksColor{});
-    std::fill_n(state.source_line_colors.begin(), palette_colors, BrooksColor{});
+    std::fill_n(state.line_colors.begin(), palette_colors, Mode3200Color{});
+    std::fill_n(state.source_line_colors.begin(), palette_colors, Mode3200Color{});
     state.line_color_count = 0;
     if (++state.slot_generation == 0) {
         // Slots of generation 0 are never taken for valid.
@@ -48,19 +48,19 @@ void clear_line_lists(BrooksLineState& state) {
     }
 }
 
-std::size_t slot_of(BrooksColor c) {
+std::size_t slot_of(Mode3200Color c) {
     return static_cast<std::size_t>((c[red] & 15) << 8 | (c[green] & 15) << 4 | (c[blue] & 15));
 }
 
-BrooksColor color_of_slot(std::size_t slot) {
+Mode3200Color color_of_slot(std::size_t slot) {
     return {static_cast<std::uint8_t>(slot >> 8), static_cast<std::uint8_t>((slot >> 4) & 15),
             static_cast<std::uint8_t>(slot & 15)};
 }
 
 // Red, green, blue of output pixel x, for the shift reduction and the callers
-// of brooks_fetch_pixel.
-BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
-    const std::size_t pixel = static_cast<std::size_t>(brooks_row_is_wide(row_size) ? 2 * x : x);
+// of mode3200_fetch_pixel.
+Mode3200Color fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
+    const std::size_t pixel = static_cast<std::size_t>(mode3200_row_is_wide(row_size) ? 2 * x : x);
     const std::uint8_t* bgr =
         (row_size == 960 || row_size == 1920) ? row + 3 * pixel : bmp_palette + 4 * std::size_t{row[pixel]};
     return {bgr[2], bgr[1], bgr[0]};
@@ -70,15 +70,16 @@ BrooksColor fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const st
 // blue, with the row's layout settled once rather than for every pixel.
 template <typename Visit>
 void for_each_line_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, Visit visit) {
-    const bool wide = brooks_row_is_wide(row_size);
+    const bool wide = mode3200_row_is_wide(row_size);
     if (row_size == 960 || row_size == 1920) {
         const std::size_t step = wide ? 6 : 3;
-        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) visit(x, BrooksColor{row[2], row[1], row[0]});
+        for (std::size_t x = 0; x < mode3200_line_pixels; ++x, row += step)
+            visit(x, Mode3200Color{row[2], row[1], row[0]});
     } else {
         const std::size_t step = wide ? 2 : 1;
-        for (std::size_t x = 0; x < brooks_line_pixels; ++x, row += step) {
+        for (std::size_t x = 0; x < mode3200_line_pixels; ++x, row += step) {
             const std::uint8_t* bgr = bmp_palette + 4 * std::size_t{*row};
-            visit(x, BrooksColor{bgr[2], bgr[1], bgr[0]});
+            visit(x, Mode3200Color{bgr[2], bgr[1], bgr[0]});
         }
     }
 }
@@ -90,28 +91,28 @@ ClampTable clamp_table(const ConversionSettings& settings) {
     ClampTable t{};
     for (std::size_t n = 0; n < t.size(); ++n) {
         auto v = static_cast<std::uint8_t>(n);
-        if (settings.brooks_black_clamp && v < black_clamp_below) v = 0;
-        if (settings.brooks_white_clamp && v > white_clamp_above) v = 15;
+        if (settings.mode3200_black_clamp && v < black_clamp_below) v = 0;
+        if (settings.mode3200_white_clamp && v > white_clamp_above) v = 15;
         t[n] = v;
     }
     return t;
 }
 
 // Finds an already clamped colour in the line's list or appends it.
-inline std::uint16_t add_clamped_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
-                                       BrooksColor source) {
+inline std::uint16_t add_clamped_color(Mode3200LineState& state, const ConversionSettings& settings,
+                                       Mode3200Color color, Mode3200Color source) {
     // Channels are 4-bit levels here, so the colour names its slot.
     std::uint32_t& slot = state.entry_slots[slot_of(color)];
     if (slot >> 16 == state.slot_generation) return static_cast<std::uint16_t>(slot & 0xFFFF);
     const std::uint16_t e = state.line_color_count++;
     slot = std::uint32_t{state.slot_generation} << 16 | e;
     state.line_colors[e] = color;
-    if (settings.brooks_source_colors) state.source_line_colors[e] = source;
+    if (settings.mode3200_source_colors) state.source_line_colors[e] = source;
     return e;
 }
 
-std::uint16_t add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
-                             BrooksColor source) {
+std::uint16_t add_line_color(Mode3200LineState& state, const ConversionSettings& settings, Mode3200Color color,
+                             Mode3200Color source) {
     const ClampTable clamp = clamp_table(settings);
     for (auto& channel : color) channel = clamp[channel & 15];
     return add_clamped_color(state, settings, color, source);
@@ -126,19 +127,19 @@ struct ChannelLevels {
     explicit ChannelLevels(const ChannelCodes& codes) {
         for (std::size_t ch = 0; ch < 3; ++ch) rows[ch] = quantize_table[code_row(codes[ch])].data();
     }
-    [[nodiscard]] BrooksColor of(BrooksColor c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
+    [[nodiscard]] Mode3200Color of(Mode3200Color c) const { return {rows[0][c[0]], rows[1][c[1]], rows[2][c[2]]}; }
     std::array<const std::uint8_t*, 3> rows{};
 };
 
 // The slot parts of the settings, made again only when the settings change.
-const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(BrooksLineState& state,
+const std::array<std::array<std::uint16_t, 256>, 3>& slot_parts(Mode3200LineState& state,
                                                                 const ConversionSettings& settings) {
     const auto flag = [](bool on) { return on ? std::int16_t{1} : std::int16_t{0}; };
-    const std::array<std::int16_t, 5> wanted = {settings.brooks_threshold[red], settings.brooks_threshold[green],
-                                                settings.brooks_threshold[blue], flag(settings.brooks_black_clamp),
-                                                flag(settings.brooks_white_clamp)};
+    const std::array<std::int16_t, 5> wanted = {settings.mode3200_threshold[red], settings.mode3200_threshold[green],
+                                                settings.mode3200_threshold[blue], flag(settings.mode3200_black_clamp),
+                                                flag(settings.mode3200_white_clamp)};
     if (state.slot_parts_settings == wanted) return state.slot_parts;
-    const ChannelLevels levels(settings.brooks_threshold);
+    const ChannelLevels levels(settings.mode3200_threshold);
     const ClampTable clamp = clamp_table(settings);
     for (std::size_t ch = 0; ch < 3; ++ch) {
         const unsigned place = ch == red ? 8 : ch == green ? 4 : 0;
@@ -193,7 +194,7 @@ class ChosenMatcher {
 public:
     // Every channel value of the entries and of the chosen colours is one of
     // `values` (bit v for value v): only those values are worked out.
-    ChosenMatcher(const BrooksLineState& state, const ConversionSettings& settings,
+    ChosenMatcher(const Mode3200LineState& state, const ConversionSettings& settings,
                   const std::array<std::uint16_t, 3>& values = {0xFFFF, 0xFFFF, 0xFFFF})
         : state_(state), settings_(settings) {
         // Chosen colours by the 4-bit value of each channel: the sets that
@@ -203,7 +204,7 @@ public:
                 ChosenSet& set = value_sets_[ch][state.chosen_colors_8bit[j][ch] >> 4];
                 set = static_cast<ChosenSet>(set | (1u << j));
             }
-        if (settings.brooks_match != MatchMethod::levels) return;
+        if (settings.mode3200_match != MatchMethod::levels) return;
         for (std::size_t ch = 0; ch < 3; ++ch)
             for (std::uint8_t v = 0; v < 16; ++v)
                 if ((values[ch] >> v & 1u) != 0) channel_values_[ch][value_counts_[ch]++] = v;
@@ -214,15 +215,15 @@ public:
         // Levels above 11 all leave values as they are, as row 0 does: of
         // those only the last can tell the search anything, as the finer
         // level before level 11.
-        if (settings.brooks_threshold_all != 0)
-            for (int level = std::min(settings.brooks_threshold_all + 1, 12); level >= 0; --level) {
+        if (settings.mode3200_threshold_all != 0)
+            for (int level = std::min(settings.mode3200_threshold_all + 1, 12); level >= 0; --level) {
                 build_row(code_row(level));
                 search_rows_[search_row_count_++] = &level_sets_[code_row(level)];
             }
     }
 
-    [[nodiscard]] std::uint8_t match(BrooksColor entry) const {
-        switch (settings_.brooks_match) {
+    [[nodiscard]] std::uint8_t match(Mode3200Color entry) const {
+        switch (settings_.mode3200_match) {
         case MatchMethod::brightness: return match_by_brightness(entry);
         case MatchMethod::levels: return match_by_levels(entry);
         case MatchMethod::none:
@@ -265,9 +266,9 @@ private:
     static std::uint8_t first_of(ChosenSet set) { return static_cast<std::uint8_t>(std::countr_zero(set)); }
 
     // Closest levels: an exact match, then ever coarser ladders from
-    // brooks_threshold_all down to 0 (with the six ways of taking some
+    // mode3200_threshold_all down to 0 (with the six ways of taking some
     // channels at the previous, finer level), then ever shorter channel values.
-    [[nodiscard]] std::uint8_t match_by_levels(BrooksColor entry) const {
+    [[nodiscard]] std::uint8_t match_by_levels(Mode3200Color entry) const {
         // The entry is compared as its channels times 16, as the chosen colours are.
         std::array<std::size_t, 3> value{};
         for (std::size_t ch = 0; ch < 3; ++ch) value[ch] = entry[ch] & 15u;
@@ -301,7 +302,7 @@ private:
     }
 
     // Brightness: the first candidate whose channel sum agrees, at ever coarser divisors.
-    [[nodiscard]] std::uint8_t match_by_brightness(BrooksColor entry) const {
+    [[nodiscard]] std::uint8_t match_by_brightness(Mode3200Color entry) const {
         for (int divisor = 1; divisor <= 4; ++divisor)
             for (std::size_t j = 0; j < palette_colors; ++j)
                 if (channel_sum(state_.chosen_colors[j]) / divisor == channel_sum(entry) / divisor)
@@ -309,7 +310,7 @@ private:
         return 0;
     }
 
-    const BrooksLineState& state_;
+    const Mode3200LineState& state_;
     const ConversionSettings& settings_;
     RowSets value_sets_{};  // [channel][4-bit value]
     // [code row], the rows the search reaches, made for the channel values
@@ -318,7 +319,7 @@ private:
     std::uint16_t built_rows_ = 0;
     std::array<std::array<std::uint8_t, 16>, 3> channel_values_{};  // the values that can occur
     std::array<std::size_t, 3> value_counts_{};
-    // The code rows of the level search after the exact match: brooks_threshold_all
+    // The code rows of the level search after the exact match: mode3200_threshold_all
     // + 1 (the finer level the first compares with) down to 0.
     std::array<const RowSets*, 13> search_rows_{};
     std::size_t search_row_count_ = 0;
@@ -328,12 +329,12 @@ private:
 // One pass keeps the best 16 so far in order (most uses first, earlier first on
 // a tie), which is the order in which repeated picks of the most used would
 // take them.
-void choose_most_used(BrooksLineState& state, const ConversionSettings& settings) {
+void choose_most_used(Mode3200LineState& state, const ConversionSettings& settings) {
     std::array<std::uint16_t, palette_colors> best{};
     std::size_t kept = 0;
     for (std::uint16_t e = 0; e < state.line_color_count; ++e) {
         const std::uint16_t uses = state.color_uses[e];
-        if (uses == brooks_chosen_mark) continue;
+        if (uses == mode3200_chosen_mark) continue;
         if (kept == palette_colors && uses <= state.color_uses[best[palette_colors - 1]]) continue;
         std::size_t at = kept < palette_colors ? kept++ : palette_colors - 1;
         for (; at > 0 && state.color_uses[best[at - 1]] < uses; --at) best[at] = best[at - 1];
@@ -342,26 +343,26 @@ void choose_most_used(BrooksLineState& state, const ConversionSettings& settings
     for (std::size_t k = 0; k < palette_colors; ++k) {
         const std::uint16_t e = best[k];
         state.chosen_entries[k] = e;
-        const BrooksColor c = state.line_colors[e];
+        const Mode3200Color c = state.line_colors[e];
         state.chosen_colors[k] = c;
         state.chosen_colors_8bit[k] = {static_cast<std::uint8_t>(c[red] * 16), static_cast<std::uint8_t>(c[green] * 16),
                                        static_cast<std::uint8_t>(c[blue] * 16)};
-        if (settings.brooks_source_colors) state.chosen_source_colors[k] = state.source_line_colors[e];
+        if (settings.mode3200_source_colors) state.chosen_source_colors[k] = state.source_line_colors[e];
     }
-    for (std::size_t k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = brooks_chosen_mark;
+    for (std::size_t k = 0; k < palette_colors; ++k) state.color_uses[best[k]] = mode3200_chosen_mark;
 }
 
-void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& settings) {
+void assign_chosen_indices(Mode3200LineState& state, const ConversionSettings& settings) {
     constexpr std::uint8_t none = 0xFF;
     // Palette index of every chosen entry; on a repeated entry the lowest index.
-    std::array<std::uint8_t, brooks_line_pixels> index_of_entry;
+    std::array<std::uint8_t, mode3200_line_pixels> index_of_entry;
     std::fill_n(index_of_entry.begin(), state.line_color_count, none);
     for (int k = palette_colors - 1; k >= 0; --k)
         index_of_entry[state.chosen_entries[static_cast<std::size_t>(k)]] = static_cast<std::uint8_t>(k);
     const ChosenMatcher matcher(state, settings, state.slot_values);
-    if (settings.brooks_match == MatchMethod::previous_pixel) {
+    if (settings.mode3200_match == MatchMethod::previous_pixel) {
         // A pixel of a colour not chosen takes the index of the pixel on its left.
-        for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(mode3200_line_pixels); ++x) {
             const std::uint8_t chosen = index_of_entry[state.pixel_colors[x]];
             state.pixel_indices[x] = chosen != none ? chosen
                                      : x > 0        ? state.pixel_indices[x - 1]
@@ -373,72 +374,74 @@ void assign_chosen_indices(BrooksLineState& state, const ConversionSettings& set
         // pixels take their entry's index without a branch.
         for (std::uint16_t e = 0; e < state.line_color_count; ++e)
             if (index_of_entry[e] == none) index_of_entry[e] = matcher.match(state.line_colors[e]);
-        for (std::size_t x = 0; x < static_cast<std::size_t>(brooks_line_pixels); ++x)
+        for (std::size_t x = 0; x < static_cast<std::size_t>(mode3200_line_pixels); ++x)
             state.pixel_indices[x] = index_of_entry[state.pixel_colors[x]];
     }
     // Matching ran on the quantized colours; only the palette written out
     // holds the source colours.
     for (std::size_t k = 0; k < palette_colors; ++k)
-        state.line_colors[k] = settings.brooks_source_colors ? state.chosen_source_colors[k] : state.chosen_colors[k];
+        state.line_colors[k] = settings.mode3200_source_colors ? state.chosen_source_colors[k] : state.chosen_colors[k];
 }
 
-void use_source_colors(BrooksLineState& state) {
+void use_source_colors(Mode3200LineState& state) {
     for (std::uint16_t e = 0; e < state.line_color_count; ++e) state.line_colors[e] = state.source_line_colors[e];
 }
 
-void put_line_palette(const BrooksLineState& state, std::uint8_t* line_palette) {
+void put_line_palette(const Mode3200LineState& state, std::uint8_t* line_palette) {
     // Colour k is stored at byte 30 - 2k: the line palette runs from colour 15 down.
     for (std::size_t k = 0; k < palette_colors; ++k) {
-        const BrooksColor c = state.line_colors[k];
+        const Mode3200Color c = state.line_colors[k];
         put_color_word(line_palette + 30 - 2 * k, c[red], c[green], c[blue]);
     }
 }
 
-void put_screen_line_bytes(const BrooksLineState& state, std::uint8_t* screen_line) {
-    for (std::size_t p = 0; p < brooks_line_bytes; ++p)
+void put_screen_line_bytes(const Mode3200LineState& state, std::uint8_t* screen_line) {
+    for (std::size_t p = 0; p < mode3200_line_bytes; ++p)
         screen_line[p] = static_cast<std::uint8_t>((state.pixel_indices[2 * p] << 4) | state.pixel_indices[2 * p + 1]);
 }
 
 }  // namespace
 
-bool brooks_row_is_wide(std::int16_t row_size) { return row_size == 1920 || row_size == 640; }
+bool mode3200_row_is_wide(std::int16_t row_size) { return row_size == 1920 || row_size == 640; }
 
-BrooksColor brooks_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette, int x) {
+Mode3200Color mode3200_fetch_pixel(const std::uint8_t* row, std::int16_t row_size, const std::uint8_t* bmp_palette,
+                                   int x) {
     return fetch_pixel(row, row_size, bmp_palette, x);
 }
 
-std::uint16_t brooks_add_line_color(BrooksLineState& state, const ConversionSettings& settings, BrooksColor color,
-                                    BrooksColor source) {
+std::uint16_t mode3200_add_line_color(Mode3200LineState& state, const ConversionSettings& settings, Mode3200Color color,
+                                      Mode3200Color source) {
     return add_line_color(state, settings, color, source);
 }
 
-std::uint8_t brooks_match_color(const BrooksLineState& state, const ConversionSettings& settings, std::uint16_t entry) {
+std::uint8_t mode3200_match_color(const Mode3200LineState& state, const ConversionSettings& settings,
+                                  std::uint16_t entry) {
     return ChosenMatcher(state, settings).match(state.line_colors[entry]);
 }
 
-void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
-                                std::int16_t row_size, const std::uint8_t* bmp_palette) {
+void mode3200_quantized_reduction(Mode3200LineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                                  std::int16_t row_size, const std::uint8_t* bmp_palette) {
     clear_line_lists(state);
     state.color_uses.fill(0);
-    const bool clamping = settings.brooks_black_clamp || settings.brooks_white_clamp;
+    const bool clamping = settings.mode3200_black_clamp || settings.mode3200_white_clamp;
 
     const auto& parts = slot_parts(state, settings);
-    const ChannelLevels levels(settings.brooks_threshold);
+    const ChannelLevels levels(settings.mode3200_threshold);
     // First every pixel's colour, quantized, cut to 4 bits and clamped, named
     // by its slot; with the clamps, the darkest and brightest pixel too (the
     // sum is taken before the clamps; strict tests keep the leftmost on a tie).
-    std::array<std::uint16_t, brooks_line_pixels> slot_numbers;
-    const auto slot_number_of = [&parts](BrooksColor source) {
+    std::array<std::uint16_t, mode3200_line_pixels> slot_numbers;
+    const auto slot_number_of = [&parts](Mode3200Color source) {
         return static_cast<std::uint16_t>(parts[red][source[red]] | parts[green][source[green]] |
                                           parts[blue][source[blue]]);
     };
     std::size_t darkest_x = 0, brightest_x = 0;
     if (!clamping) {
         for_each_line_pixel(row, row_size, bmp_palette,
-                            [&](std::size_t x, BrooksColor source) { slot_numbers[x] = slot_number_of(source); });
+                            [&](std::size_t x, Mode3200Color source) { slot_numbers[x] = slot_number_of(source); });
     } else {
         int darkest_sum = 999, brightest_sum = -1;
-        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, BrooksColor source) {
+        for_each_line_pixel(row, row_size, bmp_palette, [&](std::size_t x, Mode3200Color source) {
             slot_numbers[x] = slot_number_of(source);
             const int sum = channel_sum(top_nibbles(levels.of(source)));
             if (sum < darkest_sum) {
@@ -453,13 +456,13 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     }
     // Then the entries, in order of first appearance, and their uses. The
     // slots of this line carry its generation in their top half.
-    const bool keep_sources = settings.brooks_source_colors;
+    const bool keep_sources = settings.mode3200_source_colors;
     const std::uint32_t generation = std::uint32_t{state.slot_generation} << 16;
     std::uint32_t* slots = state.entry_slots.data();
     std::uint16_t* uses = state.color_uses.data();
     std::uint16_t* pixel_colors = state.pixel_colors.data();
     std::uint16_t count = 0;
-    for (std::size_t x = 0; x < brooks_line_pixels; ++x) {
+    for (std::size_t x = 0; x < mode3200_line_pixels; ++x) {
         const std::size_t n = slot_numbers[x];
         std::uint32_t slot = slots[n];
         if ((slot & 0xFFFF0000u) != generation) {
@@ -477,12 +480,12 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     }
     state.line_color_count = count;
     const std::uint16_t darkest = pixel_colors[darkest_x], brightest = pixel_colors[brightest_x];
-    if (settings.brooks_black_clamp) state.color_uses[darkest] += clamp_bonus;
-    if (settings.brooks_white_clamp) state.color_uses[brightest] += clamp_bonus;
+    if (settings.mode3200_black_clamp) state.color_uses[darkest] += clamp_bonus;
+    if (settings.mode3200_white_clamp) state.color_uses[brightest] += clamp_bonus;
 
     if (state.line_color_count <= palette_colors) {
-        if (settings.brooks_source_colors) use_source_colors(state);
-        for (std::size_t x = 0; x < brooks_line_pixels; ++x)
+        if (settings.mode3200_source_colors) use_source_colors(state);
+        for (std::size_t x = 0; x < mode3200_line_pixels; ++x)
             state.pixel_indices[x] = static_cast<std::uint8_t>(state.pixel_colors[x]);
         return;
     }
@@ -490,17 +493,17 @@ void brooks_quantized_reduction(BrooksLineState& state, const ConversionSettings
     assign_chosen_indices(state, settings);
 }
 
-void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
-                            std::int16_t row_size, const std::uint8_t* bmp_palette) {
+void mode3200_shift_reduction(Mode3200LineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                              std::int16_t row_size, const std::uint8_t* bmp_palette) {
     // The last attempt keeps one bit a channel, at most 8 colours, so it always succeeds.
     for (int shift = 4; shift <= 7; ++shift) {
         const int back = shift - 4;
         clear_line_lists(state);
         bool fits = true;
-        for (int x = 0; x < brooks_line_pixels && fits; ++x) {
-            const BrooksColor source = fetch_pixel(row, row_size, bmp_palette, x);
-            const BrooksColor q = quantized(source, settings.brooks_threshold);
-            BrooksColor color{};
+        for (int x = 0; x < mode3200_line_pixels && fits; ++x) {
+            const Mode3200Color source = fetch_pixel(row, row_size, bmp_palette, x);
+            const Mode3200Color q = quantized(source, settings.mode3200_threshold);
+            Mode3200Color color{};
             for (std::size_t i = 0; i < 3; ++i) color[i] = static_cast<std::uint8_t>(((q[i] >> shift) << back) & 15);
             const std::uint16_t entry = add_line_color(state, settings, color, top_nibbles(source));
             if (state.line_color_count > palette_colors) fits = false;
@@ -508,14 +511,14 @@ void brooks_shift_reduction(BrooksLineState& state, const ConversionSettings& se
         }
         if (fits) break;
     }
-    if (settings.brooks_source_colors) use_source_colors(state);
+    if (settings.mode3200_source_colors) use_source_colors(state);
 }
 
-void brooks_convert_line(BrooksLineState& state, const ConversionSettings& settings, const std::uint8_t* row,
-                         std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
-                         std::uint8_t* line_palette) {
-    if (settings.brooks_quantize) brooks_quantized_reduction(state, settings, row, row_size, bmp_palette);
-    else brooks_shift_reduction(state, settings, row, row_size, bmp_palette);
+void mode3200_convert_line(Mode3200LineState& state, const ConversionSettings& settings, const std::uint8_t* row,
+                           std::int16_t row_size, const std::uint8_t* bmp_palette, std::uint8_t* screen_line,
+                           std::uint8_t* line_palette) {
+    if (settings.mode3200_quantize) mode3200_quantized_reduction(state, settings, row, row_size, bmp_palette);
+    else mode3200_shift_reduction(state, settings, row, row_size, bmp_palette);
     put_line_palette(state, line_palette);
     put_screen_line_bytes(state, screen_line);
 }

@@ -8,7 +8,7 @@
 //
 // A 640 x 400 picture gives two such files: the even source lines in the .SH3
 // file, the odd ones in the .VO3 file; of each pixel pair the left one is used.
-#include "convert/brooks/brooks_stage.h"
+#include "convert/color3200/color3200_stage.h"
 
 #include <array>
 #include <memory>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "color/ega_snap.h"
-#include "convert/brooks/line_palette.h"
-#include "convert/brooks/pair_merge.h"
+#include "convert/color3200/line_palette.h"
+#include "convert/color3200/pair_merge.h"
 #include "core/messages.h"
 #include "write/output_writer.h"
 #include "read/stage_input.h"
@@ -42,16 +42,16 @@ Outcome check_header(const BmpHeader& h, std::int16_t& row_size) {
             row_size = small ? 960 : 1920;
             return {};
         }
-        if (h.has_size(320, 400) || h.has_size(640, 200)) return R::result_no_brooks_size;
+        if (h.has_size(320, 400) || h.has_size(640, 200)) return R::result_no_3200_size;
         return R::result_bad_size;
     }
     if (h.bit_count == 8) {
-        const bool no_brooks = h.has_size(320, 400) || h.has_size(640, 200);
+        const bool no_3200 = h.has_size(320, 400) || h.has_size(640, 200);
         if (small || large) {
             row_size = small ? 320 : 640;
             return {};
         }
-        return no_brooks ? R::result_no_brooks_size : R::result_bad_size;
+        return no_3200 ? R::result_no_3200_size : R::result_bad_size;
     }
     return R::result_not_applicable;
 }
@@ -71,25 +71,25 @@ std::vector<FileKind> planned_files(bool four_hundred) {
 
 // The odd source lines of a 640 x 400 picture (the .VO3 file), or all lines,
 // and the even ones (the .SH3 file of a 640 x 400 picture).
-struct BrooksPictures {
-    BrooksFile first;
-    BrooksFile second;
+struct Mode3200Pictures {
+    Mode3200File first;
+    Mode3200File second;
 };
 
 // The rows the lines are made from, in reading order (bottom first): where
 // the picture holds them as read, or, snapped to the EGA colours or merged in
 // pairs, copies changed here.
-struct BrooksRows {
+struct Mode3200Rows {
     std::vector<const std::uint8_t*> rows;
     std::unique_ptr<std::uint8_t[]> changed;
 };
 
 // Reads every row first, on the calling thread: a short read stops the stage
 // before any line is made.
-class BrooksRowReader {
+class Mode3200RowReader {
 public:
-    BrooksRowReader(const ConversionRun& run, const BmpHeader& header, BmpReader& reader, std::int16_t row_size)
-        : merge_(merge_of(header, run.settings.brooks_merge)),
+    Mode3200RowReader(const ConversionRun& run, const BmpHeader& header, BmpReader& reader, std::int16_t row_size)
+        : merge_(merge_of(header, run.settings.mode3200_merge)),
           reader_(reader),
           row_size_(row_size),
           row_bytes_(static_cast<std::size_t>(row_size)),
@@ -98,7 +98,7 @@ public:
     // One row for each line of the first picture (merged pairs of a 400-line
     // picture serve both pictures), or two, the first picture's first, for a
     // 400-line picture read unmerged. false on a short read.
-    bool read_all(bool four_hundred, BrooksRows& rows, std::vector<std::string>& messages) {
+    bool read_all(bool four_hundred, Mode3200Rows& rows, std::vector<std::string>& messages) {
         const bool merging = merge_ != MergeMode::none;
         const std::size_t count = four_hundred && !merging ? 400 : 200;
         rows.rows.resize(count);
@@ -147,11 +147,11 @@ private:
 // The preview's fields as the lines are made. Preview row r shows line r of
 // the rows read (one row a line), or, for a 400-line picture merged to 200
 // lines, line r / 2 in both fields.
-BrooksPreviewShape preview_shape(const BmpHeader& h, const BrooksRows& rows, const BrooksPictures& pictures) {
-    const BrooksFile* second = rows.rows.size() == 400 ? &pictures.second : &pictures.first;
+Mode3200PreviewShape preview_shape(const BmpHeader& h, const Mode3200Rows& rows, const Mode3200Pictures& pictures) {
+    const Mode3200File* second = rows.rows.size() == 400 ? &pictures.second : &pictures.first;
     const auto width = static_cast<std::uint32_t>(h.width), height = static_cast<std::uint32_t>(h.height);
-    if (h.height == 400) return BrooksPreviewShape(width, height, {&pictures.first, second});
-    return BrooksPreviewShape(width, height, {&pictures.first});
+    if (h.height == 400) return Mode3200PreviewShape(width, height, {&pictures.first, second});
+    return Mode3200PreviewShape(width, height, {&pictures.first});
 }
 
 // Makes every line from its row, the lines shared among the run's threads,
@@ -159,33 +159,33 @@ BrooksPreviewShape preview_shape(const BmpHeader& h, const BrooksRows& rows, con
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
-void convert_lines(ConversionRun& run, const BmpHeader& header, const BrooksRows& rows, std::int16_t row_size,
-                   bool four_hundred, BrooksPictures& pictures, StageOutputs* outputs) {
+void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Rows& rows, std::int16_t row_size,
+                   bool four_hundred, Mode3200Pictures& pictures, StageOutputs* outputs) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
     // One set of line lists a thread: they are caches only, and clearing them
     // costs more than a line. Each is made by its own thread on its first run
     // of lines, so that the caller clears none of them before the helpers start.
-    std::vector<std::optional<BrooksLineState>> states(run.line_range_threads());
+    std::vector<std::optional<Mode3200LineState>> states(run.line_range_threads());
     LinesMade lines_made(rows.rows.size());
     // Files on disk have their preview written while the lines are made.
-    std::optional<BrooksPreviewAhead> preview;
+    std::optional<Mode3200PreviewAhead> preview;
     if (outputs && outputs->on_disk()) {
-        const BrooksPreviewShape shape = preview_shape(header, rows, pictures);
+        const Mode3200PreviewShape shape = preview_shape(header, rows, pictures);
         preview.emplace(shape, lines_made, shape.rows() / rows.rows.size());
     }
     auto lines = [&](LineRange range) {
         {
             const MarkLinesMade mark(lines_made, range);
-            std::optional<BrooksLineState>& made = states[range.thread];
-            BrooksLineState& state = made ? *made : made.emplace();
+            std::optional<Mode3200LineState>& made = states[range.thread];
+            Mode3200LineState& state = made ? *made : made.emplace();
             for (std::size_t k = range.begin; k < range.end; ++k) {
-                BrooksFile& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
+                Mode3200File& picture = pairs && k % 2 == 1 ? pictures.second : pictures.first;
                 const std::size_t n = 199 - (pairs ? k / 2 : k);
-                brooks_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
-                                    picture.pixels.data() + n * brooks_line_bytes,
-                                    picture.line_palettes.data() + n * mode3200_line_palette_bytes);
+                mode3200_convert_line(state, settings, rows.rows[k], row_size, bmp_palette,
+                                      picture.pixels.data() + n * mode3200_line_bytes,
+                                      picture.line_palettes.data() + n * mode3200_line_palette_bytes);
             }
         }
         if (preview) preview->make_ready_blocks();
@@ -203,9 +203,11 @@ void convert_lines(ConversionRun& run, const BmpHeader& header, const BrooksRows
 
 }  // namespace
 
-StageWork brooks_work(ConversionRun& run, const PictureBytes& picture) { return brooks_work(run, picture, nullptr); }
+StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture) {
+    return color_3200_work(run, picture, nullptr);
+}
 
-StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
+StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
@@ -222,15 +224,15 @@ StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutp
     }
 
     const bool four_hundred = h.height == 400;
-    BrooksRows rows;
+    Mode3200Rows rows;
     std::vector<std::string> messages;
-    if (!BrooksRowReader(run, h, reader, row_size).read_all(four_hundred, rows, messages))
+    if (!Mode3200RowReader(run, h, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
-    BrooksPictures pictures;
+    Mode3200Pictures pictures;
     convert_lines(run, h, rows, row_size, four_hundred, pictures, outputs);
 
     // The preview shows what the files hold, line by line in reading order.
-    BrooksPreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
+    Mode3200PreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};
     preview.fields.push_back(pictures.first);
     if (four_hundred) preview.fields.push_back(pictures.second);
     StageWork work;
@@ -242,8 +244,8 @@ StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutp
         work.add(FileKind::sh3, std::move(pictures.first));
     }
     work.lines = std::move(messages);
-    work.line(format_message(msg::brooks_created, run.names.sh3_path));
-    if (four_hundred) work.line(format_message(msg::brooks_created, run.names.vo3_path));
+    work.line(format_message(msg::mode3200_created, run.names.sh3_path));
+    if (four_hundred) work.line(format_message(msg::mode3200_created, run.names.vo3_path));
     if (h.width == 640) work.line(std::string(msg::horizontal_reduced));
     if (four_hundred) work.line(std::string(msg::vertical_reduced));
     work.line(format_message(msg::dib_created, run.names.dib_path));

@@ -9,9 +9,9 @@ namespace tavelin {
 
 // The 3200-colour files and the preview of picture, computed without
 // touching the disk.
-[[nodiscard]] StageWork brooks_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture);
 // The same, making the stage's files ahead through outputs while the lines
 // are computed (see StageOutputs).
-[[nodiscard]] StageWork brooks_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs);
+[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs);
 
 }  // namespace tavelin

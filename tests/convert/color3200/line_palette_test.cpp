@@ -1,5 +1,5 @@
 // One source row turned into one 3200-colour line: palette and indices.
-#include "convert/brooks/line_palette.h"
+#include "convert/color3200/line_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ constexpr std::uint32_t nibbles(int r, int g, int b) {
 }
 
 struct Line {
-    std::array<std::uint8_t, brooks_line_bytes> screen{};
+    std::array<std::uint8_t, mode3200_line_bytes> screen{};
     std::array<std::uint8_t, mode3200_line_palette_bytes> palette{};
-    BrooksLineState state;
+    Mode3200LineState state;
 
     [[nodiscard]] int index(int x) const {
         const std::uint8_t byte = screen[static_cast<std::size_t>(x) / 2];
@@ -46,8 +46,8 @@ struct Line {
 
 ConversionSettings quantizing(MatchMethod method = MatchMethod::none) {
     ConversionSettings s;
-    s.brooks_quantize = true;
-    s.brooks_match = method;
+    s.mode3200_quantize = true;
+    s.mode3200_match = method;
     return s;
 }
 
@@ -61,7 +61,7 @@ Line convert_rgb(const std::vector<std::uint32_t>& pixels, const ConversionSetti
         row.push_back(static_cast<std::uint8_t>(p >> 16));
     }
     Line line;
-    brooks_convert_line(line.state, settings, row.data(), 960, nullptr, line.screen.data(), line.palette.data());
+    mode3200_convert_line(line.state, settings, row.data(), 960, nullptr, line.screen.data(), line.palette.data());
     return line;
 }
 
@@ -70,10 +70,10 @@ std::uint32_t colour_of_16(int k) { return nibbles((k * 7) % 16, (k * 3 + 5) % 1
 
 }  // namespace
 
-TEST(BrooksLine, OneColourRowFillsColourZeroOnly) {
-    ConversionSettings shift;  // brooks_quantize 0: the shift reduction
+TEST(Mode3200Line, OneColourRowFillsColourZeroOnly) {
+    ConversionSettings shift;  // mode3200_quantize 0: the shift reduction
     for (const ConversionSettings& settings : {quantizing(), shift}) {
-        SCOPED_TRACE(settings.brooks_quantize);
+        SCOPED_TRACE(settings.mode3200_quantize);
         const Line line = convert_rgb(std::vector<std::uint32_t>(320, 0x8A4C21), settings);
         EXPECT_EQ(line.color(0), rgb12(8, 4, 2));
         for (int k = 1; k < 16; ++k) EXPECT_EQ(line.color(k), 0) << "colour " << k;
@@ -81,7 +81,7 @@ TEST(BrooksLine, OneColourRowFillsColourZeroOnly) {
     }
 }
 
-TEST(BrooksLine, SixteenColoursKeptInOrderOfFirstAppearance) {
+TEST(Mode3200Line, SixteenColoursKeptInOrderOfFirstAppearance) {
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = colour_of_16((x / 3) % 16);
     const Line line = convert_rgb(pixels, quantizing());
@@ -92,7 +92,7 @@ TEST(BrooksLine, SixteenColoursKeptInOrderOfFirstAppearance) {
     for (int x = 0; x < 320; ++x) ASSERT_EQ(line.index(x), (x / 3) % 16) << "x " << x;
 }
 
-TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
+TEST(Mode3200Line, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
     // Colours 0-16 take 18 pixels each; the last 14 pixels add to colour 16.
     // Colour 16 leads; of the tied rest the first fifteen to appear stay.
     auto colour = [](int k) { return nibbles(k % 16, k / 16, 3); };
@@ -108,7 +108,7 @@ TEST(BrooksLine, SeventeenColoursKeepTheMostUsedAndTheEarlierOnTies) {
     EXPECT_EQ(line.index(319), 0);
 }
 
-TEST(BrooksLine, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
+TEST(Mode3200Line, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
     struct Case {
         std::int16_t black, white;
         Rgb12 first, second;
@@ -122,8 +122,8 @@ TEST(BrooksLine, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "black " << c.black << ", white " << c.white);
         ConversionSettings settings = quantizing();
-        settings.brooks_black_clamp = c.black;
-        settings.brooks_white_clamp = c.white;
+        settings.mode3200_black_clamp = c.black;
+        settings.mode3200_white_clamp = c.white;
         std::vector<std::uint32_t> pixels(320, 0x2F30E0);
         for (int x = 100; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = 0xD0E02F;
         const Line line = convert_rgb(pixels, settings);
@@ -134,12 +134,12 @@ TEST(BrooksLine, ClampsChangeNearBlackAndNearWhiteChannelsOnly) {
     }
 }
 
-TEST(BrooksLine, ShiftReductionClampsItsCoarseChannels) {
+TEST(Mode3200Line, ShiftReductionClampsItsCoarseChannels) {
     // At shift 5 a channel of 0x20 becomes 2 and one of 0xE0 becomes 14; the
     // row has too many colours for shift 4.
     ConversionSettings settings;
-    settings.brooks_black_clamp = true;
-    settings.brooks_white_clamp = true;
+    settings.mode3200_black_clamp = true;
+    settings.mode3200_white_clamp = true;
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x)
         pixels[static_cast<std::size_t>(x)] = x < 20 ? 0x20E0A0 : nibbles(x % 16, 6 + (x / 16) % 2, 8);
@@ -154,7 +154,7 @@ std::vector<std::uint32_t> mid_bright_row() {
     return pixels;
 }
 
-TEST(BrooksLine, ClampKeepsAnExtremeColourUsedOnce) {
+TEST(Mode3200Line, ClampKeepsAnExtremeColourUsedOnce) {
     // The darkest or the brightest colour appears once, at the end: the
     // seventeenth colour, and the least used.
     struct Case {
@@ -168,7 +168,7 @@ TEST(BrooksLine, ClampKeepsAnExtremeColourUsedOnce) {
         for (std::int16_t clamp : {0, 1}) {
             SCOPED_TRACE(testing::Message() << (c.white ? "white" : "black") << " clamp " << clamp);
             ConversionSettings settings = quantizing();
-            (c.white ? settings.brooks_white_clamp : settings.brooks_black_clamp) = clamp;
+            (c.white ? settings.mode3200_white_clamp : settings.mode3200_black_clamp) = clamp;
             const Line line = convert_rgb(pixels, settings);
             EXPECT_EQ(line.colors().count(c.shown), clamp == 1 ? 1u : 0u);
             if (clamp == 1) {
@@ -180,20 +180,20 @@ TEST(BrooksLine, ClampKeepsAnExtremeColourUsedOnce) {
     }
 }
 
-TEST(BrooksLine, DarkestTieGoesToTheLeftmostColour) {
+TEST(Mode3200Line, DarkestTieGoesToTheLeftmostColour) {
     // (4, 3, 2) and (3, 3, 3) share the sum 9, taken before the clamp turns the
     // first into (4, 3, 0); only the leftmost gets the bonus.
     std::vector<std::uint32_t> pixels = mid_bright_row();
     pixels[318] = 0x403020;
     pixels[319] = 0x303030;
     ConversionSettings settings = quantizing();
-    settings.brooks_black_clamp = true;
+    settings.mode3200_black_clamp = true;
     const Line line = convert_rgb(pixels, settings);
     EXPECT_EQ(line.color(0), rgb12(4, 3, 0));
     EXPECT_EQ(line.colors().count(rgb12(3, 3, 3)), 0u);
 }
 
-TEST(BrooksLine, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
+TEST(Mode3200Line, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
     // The colour 0x0F0 appears at pixels 0 and 100 only, and is left out.
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(x % 16, 2, 2);
@@ -209,14 +209,14 @@ TEST(BrooksLine, LeftNeighbourMatchingCopiesTheIndexBeforeIt) {
     }
 }
 
-TEST(BrooksLine, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
+TEST(Mode3200Line, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
     // 40 colours at full depth, 10 once each channel loses its lowest bit.
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x) pixels[static_cast<std::size_t>(x)] = nibbles(x % 10, (x / 10) % 4, 5) | 0x0F0F0F;
     for (std::int16_t source : {0, 1}) {
         SCOPED_TRACE(source);
         ConversionSettings settings;
-        settings.brooks_source_colors = source;
+        settings.mode3200_source_colors = source;
         const Line line = convert_rgb(pixels, settings);
         for (int x = 0; x < 320; ++x) {
             const int r = x % 10, g = (x / 10) % 4;
@@ -229,7 +229,7 @@ TEST(BrooksLine, ShiftReductionHalvesTheChannelsOfAFortyColourRow) {
     }
 }
 
-TEST(BrooksLine, ShiftReductionEndsWithOneBitAChannel) {
+TEST(Mode3200Line, ShiftReductionEndsWithOneBitAChannel) {
     std::vector<std::uint32_t> pixels(320);
     for (int x = 0; x < 320; ++x)
         pixels[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(x) * 0x9E3779u & 0xFFFFFFu;
@@ -241,10 +241,10 @@ TEST(BrooksLine, ShiftReductionEndsWithOneBitAChannel) {
     }
 }
 
-TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
+TEST(Mode3200Line, SourceColoursReplaceThresholdedOnes) {
     ConversionSettings settings = quantizing();
-    settings.brooks_threshold = {6, 6, 6};
-    settings.brooks_source_colors = true;
+    settings.mode3200_threshold = {6, 6, 6};
+    settings.mode3200_source_colors = true;
     // 0x14 and 0x05 both fall to level 0 under code 6; the leftmost pixel names the colour.
     std::vector<std::uint32_t> pixels(320, 0x050505);
     pixels[0] = 0x141414;
@@ -258,7 +258,7 @@ TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     // Above 16 colours the chosen entries carry their source colours too,
     // while matching runs on the thresholded ones. Under code 6 the source
     // nibbles 1, 3, 5, 7 become the levels 0, 2, 5, 7.
-    settings.brooks_match = MatchMethod::brightness;
+    settings.mode3200_match = MatchMethod::brightness;
     const std::uint32_t level_source[] = {0x10, 0x30, 0x50, 0x70};
     const int source_nibble[] = {1, 3, 5, 7};
     for (int x = 0; x < 320; ++x) {
@@ -276,7 +276,7 @@ TEST(BrooksLine, SourceColoursReplaceThresholdedOnes) {
     EXPECT_EQ(many.shown(5), rgb12(7, 7, 1));
 }
 
-TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPair) {
+TEST(Mode3200Line, WideRowsUseTheLeftPixelOfEachPair) {
     // 8-bit rows: index 1 (red) only at odd pixels, never used.
     std::array<std::uint8_t, 1024> table{};
     const std::uint32_t colours[] = {0x102030, 0xF00000, 0x40C080};
@@ -288,8 +288,8 @@ TEST(BrooksLine, WideRowsUseTheLeftPixelOfEachPair) {
         for (std::size_t i = 0; i < row.size(); ++i)
             row[i] = row_size == 640 && i % 2 == 1 ? 1 : (i / 10) % 2 == 0 ? 0 : 2;
         Line line;
-        brooks_convert_line(line.state, quantizing(), row.data(), row_size, table.data(), line.screen.data(),
-                            line.palette.data());
+        mode3200_convert_line(line.state, quantizing(), row.data(), row_size, table.data(), line.screen.data(),
+                              line.palette.data());
         const int step = row_size == 640 ? 2 : 1;
         for (int x = 0; x < 320; ++x)
             ASSERT_EQ(line.shown(x), (x * step / 10) % 2 == 0 ? rgb12(1, 2, 3) : rgb12(4, 12, 8)) << "x " << x;
@@ -310,13 +310,13 @@ struct MatchCase {
 // Shown by its description, not as the bytes of the case.
 void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.what; }
 
-class BrooksMatch : public testing::TestWithParam<MatchCase> {};
+class Mode3200Match : public testing::TestWithParam<MatchCase> {};
 
-TEST_P(BrooksMatch, FindsTheExpectedCandidate) {
+TEST_P(Mode3200Match, FindsTheExpectedCandidate) {
     const MatchCase& c = GetParam();
-    BrooksLineState state;
+    Mode3200LineState state;
     for (std::size_t j = 0; j < 16; ++j) {
-        const BrooksColor k = j < c.candidates.size() ? c.candidates[j] : BrooksColor{0, 0, 0};
+        const Mode3200Color k = j < c.candidates.size() ? c.candidates[j] : Mode3200Color{0, 0, 0};
         state.chosen_colors[j] = k;
         state.chosen_colors_8bit[j] = {static_cast<std::uint8_t>(k[0] * 16), static_cast<std::uint8_t>(k[1] * 16),
                                        static_cast<std::uint8_t>(k[2] * 16)};
@@ -324,8 +324,8 @@ TEST_P(BrooksMatch, FindsTheExpectedCandidate) {
     state.line_colors[20] = c.entry;
     state.line_color_count = 21;
     ConversionSettings settings = quantizing(c.method);
-    settings.brooks_threshold_all = c.threshold_all;
-    EXPECT_EQ(brooks_match_color(state, settings, 20), c.expected);
+    settings.mode3200_threshold_all = c.threshold_all;
+    EXPECT_EQ(mode3200_match_color(state, settings, 20), c.expected);
 }
 
 // Brightness candidates j = (j, j, 0) have the sums 0, 2, ... 30.
@@ -336,7 +336,7 @@ std::vector<std::array<std::uint8_t, 3>> sum_ladder() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Methods, BrooksMatch,
+    Methods, Mode3200Match,
     testing::Values(
         MatchCase{"brightness, equal sum", MatchMethod::brightness, 0, {2, 2, 0}, sum_ladder(), 2},
         MatchCase{"brightness, sum equal only halved", MatchMethod::brightness, 0, {3, 2, 0}, sum_ladder(), 2},
@@ -374,10 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // The level search as the rules state it, one comparison at a time: an exact
-// colour; then from brooks_threshold_all down to 0, first every candidate with
+// colour; then from mode3200_threshold_all down to 0, first every candidate with
 // all channels at the level, then candidate by candidate the six ways of taking
 // some channels at the previous level; then ever shorter channel values.
-int reference_level_match(const BrooksLineState& state, int top, BrooksColor entry) {
+int reference_level_match(const Mode3200LineState& state, int top, Mode3200Color entry) {
     for (int j = 0; j < 16; ++j)
         if (state.chosen_colors[j] == entry) return j;
     auto agree = [](std::uint8_t a, std::uint8_t b, int code) {
@@ -437,13 +437,13 @@ private:
 // candidate sets (few distinct levels, so that ties and every descent step
 // occur) it must give what the comparison-by-comparison search gives, for
 // every entry colour and every common threshold.
-TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
+TEST(Mode3200Match, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
     Lcg random;
     for (int trial = 0; trial < 12; ++trial) {
-        BrooksLineState state;
+        Mode3200LineState state;
         const int spread = 2 + trial % 15;  // candidates drawn from few or many levels
         for (std::size_t j = 0; j < 16; ++j) {
-            BrooksColor k{};
+            Mode3200Color k{};
             for (auto& ch : k) ch = static_cast<std::uint8_t>(random.next(spread) * 15 / (spread - 1));
             state.chosen_colors[j] = k;
             state.chosen_colors_8bit[j] = {static_cast<std::uint8_t>(k[0] * 16), static_cast<std::uint8_t>(k[1] * 16),
@@ -452,12 +452,13 @@ TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
         state.line_color_count = 1;
         for (int top = 0; top <= 13; ++top) {
             ConversionSettings settings = quantizing(MatchMethod::levels);
-            settings.brooks_threshold_all = static_cast<std::int16_t>(top);
+            settings.mode3200_threshold_all = static_cast<std::int16_t>(top);
             for (int c = trial % 11; c < 4096; c += 11) {
-                const BrooksColor entry = {static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>((c >> 4) & 15),
-                                           static_cast<std::uint8_t>(c & 15)};
+                const Mode3200Color entry = {static_cast<std::uint8_t>(c >> 8),
+                                             static_cast<std::uint8_t>((c >> 4) & 15),
+                                             static_cast<std::uint8_t>(c & 15)};
                 state.line_colors[0] = entry;
-                ASSERT_EQ(brooks_match_color(state, settings, 0), reference_level_match(state, top, entry))
+                ASSERT_EQ(mode3200_match_color(state, settings, 0), reference_level_match(state, top, entry))
                     << "trial " << trial << ", threshold " << top << ", colour " << std::hex << c;
             }
         }
@@ -467,7 +468,7 @@ TEST(BrooksMatch, LevelSetsAgreeWithTheSearchOneComparisonAtATime) {
 // Pixels of one colour are matched once a line and chosen colours are looked
 // up by entry: every pixel of a busy row must still show its chosen colour or
 // exactly the match of its own colour.
-TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
+TEST(Mode3200Line, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
     Lcg random;
     for (MatchMethod method : {MatchMethod::brightness, MatchMethod::levels}) {
         std::vector<std::uint32_t> pixels;
@@ -477,9 +478,9 @@ TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
             pixels.push_back(nibbles(k >> 8, (k >> 4) & 15, k & 15));
         }
         ConversionSettings settings = quantizing(method);
-        settings.brooks_threshold_all = 11;
+        settings.mode3200_threshold_all = 11;
         const Line line = convert_rgb(pixels, settings);
-        const BrooksLineState& st = line.state;
+        const Mode3200LineState& st = line.state;
         ASSERT_GT(st.line_color_count, 16);
         for (int x = 0; x < 320; ++x) {
             const std::uint16_t entry = st.pixel_colors[x];
@@ -489,7 +490,7 @@ TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
             if (chosen >= 0) {
                 ASSERT_EQ(line.index(x), chosen) << "x " << x;
             } else if (entry >= 16) {  // entries below 16 now hold the palette
-                ASSERT_EQ(line.index(x), brooks_match_color(st, settings, entry)) << "x " << x;
+                ASSERT_EQ(line.index(x), mode3200_match_color(st, settings, entry)) << "x " << x;
             }
         }
     }
@@ -498,7 +499,7 @@ TEST(BrooksLine, EveryPixelShowsItsChosenColourOrItsOwnMatch) {
 // A line state carries its colour slots and its per-value tables from line to
 // line; a line converted after others, under other settings, must come out
 // exactly as it does on a fresh state.
-TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
+TEST(Mode3200Line, ALineAfterOthersComesOutAsOnAFreshState) {
     Lcg random;
     std::vector<std::uint32_t> busy, few;
     for (int x = 0; x < 320; ++x) {
@@ -506,12 +507,12 @@ TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
         few.push_back(x % 3 == 0 ? 0x102030u : x % 3 == 1 ? 0xF0E0D0u : 0x808080u);
     }
     ConversionSettings first = quantizing(MatchMethod::levels);
-    first.brooks_threshold = {6, 6, 6};
-    first.brooks_threshold_all = 6;
+    first.mode3200_threshold = {6, 6, 6};
+    first.mode3200_threshold_all = 6;
     ConversionSettings second = quantizing(MatchMethod::brightness);
-    second.brooks_threshold = {3, 9, 11};
-    second.brooks_black_clamp = true;
-    second.brooks_white_clamp = true;
+    second.mode3200_threshold = {3, 9, 11};
+    second.mode3200_black_clamp = true;
+    second.mode3200_white_clamp = true;
     for (const auto* later : {&few, &busy}) {
         const Line fresh = convert_rgb(*later, second);
         Line reused = convert_rgb(busy, first);
@@ -519,8 +520,8 @@ TEST(BrooksLine, ALineAfterOthersComesOutAsOnAFreshState) {
         for (std::uint32_t p : *later)
             row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
                                    static_cast<std::uint8_t>(p >> 16)});
-        brooks_convert_line(reused.state, second, row.data(), 960, nullptr, reused.screen.data(),
-                            reused.palette.data());
+        mode3200_convert_line(reused.state, second, row.data(), 960, nullptr, reused.screen.data(),
+                              reused.palette.data());
         EXPECT_EQ(reused.screen, fresh.screen);
         EXPECT_EQ(reused.palette, fresh.palette);
     }

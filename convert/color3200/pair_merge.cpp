@@ -1,4 +1,4 @@
-#include "convert/brooks/pair_merge.h"
+#include "convert/color3200/pair_merge.h"
 
 namespace tavelin {
 

@@ -1,5 +1,5 @@
 // Averaging two lines, or the two pixels of a pair, before conversion.
-#include "convert/brooks/pair_merge.h"
+#include "convert/color3200/pair_merge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The 3200-colour stage on whole pictures: files, messages, declines, failures.
-#include "convert/brooks/brooks_stage.h"
+#include "convert/color3200/color3200_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ using R = ConversionResult;
 
 const FileNames local = build_file_names("pic");
 
-struct BrooksRun : StageRun {
-    BrooksRun() {
+struct Mode3200Run : StageRun {
+    Mode3200Run() {
         // Quantized with every threshold 0: a line of at most 16 colours keeps
         // their top nibbles exactly.
-        run.settings.brooks_quantize = true;
+        run.settings.mode3200_quantize = true;
     }
-    R convert() { return call(convert_brooks); }
+    R convert() { return call(convert_3200); }
 };
 
 Rgb12 nibbles_of(std::uint32_t rgb) {
@@ -98,10 +98,10 @@ void expect_preview_header(const Bytes& dib, std::uint32_t width, std::uint32_t 
 
 }  // namespace
 
-TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
+TEST(Color3200Stage, EightBitPictureGivesOneFileAndItsPreview) {
     for (std::int16_t skip : {0, 1}) {
         SCOPED_TRACE(skip);
-        BrooksRun b;
+        Mode3200Run b;
         const BmpImage img = banded_256();
         b.write_input(img);
         b.run.settings.skip_greyscale = skip;
@@ -116,24 +116,24 @@ TEST(BrooksStage, EightBitPictureGivesOneFileAndItsPreview) {
         expect_preview_header(dib, 320, 200);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
-                const Rgb12 shown = brooks_pixel(sh3, x, y);
+                const Rgb12 shown = mode3200_pixel(sh3, x, y);
                 ASSERT_EQ(shown, nibbles_of(img.palette[img.at(x, y)])) << "x " << x << ", y " << y;
                 ASSERT_EQ(preview_pixel(dib, 320, 200, x, y), shown) << "x " << x << ", y " << y;
             }
     }
 }
 
-TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
+TEST(Color3200Stage, TrueColourFourHundredLinesUnderEachMerge) {
     const BmpImage img = banded_true_color();
     const Bytes encoded = img.encode();
     for (int merge : {0, 2, 3, 4}) {
         SCOPED_TRACE(merge);
-        BrooksRun b;
+        Mode3200Run b;
         b.write_input(encoded);
-        b.run.settings.brooks_merge = merge == 0   ? MergeMode::none
-                                      : merge == 2 ? MergeMode::pixel_pairs
-                                      : merge == 3 ? MergeMode::line_pairs
-                                                   : MergeMode::both;
+        b.run.settings.mode3200_merge = merge == 0   ? MergeMode::none
+                                        : merge == 2 ? MergeMode::pixel_pairs
+                                        : merge == 3 ? MergeMode::line_pairs
+                                                     : MergeMode::both;
         EXPECT_EQ(b.convert(), R::result_ok);
         std::string messages;
         if (merge == 3 || merge == 4) messages += "Merging scanline pairs...\n";
@@ -155,7 +155,7 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
         else EXPECT_EQ(sh3, vo3);
         for (int n = 0; n < 200; ++n)
             for (int x = 0; x < 320; ++x) {
-                const Rgb12 even = brooks_pixel(sh3, x, n), odd = brooks_pixel(vo3, x, n);
+                const Rgb12 even = mode3200_pixel(sh3, x, n), odd = mode3200_pixel(vo3, x, n);
                 ASSERT_EQ(even, expected_wide(img, merge, false, x, n)) << "x " << x << ", line " << n;
                 ASSERT_EQ(odd, expected_wide(img, merge, true, x, n)) << "x " << x << ", line " << n;
                 for (int half : {0, 1}) {
@@ -167,34 +167,34 @@ TEST(BrooksStage, TrueColourFourHundredLinesUnderEachMerge) {
     }
 }
 
-TEST(BrooksStage, MergeHasNoEffectOnEightBitPictures) {
-    BrooksRun b;
+TEST(Color3200Stage, MergeHasNoEffectOnEightBitPictures) {
+    Mode3200Run b;
     b.write_input(banded_256(640, 400));
-    b.run.settings.brooks_merge = MergeMode::both;
+    b.run.settings.mode3200_merge = MergeMode::both;
     EXPECT_EQ(b.convert(), R::result_ok);
-    EXPECT_EQ(b.run.settings.brooks_merge, MergeMode::both);  // the stage changes no setting
+    EXPECT_EQ(b.run.settings.mode3200_merge, MergeMode::both);  // the stage changes no setting
     EXPECT_EQ(b.output().find("Merging"), std::string::npos);
     const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
     EXPECT_NE(sh3, vo3);
     const BmpImage img = banded_256(640, 400);
     for (int x : {0, 11, 319})
         for (int n : {0, 7, 199}) {
-            EXPECT_EQ(brooks_pixel(sh3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n)]));
-            EXPECT_EQ(brooks_pixel(vo3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n + 1)]));
+            EXPECT_EQ(mode3200_pixel(sh3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n)]));
+            EXPECT_EQ(mode3200_pixel(vo3, x, n), nibbles_of(img.palette[img.at(2 * x, 2 * n + 1)]));
         }
 }
 
-TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
+TEST(Color3200Stage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
     struct Case {
         const char* what;
         int bits, width, height;
         R result;
     };
     const Case cases[] = {
-        {"8-bit 640 x 200", 8, 640, 200, R::result_no_brooks_size},
-        {"8-bit 320 x 400", 8, 320, 400, R::result_no_brooks_size},
-        {"24-bit 640 x 200", 24, 640, 200, R::result_no_brooks_size},
-        {"24-bit 320 x 400", 24, 320, 400, R::result_no_brooks_size},
+        {"8-bit 640 x 200", 8, 640, 200, R::result_no_3200_size},
+        {"8-bit 320 x 400", 8, 320, 400, R::result_no_3200_size},
+        {"24-bit 640 x 200", 24, 640, 200, R::result_no_3200_size},
+        {"24-bit 320 x 400", 24, 320, 400, R::result_no_3200_size},
         {"24-bit 800 x 600", 24, 800, 600, R::result_bad_size},
         {"8-bit 320 x 240", 8, 320, 240, R::result_bad_size},
         {"4-bit 320 x 200", 4, 320, 200, R::result_not_applicable},
@@ -203,12 +203,12 @@ TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool existing : {false, true}) {
-            BrooksRun b;
+            Mode3200Run b;
             b.write_input(BmpImage(c.width, c.height, c.bits));
             if (existing) b.dir.write(local.dib_path, {'o', 'l', 'd'});
-            b.run.settings.brooks_merge = MergeMode::line_pairs;
+            b.run.settings.mode3200_merge = MergeMode::line_pairs;
             EXPECT_EQ(b.convert(), c.result);
-            EXPECT_EQ(b.run.settings.brooks_merge, MergeMode::line_pairs);  // left as asked
+            EXPECT_EQ(b.run.settings.mode3200_merge, MergeMode::line_pairs);  // left as asked
             EXPECT_EQ(b.output(), "");
             if (existing) {
                 EXPECT_TRUE(b.only({local.dib_path}));
@@ -220,7 +220,7 @@ TEST(BrooksStage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
     }
 }
 
-TEST(BrooksStage, HeaderVariantsThatAreNotTaken) {
+TEST(Color3200Stage, HeaderVariantsThatAreNotTaken) {
     struct Case {
         const char* what;
         R result;
@@ -232,7 +232,7 @@ TEST(BrooksStage, HeaderVariantsThatAreNotTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BrooksRun b;
+        Mode3200Run b;
         BmpImage img = banded_256();
         c.change(img);
         b.write_input(img);
@@ -241,26 +241,26 @@ TEST(BrooksStage, HeaderVariantsThatAreNotTaken) {
     }
 }
 
-TEST(BrooksStage, HalfScreensHandFourHundredLinesOnAndLeaveTwoHundredAlone) {
-    BrooksRun tall;
+TEST(Color3200Stage, HalfScreensHandFourHundredLinesOnAndLeaveTwoHundredAlone) {
+    Mode3200Run tall;
     tall.write_input(banded_true_color());
     tall.run.settings.half_screens = true;
     EXPECT_EQ(tall.convert(), R::result_not_applicable);
     EXPECT_EQ(tall.output(), "");
     EXPECT_TRUE(tall.only({}));
 
-    BrooksRun small;
+    Mode3200Run small;
     small.write_input(banded_256());
     small.run.settings.half_screens = true;
     EXPECT_EQ(small.convert(), R::result_ok);
     EXPECT_TRUE(small.only({local.sh3_path, local.dib_path}));
 }
 
-TEST(BrooksStage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
+TEST(Color3200Stage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
     // (100, 200, 30) snaps to (85, 170, 0).
     for (int bits : {8, 24}) {
         SCOPED_TRACE(bits);
-        BrooksRun b;
+        Mode3200Run b;
         BmpImage img(320, 200, bits);
         if (bits == 8) {
             img.palette = {0x64C81E};
@@ -271,12 +271,12 @@ TEST(BrooksStage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
         b.run.settings.ega_snap = true;
         ASSERT_EQ(b.convert(), R::result_ok);
         const Bytes sh3 = b.read(local.sh3_path);
-        EXPECT_EQ(brooks_pixel(sh3, 0, 0), 0x5A0);
-        EXPECT_EQ(brooks_pixel(sh3, 319, 199), 0x5A0);
+        EXPECT_EQ(mode3200_pixel(sh3, 0, 0), 0x5A0);
+        EXPECT_EQ(mode3200_pixel(sh3, 319, 199), 0x5A0);
     }
 }
 
-TEST(BrooksStage, ShortReadsRemoveEveryFile) {
+TEST(Color3200Stage, ShortReadsRemoveEveryFile) {
     struct Case {
         const char* what;
         BmpImage img;
@@ -290,12 +290,12 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BrooksRun b;
+        Mode3200Run b;
         Bytes bytes = c.img.encode();
         bytes.resize(c.keep_bytes);
         b.write_input(bytes);
         b.dir.write(local.sh3_path, {1, 2, 3});
-        b.run.settings.brooks_merge = MergeMode::line_pairs;
+        b.run.settings.mode3200_merge = MergeMode::line_pairs;
         EXPECT_EQ(b.convert(), R::result_input_error);
         EXPECT_EQ(b.output(), "");
         // A file that was there before the run stays as it was.
@@ -304,11 +304,11 @@ TEST(BrooksStage, ShortReadsRemoveEveryFile) {
     }
 }
 
-TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
+TEST(Color3200Stage, FailedCreateWriteOrCloseRemovesEveryFile) {
     const Bytes encoded = banded_true_color().encode();
     for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
         for (const std::string FileNames::*file : {&FileNames::dib_path, &FileNames::vo3_path, &FileNames::sh3_path}) {
-            BrooksRun b;
+            Mode3200Run b;
             SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " " << leaf(b.run.names.*file));
             b.write_input(encoded);
             arm_file_fault(kind, b.run.names.*file);
@@ -321,24 +321,24 @@ TEST(BrooksStage, FailedCreateWriteOrCloseRemovesEveryFile) {
 
 // Computed on a picture in memory, the stage hands the writer a preview of
 // every source row and the two 3200-colour files, and prints nothing yet.
-TEST(BrooksStage, WorkOnAPictureInMemory) {
+TEST(Color3200Stage, WorkOnAPictureInMemory) {
     std::ostringstream out;
     ConversionRun run(out);
     run.names = build_file_names("nowhere/pic");
-    run.settings.brooks_quantize = true;
+    run.settings.mode3200_quantize = true;
     run.source = PictureBytes::from_bytes(banded_true_color().encode());
-    const StageWork work = brooks_work(run, run.source);
+    const StageWork work = color_3200_work(run, run.source);
     ASSERT_TRUE(work.outcome.ok());
     ASSERT_EQ(work.files.size(), 3u);
     EXPECT_EQ(work.files[0].kind, FileKind::dib);
     EXPECT_EQ(work.files[1].kind, FileKind::vo3);
     EXPECT_EQ(work.files[2].kind, FileKind::sh3);
-    const auto& preview = std::get<BrooksPreviewFile>(*work.files[0].content);
+    const auto& preview = std::get<Mode3200PreviewFile>(*work.files[0].content);
     EXPECT_EQ(preview.width, 640u);
     EXPECT_EQ(preview.height, 400u);
     EXPECT_EQ(preview.fields.size(), 2u);
     EXPECT_EQ(file_bytes(preview).size(), 54u + 400u * 640u * 3u);
-    const auto& sh3 = std::get<BrooksFile>(*work.files[2].content);
+    const auto& sh3 = std::get<Mode3200File>(*work.files[2].content);
     EXPECT_EQ(sh3.pixels.size() + sh3.line_palettes.size(), 38400u);
     EXPECT_EQ(work.lines.back(), "Windows DIB " + run.names.dib_path + " created.\n");
     EXPECT_EQ(out.str(), "");
