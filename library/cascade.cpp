@@ -87,12 +87,9 @@ StageAnswer run_stage(ConversionRun& run, const CascadePictures& pictures, Stage
     switch (stage) {
     case Stage::palette:
         if (!colour_stages) return previous;
-        // Only a picture the 640-mode rules do not fit (not its own, or not a
-        // size it takes) goes on to the 16-colour stage; a read or write
-        // failure is the run's error.
-        if (const StageAnswer a = convert_color_640(run, palette_picture);
-            a.ends() && a.ended_with != R::result_bad_size)
-            return a;
+        // A picture the 640-mode stage does not take goes on to the 16-colour
+        // stage; a read or write failure is the run's error.
+        if (const StageAnswer a = convert_color_640(run, palette_picture); a.ends()) return a;
         return convert_16_color(run, palette_picture);
     case Stage::color256: return colour_stages ? convert_256_color(run, palette_picture) : previous;
     case Stage::mode3200: return colour_stages ? convert_3200(run, pictures.source) : previous;

@@ -77,9 +77,9 @@ StageWork color_640_work(ConversionRun& run, const PictureBytes& picture) {
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
     if (!h.is_plain_bmp() || (h.bit_count != 4 && h.bit_count != 8)) return R::result_not_applicable;
-    // 320 x 200 is left to the 320-mode stages, which show it without loss.
-    if (h.has_size(320, 200)) return R::result_not_applicable;
-    if (!h.has_screen_size()) return R::result_bad_size;
+    // 320 x 200 is left to the 320-mode stages, which show it without loss;
+    // a size that is no screen's is theirs to judge too.
+    if (h.has_size(320, 200) || !h.has_screen_size()) return R::result_not_applicable;
     if (const Outcome o = read_palette_640(run, reader, h); !o.ok()) return o;
 
     build_quantized_palette(run, run.settings.mode640_threshold);

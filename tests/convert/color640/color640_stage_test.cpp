@@ -309,18 +309,16 @@ TEST(Color640Stage, TooManyPalettesLeaveNothingBehind) {
 }
 
 TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
+    // A size that is no screen's is not the stage's to judge either: the
+    // 16-colour stage that follows says so.
     struct Case {
         const char* what;
         BmpImage img;
-        R result;
     };
-    std::vector<Case> cases = {{"320 x 200", BmpImage(320, 200, 8), R::result_not_applicable},
-                               {"800 x 600", BmpImage(800, 600, 8), R::result_bad_size},
-                               {"4 bits, 640 x 480", BmpImage(640, 480, 4), R::result_bad_size},
-                               {"top-down", BmpImage(640, 200, 8), R::result_bad_size},
-                               {"24 bits", BmpImage(640, 200, 24), R::result_not_applicable},
-                               {"1 bit", BmpImage(640, 200, 1), R::result_not_applicable},
-                               {"compressed", BmpImage(640, 200, 8), R::result_not_applicable}};
+    std::vector<Case> cases = {{"320 x 200", BmpImage(320, 200, 8)},         {"800 x 600", BmpImage(800, 600, 8)},
+                               {"4 bits, 640 x 480", BmpImage(640, 480, 4)}, {"top-down", BmpImage(640, 200, 8)},
+                               {"24 bits", BmpImage(640, 200, 24)},          {"1 bit", BmpImage(640, 200, 1)},
+                               {"compressed", BmpImage(640, 200, 8)}};
     cases[3].img.top_down = true;
     cases[6].img.compression = 1;
     for (const Case& c : cases) {
@@ -328,7 +326,7 @@ TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
         Stage t;
         t.run.settings.half_screens = true;
         t.write_input(c.img);
-        EXPECT_EQ(t.convert(), c.result);
+        EXPECT_EQ(t.convert(), R::result_not_applicable);
         EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(t.output(), "");
         EXPECT_TRUE(t.only({}));
