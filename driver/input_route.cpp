@@ -1,7 +1,9 @@
 #include "driver/input_route.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/file_path.h"
 #include "core/unique_tag.h"
@@ -16,6 +18,9 @@ namespace tavelin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Fresh names clash only by a chance of one in 2^64; three tries are plenty.
+constexpr int probe_tries = 3;
 
 bool is_other_picture(PictureFormat format) {
     // Every format but BMP has its own reader, and is fitted to a screen.
@@ -79,14 +84,28 @@ FileNames names_for_route(const InputRoute& route) {
 }
 
 bool output_folder_usable(const std::string& folder) {
+    std::vector<std::string> probes;
+    for (int i = 0; i < probe_tries; ++i) probes.push_back(".tavelin-probe-" + unique_tag(16));
+    return output_folder_usable(folder, probes);
+}
+
+bool output_folder_usable(const std::string& folder, const std::vector<std::string>& probe_names) {
     std::error_code error;
     if (!fs::is_directory(file_path(folder), error)) return false;
-    const std::string probe = file_path_text(file_path(folder) / file_path(".tavelin-probe-" + unique_tag(16)));
-    BinaryFile file = BinaryFile::create(probe);
-    const bool created = file.is_open();
-    const bool closed = file.close();
-    if (created) remove_file(probe);
-    return created && closed;
+    for (const std::string& name : probe_names) {
+        const std::string probe = file_path_text(file_path(folder) / file_path(name));
+        errno = 0;
+        BinaryFile file = BinaryFile::create_new(probe, probe);
+        if (!file.is_open()) {
+            // A name that is taken is another file's: leave it, try the next.
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool closed = file.close();
+        remove_file(probe);
+        return closed;
+    }
+    return false;
 }
 
 }  // namespace tavelin

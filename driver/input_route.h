@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file_names.h"
 #include "core/picture_bytes.h"
@@ -50,7 +51,11 @@ enum class RouteReading { names_only, keep_picture };
 // starts the file name or lies in a folder name is not an extension.
 [[nodiscard]] std::string cut_last_extension(const std::string& name);
 
-// true when the folder exists and a file can be created in it.
+// true when the folder exists and a file can be created in it. The probe is
+// a new file of a fresh name, removed at once; a file that has the name
+// already is left as it is and the next name tried.
 [[nodiscard]] bool output_folder_usable(const std::string& folder);
+// The same with the probe names given, tried in turn.
+[[nodiscard]] bool output_folder_usable(const std::string& folder, const std::vector<std::string>& probe_names);
 
 }  // namespace tavelin
