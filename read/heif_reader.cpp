@@ -58,17 +58,7 @@ constexpr heif_reader source_reader{1, position_of, read_into, seek_to, wait_for
                     call(heif_image_handle_get_raw_color_profile) call(heif_decode_image) call(heif_image_release) \
                         call(heif_image_get_plane_readonly) call(heif_image_get_width) call(heif_image_get_height)
 
-struct Heif {
-    TAVELIN_HEIF_CALLS(TAVELIN_CALL_POINTER)
-#ifdef TAVELIN_HEIF_LIBRARY_FILE
-    SharedLibrary library{TAVELIN_HEIF_LIBRARY_FILE};
-    Heif() { TAVELIN_HEIF_CALLS(TAVELIN_CALL_FOUND) }
-    [[nodiscard]] std::string missing() const { return library.error(); }
-#else
-    Heif() { TAVELIN_HEIF_CALLS(TAVELIN_CALL_LINKED) }
-    [[nodiscard]] std::string missing() const { return {}; }
-#endif
-};
+TAVELIN_CALL_TABLE(Heif, TAVELIN_HEIF_CALLS)
 
 // The reason for a library error: a codec the build lacks is a format it does
 // not read; running out of memory is the run's memory failure.

@@ -75,17 +75,7 @@ void unmap_nothing(thandle_t, void*, toff_t) {}
             call(TIFFClose) call(TIFFGetField) call(TIFFGetFieldDefaulted) call(TIFFSetField) call(TIFFRGBAImageOK)  \
                 call(TIFFRGBAImageBegin) call(TIFFRGBAImageGet) call(TIFFRGBAImageEnd)
 
-struct Tiff {
-    TAVELIN_TIFF_CALLS(TAVELIN_CALL_POINTER)
-#ifdef TAVELIN_TIFF_LIBRARY_FILE
-    SharedLibrary library{TAVELIN_TIFF_LIBRARY_FILE};
-    Tiff() { TAVELIN_TIFF_CALLS(TAVELIN_CALL_FOUND) }
-    [[nodiscard]] std::string missing() const { return library.error(); }
-#else
-    Tiff() { TAVELIN_TIFF_CALLS(TAVELIN_CALL_LINKED) }
-    [[nodiscard]] std::string missing() const { return {}; }
-#endif
-};
+TAVELIN_CALL_TABLE(Tiff, TAVELIN_TIFF_CALLS)
 
 // libtiff's pixels are packed A B G R from the high byte down; with an alpha
 // sample, colours are multiplied by it, and are taken back to straight alpha.
