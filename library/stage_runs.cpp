@@ -24,7 +24,7 @@ StageAnswer conclude(ConversionRun& run, const Outcome& written, bool size_for_3
     run.out << written.give_up_reason;
     if (size_for_3200) {
         run.out << msg::mode3200_follows;
-        return {StageAnswer::Route::gave_up};
+        return StageAnswer::gave_up();
     }
     run.out << msg::no_3200_follows;
     return StageAnswer::of(R::result_no_3200_size);

@@ -21,17 +21,21 @@ struct StageAnswer {
     ConversionResult ended_with = ConversionResult::result_ok;  // when route is ends
 
     [[nodiscard]] static StageAnswer of(ConversionResult r) {
-        if (r == ConversionResult::result_not_applicable) return {Route::not_mine};
+        if (r == ConversionResult::result_not_applicable) return not_mine();
         return {Route::ends, r};
     }
+    [[nodiscard]] static StageAnswer not_mine() { return {Route::not_mine}; }
+    [[nodiscard]] static StageAnswer gave_up() { return {Route::gave_up}; }
     [[nodiscard]] bool ends() const { return route == Route::ends; }
     // The run's result as the caller of the cascade sees it: a picture no
     // stage took is "not applicable", whichever way the last one declined.
     [[nodiscard]] ConversionResult result() const {
         return ends() ? ended_with : ConversionResult::result_not_applicable;
     }
-    // Callers that want only the run's result (the stages' tests) read it so.
-    operator ConversionResult() const { return result(); }  // NOLINT(google-explicit-constructor)
+    // Two answers are one when they route alike and, where they end, end alike.
+    friend bool operator==(const StageAnswer& a, const StageAnswer& b) {
+        return a.route == b.route && (!a.ends() || a.ended_with == b.ended_with);
+    }
 };
 
 // Hands a stage's work to the run's writer. A stage that gave up says why

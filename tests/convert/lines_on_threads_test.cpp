@@ -152,7 +152,7 @@ TEST(LinesOnThreads, ThePreviewWrittenAheadIsThePreviewOfTheWork) {
             for (const OutputFile& f : color_3200_work(run, run.source).files)
                 if (f.kind == FileKind::dib) expected = file_bytes(*f.content);
             ASSERT_FALSE(expected.empty());
-            EXPECT_EQ(convert_3200(run, run.source), ConversionResult::result_ok);
+            EXPECT_EQ(convert_3200(run, run.source).result(), ConversionResult::result_ok);
             ASSERT_TRUE(commit_pending_outputs(run.output_owner));
             EXPECT_EQ(dir.read("pic.dib"), expected);
         }

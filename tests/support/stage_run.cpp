@@ -9,6 +9,18 @@
 #include "read/input_file.h"
 #include "tests/support/file_fault_plan.h"
 
+namespace tavelin {
+
+void PrintTo(const StageAnswer& answer, std::ostream* os) {
+    switch (answer.route) {
+    case StageAnswer::Route::ends: *os << "ends " << static_cast<int>(answer.ended_with); return;
+    case StageAnswer::Route::not_mine: *os << "not mine"; return;
+    case StageAnswer::Route::gave_up: *os << "gave up"; return;
+    }
+}
+
+}  // namespace tavelin
+
 namespace tavelin::test {
 
 namespace {

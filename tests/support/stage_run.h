@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,7 +15,19 @@
 #include "tests/support/bmp_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace tavelin {
+
+// How a failed check shows a stage's answer: "ends 0", "not mine", "gave up".
+void PrintTo(const StageAnswer& answer, std::ostream* os);
+
+}  // namespace tavelin
+
 namespace tavelin::test {
+
+// The answer of a stage that ended the run with r; converted: it converted
+// the picture.
+inline StageAnswer ended(ConversionResult r) { return {StageAnswer::Route::ends, r}; }
+inline const StageAnswer converted = ended(ConversionResult::result_ok);
 
 // The file name part of a path ("dir/pic.SHR" gives "pic.SHR").
 std::string leaf(const std::string& path);

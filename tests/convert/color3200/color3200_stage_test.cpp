@@ -27,7 +27,7 @@ struct Mode3200Run : StageRun {
         // their top nibbles exactly.
         run.settings.mode3200_quantize = true;
     }
-    R convert() { return call(convert_3200); }
+    StageAnswer convert() { return call(convert_3200); }
 };
 
 Rgb12 nibbles_of(std::uint32_t rgb) {
@@ -105,7 +105,7 @@ TEST(Color3200Stage, EightBitPictureGivesOneFileAndItsPreview) {
         const BmpImage img = banded_256();
         b.write_input(img);
         b.run.settings.skip_greyscale = skip;
-        EXPECT_EQ(b.convert(), R::result_ok);
+        EXPECT_EQ(b.convert(), converted);
         EXPECT_EQ(b.output(), "Mode3200 Brooks Format " + b.run.names.sh3_path + " created.\n" + "Windows DIB " +
                                   b.run.names.dib_path + " created.\n");
         ASSERT_TRUE(b.only({local.sh3_path, local.dib_path}));
@@ -134,7 +134,7 @@ TEST(Color3200Stage, TrueColourFourHundredLinesUnderEachMerge) {
                                         : merge == 2 ? MergeMode::pixel_pairs
                                         : merge == 3 ? MergeMode::line_pairs
                                                      : MergeMode::both;
-        EXPECT_EQ(b.convert(), R::result_ok);
+        EXPECT_EQ(b.convert(), converted);
         std::string messages;
         if (merge == 3 || merge == 4) messages += "Merging scanline pairs...\n";
         if (merge == 2 || merge == 4) messages += "Merging pixel pairs...\n";
@@ -171,7 +171,7 @@ TEST(Color3200Stage, MergeHasNoEffectOnEightBitPictures) {
     Mode3200Run b;
     b.write_input(banded_256(640, 400));
     b.run.settings.mode3200_merge = MergeMode::both;
-    EXPECT_EQ(b.convert(), R::result_ok);
+    EXPECT_EQ(b.convert(), converted);
     EXPECT_EQ(b.run.settings.mode3200_merge, MergeMode::both);  // the stage changes no setting
     EXPECT_EQ(b.output().find("Merging"), std::string::npos);
     const Bytes sh3 = b.read(local.sh3_path), vo3 = b.read(local.vo3_path);
@@ -188,17 +188,17 @@ TEST(Color3200Stage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
     struct Case {
         const char* what;
         int bits, width, height;
-        R result;
+        StageAnswer result;
     };
     const Case cases[] = {
-        {"8-bit 640 x 200", 8, 640, 200, R::result_no_3200_size},
-        {"8-bit 320 x 400", 8, 320, 400, R::result_no_3200_size},
-        {"24-bit 640 x 200", 24, 640, 200, R::result_no_3200_size},
-        {"24-bit 320 x 400", 24, 320, 400, R::result_no_3200_size},
-        {"24-bit 800 x 600", 24, 800, 600, R::result_bad_size},
-        {"8-bit 320 x 240", 8, 320, 240, R::result_bad_size},
-        {"4-bit 320 x 200", 4, 320, 200, R::result_not_applicable},
-        {"32-bit 320 x 200", 32, 320, 200, R::result_not_applicable},
+        {"8-bit 640 x 200", 8, 640, 200, ended(R::result_no_3200_size)},
+        {"8-bit 320 x 400", 8, 320, 400, ended(R::result_no_3200_size)},
+        {"24-bit 640 x 200", 24, 640, 200, ended(R::result_no_3200_size)},
+        {"24-bit 320 x 400", 24, 320, 400, ended(R::result_no_3200_size)},
+        {"24-bit 800 x 600", 24, 800, 600, ended(R::result_bad_size)},
+        {"8-bit 320 x 240", 8, 320, 240, ended(R::result_bad_size)},
+        {"4-bit 320 x 200", 4, 320, 200, StageAnswer::not_mine()},
+        {"32-bit 320 x 200", 32, 320, 200, StageAnswer::not_mine()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,12 +223,12 @@ TEST(Color3200Stage, DeclinedPicturesLeaveAnExistingPreviewAlone) {
 TEST(Color3200Stage, HeaderVariantsThatAreNotTaken) {
     struct Case {
         const char* what;
-        R result;
+        StageAnswer result;
         void (*change)(BmpImage&);
     };
     const Case cases[] = {
-        {"compressed", R::result_not_applicable, [](BmpImage& i) { i.compression = 1; }},
-        {"top-down", R::result_bad_size, [](BmpImage& i) { i.top_down = true; }},
+        {"compressed", StageAnswer::not_mine(), [](BmpImage& i) { i.compression = 1; }},
+        {"top-down", ended(R::result_bad_size), [](BmpImage& i) { i.top_down = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,14 +245,14 @@ TEST(Color3200Stage, HalfScreensHandFourHundredLinesOnAndLeaveTwoHundredAlone) {
     Mode3200Run tall;
     tall.write_input(banded_true_color());
     tall.run.settings.half_screens = true;
-    EXPECT_EQ(tall.convert(), R::result_not_applicable);
+    EXPECT_EQ(tall.convert(), StageAnswer::not_mine());
     EXPECT_EQ(tall.output(), "");
     EXPECT_TRUE(tall.only({}));
 
     Mode3200Run small;
     small.write_input(banded_256());
     small.run.settings.half_screens = true;
-    EXPECT_EQ(small.convert(), R::result_ok);
+    EXPECT_EQ(small.convert(), converted);
     EXPECT_TRUE(small.only({local.sh3_path, local.dib_path}));
 }
 
@@ -269,7 +269,7 @@ TEST(Color3200Stage, EgaSnapActsOnTheTableAndOnTrueColourRows) {
         }
         b.write_input(img);
         b.run.settings.ega_snap = true;
-        ASSERT_EQ(b.convert(), R::result_ok);
+        ASSERT_EQ(b.convert(), converted);
         const Bytes sh3 = b.read(local.sh3_path);
         EXPECT_EQ(mode3200_pixel(sh3, 0, 0), 0x5A0);
         EXPECT_EQ(mode3200_pixel(sh3, 319, 199), 0x5A0);
@@ -296,7 +296,7 @@ TEST(Color3200Stage, ShortReadsRemoveEveryFile) {
         b.write_input(bytes);
         b.dir.write(local.sh3_path, {1, 2, 3});
         b.run.settings.mode3200_merge = MergeMode::line_pairs;
-        EXPECT_EQ(b.convert(), R::result_input_error);
+        EXPECT_EQ(b.convert(), ended(R::result_input_error));
         EXPECT_EQ(b.output(), "");
         // A file that was there before the run stays as it was.
         EXPECT_TRUE(b.only({local.sh3_path}));
@@ -312,7 +312,7 @@ TEST(Color3200Stage, FailedCreateWriteOrCloseRemovesEveryFile) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " " << leaf(b.run.names.*file));
             b.write_input(encoded);
             arm_file_fault(kind, b.run.names.*file);
-            EXPECT_EQ(b.convert(), R::result_output_error);
+            EXPECT_EQ(b.convert(), ended(R::result_output_error));
             EXPECT_EQ(b.output(), "");
             EXPECT_TRUE(b.only({}));
         }

@@ -28,7 +28,7 @@ const std::string progress = "Multipalette mode640 in progress...\n";
 const std::string too_many = "Too many colors per line.\n";
 
 struct Stage : StageRun {
-    R convert() { return call(convert_color_640); }
+    StageAnswer convert() { return call(convert_color_640); }
 };
 
 const std::string shr = pic.shr_path, vox = pic.vox_path, top = pic.top_half_path, bottom = pic.bottom_half_path;
@@ -119,7 +119,7 @@ TEST(Color640Stage, TwoHundredLinesGiveOneScreen) {
         t.run.settings.half_screens = true;  // only 400-line pictures are split
         const BmpImage img = picture(640, 200, bits, rotating_sets(640));
         t.write_input(img);
-        ASSERT_EQ(t.convert(), R::result_ok);
+        ASSERT_EQ(t.convert(), converted);
         EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(t.output(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n");
         EXPECT_TRUE(t.only({shr}));
@@ -139,7 +139,7 @@ TEST(Color640Stage, FourHundredLinesGiveEvenAndOddFields) {
         Stage t;
         const BmpImage img = picture(c.width, 400, c.bits, rotating_sets(c.width));
         t.write_input(img);
-        ASSERT_EQ(t.convert(), R::result_ok);
+        ASSERT_EQ(t.convert(), converted);
         EXPECT_EQ(t.output(), progress + "SHR Mode640 Color " + t.run.names.shr_path + " created.\n" +
                                   "Vertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n" +
                                   "VOX Mode640 Color " + t.run.names.vox_path + " created.\n");
@@ -175,7 +175,7 @@ TEST(Color640Stage, RunsAndRepeatedRowsShowAsDrawn) {
             return static_cast<std::uint32_t>(4 * pattern + run % 4);
         });
         t.write_input(img);
-        ASSERT_EQ(t.convert(), R::result_ok);
+        ASSERT_EQ(t.convert(), converted);
         const Bytes even = t.read(t.run.names.shr_path);
         check_control_bytes(even);
         for (int y = 0; y < 200; ++y) expect_line_shows(even, y, img, fields * y);
@@ -208,7 +208,7 @@ TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
             img.at(c.columns[i], c.line) = static_cast<std::uint32_t>(i + 1);
         t.write_input(img);
         if (c.fits) {
-            ASSERT_EQ(t.convert(), R::result_ok);
+            ASSERT_EQ(t.convert(), converted);
             const Bytes screen = t.read(t.run.names.shr_path);
             const int scale = 640 / c.width;
             const int screen_line = c.height == 400 ? c.line / 2 : c.line;
@@ -216,7 +216,7 @@ TEST(Color640Stage, AFifthColourInOneColumnGroupFails) {
                 EXPECT_EQ(screen_pixel(screen, c.columns[i] * scale, screen_line),
                           shown(img, static_cast<std::uint32_t>(i + 1)));
         } else {
-            EXPECT_EQ(t.convert(), R::result_not_applicable);
+            EXPECT_EQ(t.convert(), StageAnswer::not_mine());
             EXPECT_EQ(t.output(), progress + too_many);
             EXPECT_TRUE(t.only({}));
         }
@@ -242,11 +242,11 @@ TEST(Color640Stage, EntriesThatThresholdAlikeAreOneColour) {
         for (int k = 0; k < 8; ++k) img.at(4 * k, 0) = static_cast<std::uint32_t>(k);
         t.write_input(img);
         if (!c.fits) {
-            EXPECT_EQ(t.convert(), R::result_not_applicable);
+            EXPECT_EQ(t.convert(), StageAnswer::not_mine());
             EXPECT_EQ(t.output(), progress + too_many);
             continue;
         }
-        ASSERT_EQ(t.convert(), R::result_ok);
+        ASSERT_EQ(t.convert(), converted);
         // Source colours are those of the lowest entry of each merged kind: 0 and 4.
         const Bytes screen = t.read(t.run.names.shr_path);
         for (int k = 0; k < 8; ++k) EXPECT_EQ(screen_pixel(screen, 4 * k, 0), k < 4 ? c.light : c.dark) << k;
@@ -262,7 +262,7 @@ TEST(Color640Stage, HalfScreensShareOneSetOfPalettes) {
         // The top half (lines 0-199) needs five palettes, the bottom half three.
         const BmpImage img = picture(width, 400, 8, variants(width, [](int y) { return y < 200 ? y % 5 : 5 + y % 3; }));
         t.write_input(img);
-        ASSERT_EQ(t.convert(), R::result_ok);
+        ASSERT_EQ(t.convert(), converted);
         EXPECT_EQ(t.output(), progress + "4HT Mode640 Color " + t.run.names.top_half_path + " created.\n" +
                                   "4HB Mode640 Color " + t.run.names.bottom_half_path + " created.\n");
         EXPECT_TRUE(t.only({top, bottom}));
@@ -302,7 +302,7 @@ TEST(Color640Stage, TooManyPalettesLeaveNothingBehind) {
         Stage t;
         t.run.settings.half_screens = c.split;
         t.write_input(picture(640, 400, 8, group_0_variants(c.variant)));
-        EXPECT_EQ(t.convert(), R::result_not_applicable);
+        EXPECT_EQ(t.convert(), StageAnswer::not_mine());
         EXPECT_EQ(t.output(), progress);
         EXPECT_TRUE(t.only({}));
     }
@@ -326,7 +326,7 @@ TEST(Color640Stage, DeclinesWhatItDoesNotTake) {
         Stage t;
         t.run.settings.half_screens = true;
         t.write_input(c.img);
-        EXPECT_EQ(t.convert(), R::result_not_applicable);
+        EXPECT_EQ(t.convert(), StageAnswer::not_mine());
         EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(t.output(), "");
         EXPECT_TRUE(t.only({}));
@@ -337,7 +337,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
     {
         SCOPED_TRACE("missing input");
         Stage t;
-        EXPECT_EQ(t.convert(), R::result_input_error);
+        EXPECT_EQ(t.convert(), ended(R::result_input_error));
         EXPECT_TRUE(t.dir.files().empty());
     }
     for (const std::int16_t split : {0, 1}) {
@@ -347,7 +347,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         Bytes bmp = picture(640, 400, 8, rotating_sets(640)).encode();
         bmp.resize(bmp.size() - 1);
         t.write_input(bmp);
-        EXPECT_EQ(t.convert(), R::result_input_error);
+        EXPECT_EQ(t.convert(), ended(R::result_input_error));
         EXPECT_TRUE(t.only({}));
     }
     struct Fault {
@@ -375,7 +375,7 @@ TEST(Color640Stage, InputAndOutputFailuresLeaveNoFile) {
         t.run.settings.half_screens = f.split;
         t.write_input(picture(640, 400, 8, rotating_sets(640)));
         arm_file_fault(f.kind, t.run.names.*f.file);
-        EXPECT_EQ(t.convert(), R::result_output_error);
+        EXPECT_EQ(t.convert(), ended(R::result_output_error));
         EXPECT_EQ(t.output(), progress);
         EXPECT_TRUE(t.only({}));
     }

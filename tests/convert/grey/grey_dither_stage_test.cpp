@@ -64,7 +64,7 @@ const std::string vertical = "Vertical Resolution reduced from 400 to 200 (lossy
 TEST(GreyDitherStage, MidGreyAlternatesPhaseFromLineToLine) {
     StageRun s;
     s.write_input(flat_picture(320, 200, 24, 0x808080));
-    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), converted);
     const Bytes shr = s.read(pic.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     for (int y = 0; y < 200; ++y) {
@@ -81,7 +81,7 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
         StageRun s;
         s.write_input(grey_picture(320, 200, bits));
         s.run.settings.ega_snap = true;  // ignored: the 8-bit grey ramp stays as it is
-        ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
+        ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), converted);
         const FileNames& n = s.run.names;
         EXPECT_EQ(s.output(),
                   "SHR Mode640 Greydither " + n.shr_path + " created.\nWindows DIB " + n.dib_path + " created.\n");
@@ -104,7 +104,7 @@ TEST(GreyDitherStage, TwoHundredLinePictureShowsEveryLineTwiceInThePreview) {
 TEST(GreyDitherStage, FourHundredLinesGiveFieldsAndAPreviewOfEverySourceLine) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 24));
-    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), converted);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\nVOC Mode640 Greydither " + n.voc_path +
                               " created.\nVOX Mode640 Greydither " + n.vox_path + " created.\n" + vertical +
@@ -131,7 +131,7 @@ TEST(GreyDitherStage, SplitOutputGivesHalfScreensAtFullHeight) {
     s.write_input(grey_picture(640, 400, 8));
     s.run.settings.half_screens = true;
     s.run.settings.grey_tint = 'W';
-    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_grey_dither_640(s.run, s.run.source), converted);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Mode640 Greydither " + n.shr_path + " created.\n4HT Mode640 Greydither " +
                               n.top_half_path + " created.\n4HB Mode640 Greydither " + n.bottom_half_path +
@@ -157,13 +157,13 @@ TEST(GreyDitherStage, PicturesItDoesNotTakeKeepAnExistingPreview) {
     struct Case {
         const char* what;
         BmpImage img;
-        R result;
+        StageAnswer result;
     };
     const Case cases[] = {
-        {"4-bit", BmpImage(320, 200, 4), R::result_not_applicable},
-        {"640 x 200", grey_picture(640, 200, 24), R::result_no_3200_size},
-        {"320 x 400", grey_picture(320, 400, 8), R::result_no_3200_size},
-        {"800 x 600", BmpImage(800, 600, 24), R::result_bad_size},
+        {"4-bit", BmpImage(320, 200, 4), StageAnswer::not_mine()},
+        {"640 x 200", grey_picture(640, 200, 24), ended(R::result_no_3200_size)},
+        {"320 x 400", grey_picture(320, 400, 8), ended(R::result_no_3200_size)},
+        {"800 x 600", BmpImage(800, 600, 24), ended(R::result_bad_size)},
     };
     const Bytes old_preview = {'k', 'e', 'e', 'p', ' ', 'm', 'e'};
     for (const Case& c : cases) {
@@ -185,7 +185,7 @@ TEST(GreyDitherStage, ShortInputDeletesEveryOutput) {
         Bytes bytes = grey_picture(height == 200 ? 320 : 640, height, 24).encode();
         bytes.resize(bytes.size() - 1);
         s.write_input(bytes);
-        EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_input_error);
+        EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), ended(R::result_input_error));
         EXPECT_TRUE(s.only({}));
         EXPECT_EQ(s.output(), "");
     }
@@ -208,7 +208,7 @@ TEST(GreyDitherStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.half_screens = split;
                 arm_file_fault(kind, s.run.names.*file);
-                EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), R::result_output_error);
+                EXPECT_EQ(convert_grey_dither_640(s.run, s.run.source), ended(R::result_output_error));
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");
             }

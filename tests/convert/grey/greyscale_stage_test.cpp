@@ -50,7 +50,7 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
         s.run.settings.grey_tint = c.tint;
         s.run.settings.ega_snap = c.ega_snap;
         s.run.settings.half_screens = true;  // no halves of a 200-line picture
-        ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
+        ASSERT_EQ(convert_greyscale(s.run, s.run.source), converted);
         EXPECT_TRUE(s.run.settings.half_screens);  // the stage changes no setting
         EXPECT_EQ(s.output(), "SHR Greyscale " + s.run.names.shr_path + " created.\n");
         EXPECT_TRUE(s.only({pic.shr_path}));
@@ -63,7 +63,7 @@ TEST(GreyscaleStage, TwoHundredLinePictureBecomesOneScreenOfLevels) {
 TEST(GreyscaleStage, FourHundredLinesGiveAveragedScreenAndBothFields) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 8));
-    ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_greyscale(s.run, s.run.source), converted);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\nSHR Greyscale " + n.voc_path +
                               " created.\nSHR Greyscale " + n.vox_path + " created.\n" + vertical + horizontal);
@@ -83,7 +83,7 @@ TEST(GreyscaleStage, SplitOutputGivesHalfScreensAtFullHeight) {
     StageRun s;
     s.write_input(grey_picture(640, 400, 24));
     s.run.settings.half_screens = true;
-    ASSERT_EQ(convert_greyscale(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_greyscale(s.run, s.run.source), converted);
     const FileNames& n = s.run.names;
     EXPECT_EQ(s.output(), "SHR Greyscale " + n.shr_path + " created.\n4HT Mode320 GreyScale " + n.top_half_path +
                               " created.\n4HB Mode320 GreyScale " + n.bottom_half_path + " created.\n" + horizontal);
@@ -103,21 +103,21 @@ TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
     struct Case {
         const char* what;
         BmpImage img;
-        R result;
+        StageAnswer result;
     };
     BmpImage top_down = grey_picture(320, 200, 24);
     top_down.top_down = true;
     BmpImage packed = grey_picture(320, 200, 8);
     packed.compression = 1;
     const Case cases[] = {
-        {"4-bit", BmpImage(320, 200, 4), R::result_not_applicable},
-        {"1-bit", BmpImage(320, 200, 1), R::result_not_applicable},
-        {"32-bit", BmpImage(320, 200, 32), R::result_not_applicable},
-        {"compressed", packed, R::result_not_applicable},
-        {"640 x 200", grey_picture(640, 200, 8), R::result_no_3200_size},
-        {"320 x 400", grey_picture(320, 400, 24), R::result_no_3200_size},
-        {"800 x 600", BmpImage(800, 600, 8), R::result_bad_size},
-        {"top-down", top_down, R::result_bad_size},
+        {"4-bit", BmpImage(320, 200, 4), StageAnswer::not_mine()},
+        {"1-bit", BmpImage(320, 200, 1), StageAnswer::not_mine()},
+        {"32-bit", BmpImage(320, 200, 32), StageAnswer::not_mine()},
+        {"compressed", packed, StageAnswer::not_mine()},
+        {"640 x 200", grey_picture(640, 200, 8), ended(R::result_no_3200_size)},
+        {"320 x 400", grey_picture(320, 400, 24), ended(R::result_no_3200_size)},
+        {"800 x 600", BmpImage(800, 600, 8), ended(R::result_bad_size)},
+        {"top-down", top_down, ended(R::result_bad_size)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +128,7 @@ TEST(GreyscaleStage, PicturesItDoesNotTakeLeaveNoFile) {
         EXPECT_EQ(s.output(), "");
     }
     StageRun missing;
-    EXPECT_EQ(convert_greyscale(missing.run, missing.run.source), R::result_input_error);
+    EXPECT_EQ(convert_greyscale(missing.run, missing.run.source), ended(R::result_input_error));
 }
 
 TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
@@ -148,7 +148,7 @@ TEST(GreyscaleStage, ShortInputDeletesEveryOutput) {
         Bytes bytes = grey_picture(c.width, c.height, c.bits).encode();
         bytes.resize(c.keep_bytes ? c.keep_bytes : bytes.size() - 1);
         s.write_input(bytes);
-        EXPECT_EQ(convert_greyscale(s.run, s.run.source), R::result_input_error);
+        EXPECT_EQ(convert_greyscale(s.run, s.run.source), ended(R::result_input_error));
         EXPECT_TRUE(s.only({}));
         EXPECT_EQ(s.output(), "");
     }
@@ -168,7 +168,7 @@ TEST(GreyscaleStage, FailedCreateWriteOrCloseDeletesEveryOutput) {
                 s.write_input(grey_picture(640, 400, 24));
                 s.run.settings.half_screens = split;
                 arm_file_fault(fault, s.run.names.*file);
-                EXPECT_EQ(convert_greyscale(s.run, s.run.source), R::result_output_error);
+                EXPECT_EQ(convert_greyscale(s.run, s.run.source), ended(R::result_output_error));
                 EXPECT_TRUE(s.only({}));
                 EXPECT_EQ(s.output(), "");
             }

@@ -17,7 +17,7 @@ std::string single_palette_created(const StageRun& t, int width, int height) {
     return s;
 }
 
-R run_stage(StageRun& t, const BmpImage& img) {
+StageAnswer run_stage(StageRun& t, const BmpImage& img) {
     t.write_input(img);
     return t.call(convert_256_color);
 }
@@ -42,7 +42,7 @@ TEST(Color256Stage, SixteenIndicesGetOnePaletteSeventeenDoNot) {
         BmpImage img = indexed_picture(320, 200);
         if (c.seventeenth_repeats_first) img.palette[26] = img.palette[10] | 0x030303;  // same top bits
         for (int y = 0; y < 200; ++y) fill_line(img, y, {10 + y % c.indices, 10 + (y + 5) % c.indices});
-        ASSERT_EQ(run_stage(t, img), R::result_ok);
+        ASSERT_EQ(run_stage(t, img), converted);
         const Bytes shr = t.read(plain_names.shr_path);
         EXPECT_TRUE(t.only({plain_names.shr_path}));
         if (c.single) {
@@ -78,7 +78,7 @@ TEST(Color256Stage, PaletteHoldsTheUsedIndicesInAscendingOrder) {
     img.palette[7] = 0x1A2B3C;
     img.palette[200] = 0xF0E0D0;
     for (int y = 0; y < 200; ++y) fill_line(img, y, y % 2 ? std::vector<int>{200, 7} : std::vector<int>{7});
-    ASSERT_EQ(run_stage(t, img), R::result_ok);
+    ASSERT_EQ(run_stage(t, img), converted);
     EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
     const Bytes shr = t.read(plain_names.shr_path);
     for (int p = 0; p < 16; ++p) {
@@ -100,7 +100,7 @@ TEST(Color256Stage, OnlyTheLeftPixelOfEachPairCountsWhenHalving) {
         for (int x = 0; x < 640; ++x)
             img.at(x, y) =
                 x % 2 ? static_cast<std::uint32_t>(99 + x % 40) : static_cast<std::uint32_t>(y % 3 ? 200 : 7);
-    ASSERT_EQ(run_stage(t, img), R::result_ok);
+    ASSERT_EQ(run_stage(t, img), converted);
     EXPECT_EQ(t.output(), single_palette_created(t, 640, 200));
     const Bytes shr = t.read(plain_names.shr_path);
     expect_screen_shows(shr, img, 0, 1);
@@ -116,7 +116,7 @@ TEST(Color256Stage, FieldsGetPalettesOfTheirOwn) {
         const BmpImage img = lined_picture(width, 400, [](int line) {
             return line % 2 ? std::vector<int>{8, 7} : std::vector<int>{202, 200, 201};
         });
-        ASSERT_EQ(run_stage(t, img), R::result_ok);
+        ASSERT_EQ(run_stage(t, img), converted);
         EXPECT_EQ(t.output(), single_palette_created(t, width, 400));
         EXPECT_TRUE(t.only({plain_names.shr_path, plain_names.vox_path}));
         const Bytes shr = t.read(plain_names.shr_path);
@@ -141,7 +141,7 @@ TEST(Color256Stage, SeventeenIndicesInEitherFieldHandTheWholePictureOver) {
             const bool many = (line % 2 == 1) == odd_lines_many;
             fill_line(img, line, many ? index_run(30 + (line / 2) % 17, 1) : index_run(100 + (line / 2) % 16, 1));
         }
-        ASSERT_EQ(run_stage(t, img), R::result_ok);
+        ASSERT_EQ(run_stage(t, img), converted);
         EXPECT_TRUE(starts_with(t.output(), "Multipalette mode320 in progress...\nSHR Mode320 Color MultiPalette "));
         expect_screen_shows(t.read(plain_names.shr_path), img, 0, 2);
         expect_screen_shows(t.read(plain_names.vox_path), img, 1, 2);
@@ -161,7 +161,7 @@ TEST(Color256Stage, RunsAndRepeatedRowsShowAsDrawn) {
                 const int pattern = repeating_pattern(line, height);
                 return index_runs(16 * (line % (height / 200)), 16, pattern);
             });
-            ASSERT_EQ(run_stage(t, img), R::result_ok);
+            ASSERT_EQ(run_stage(t, img), converted);
             const int step = height / 200;
             expect_screen_shows(t.read(plain_names.shr_path), img, 0, step);
             if (height == 400) expect_screen_shows(t.read(plain_names.vox_path), img, 1, step);
@@ -174,7 +174,7 @@ TEST(Color256Stage, HalfScreensLeaveTwoHundredLinesAlone) {
     t.run.settings.half_screens = true;
     BmpImage img = indexed_picture(320, 200);
     for (int y = 0; y < 200; ++y) fill_line(img, y, {y % 5});
-    ASSERT_EQ(run_stage(t, img), R::result_ok);
+    ASSERT_EQ(run_stage(t, img), converted);
     EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
     EXPECT_EQ(t.output(), single_palette_created(t, 320, 200));
 }
@@ -189,20 +189,20 @@ TEST(Color256Stage, DeclinedAndUnreadablePicturesLeaveNothing) {
     struct Case {
         const char* what;
         Bytes file;
-        R want;
+        StageAnswer want;
     };
     BmpImage top_down = indexed_picture(640, 400);
     top_down.top_down = true;
     BmpImage rle = indexed_picture(320, 200);
     rle.compression = 1;
     const Case cases[] = {
-        {"4 bits", BmpImage(320, 200, 4).encode(), R::result_not_applicable},
-        {"24 bits", BmpImage(320, 200, 24).encode(), R::result_not_applicable},
-        {"compressed", rle.encode(), R::result_not_applicable},
-        {"640 x 480", BmpImage(640, 480, 8).encode(), R::result_bad_size},
-        {"top-down", top_down.encode(), R::result_bad_size},
-        {"last row short", truncated, R::result_input_error},
-        {"colour table short", short_table, R::result_input_error},
+        {"4 bits", BmpImage(320, 200, 4).encode(), StageAnswer::not_mine()},
+        {"24 bits", BmpImage(320, 200, 24).encode(), StageAnswer::not_mine()},
+        {"compressed", rle.encode(), StageAnswer::not_mine()},
+        {"640 x 480", BmpImage(640, 480, 8).encode(), ended(R::result_bad_size)},
+        {"top-down", top_down.encode(), ended(R::result_bad_size)},
+        {"last row short", truncated, ended(R::result_input_error)},
+        {"colour table short", short_table, ended(R::result_input_error)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,7 +213,7 @@ TEST(Color256Stage, DeclinedAndUnreadablePicturesLeaveNothing) {
         EXPECT_TRUE(t.only({}));
     }
     StageRun missing;
-    EXPECT_EQ(missing.call(convert_256_color), R::result_input_error);
+    EXPECT_EQ(missing.call(convert_256_color), ended(R::result_input_error));
 }
 
 TEST(Color256Stage, OutputFailuresLeaveNoFileAndNoMessage) {
@@ -225,7 +225,7 @@ TEST(Color256Stage, OutputFailuresLeaveNoFileAndNoMessage) {
             SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
             t.write_input(img);
             arm_file_fault(kind, t.run.names.*file);
-            EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
+            EXPECT_EQ(t.call(convert_256_color), ended(R::result_output_error));
             EXPECT_EQ(t.output(), "");
             EXPECT_TRUE(t.only({}));
         }

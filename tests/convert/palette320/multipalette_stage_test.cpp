@@ -32,7 +32,7 @@ TEST(MultipaletteStage, TwoHundredLinesGetOnePaletteChoicePerLine) {
         StageRun t;
         const BmpImage img = lined_picture(width, 200, [](int y) { return index_run(16 * (y % 4), 16); });
         t.write_input(img);
-        ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
+        ASSERT_EQ(t.call(convert_multipalette_320), converted);
         std::string want =
             std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path + " created.\n";
         if (width == 640) want += "Horizontal Resolution reduced from 640 to 320 (lossy).\n";
@@ -55,7 +55,7 @@ TEST(MultipaletteStage, FourHundredLinesGiveOneScreenPerField) {
             return line % 2 == 0 ? index_run(16 * (y % 3), 16) : index_run(64 + 16 * (y % 2), 16);
         });
         t.write_input(img);
-        ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
+        ASSERT_EQ(t.call(convert_multipalette_320), converted);
         std::string want = std::string(in_progress) + "SHR Mode320 Color MultiPalette " + t.run.names.shr_path +
                            " created.\nVertical Resolution reduced from 400 to 200 (lossy unless displayed on VOC)\n"
                            "VOC Mode320 Color MultiPalette " +
@@ -87,7 +87,7 @@ TEST(MultipaletteStage, RunsAndRepeatedRowsShowAsDrawn) {
                 return index_runs(16 * pattern, 16, pattern);
             });
             t.write_input(img);
-            ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
+            ASSERT_EQ(t.call(convert_multipalette_320), converted);
             const int step = height / 200;
             const Bytes shr = t.read(plain_names.shr_path);
             expect_screen_shows(shr, img, 0, step);
@@ -109,16 +109,16 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
         int width, height;
         bool too_many_palettes;
         bool in_second_field;
-        R want;
+        StageAnswer want;
         std::string lines;
     };
     const Case cases[] = {
-        {320, 200, false, false, R::result_not_applicable, per_line + goes_on},
-        {640, 200, false, false, R::result_no_3200_size, per_line + stops},
-        {320, 200, true, false, R::result_not_applicable, palettes + goes_on},
-        {320, 400, true, false, R::result_no_3200_size, palettes + stops},
-        {320, 400, false, true, R::result_no_3200_size, per_line + stops},
-        {640, 400, true, true, R::result_not_applicable, palettes + goes_on},  // after the VOX file was written
+        {320, 200, false, false, StageAnswer::gave_up(), per_line + goes_on},
+        {640, 200, false, false, ended(R::result_no_3200_size), per_line + stops},
+        {320, 200, true, false, StageAnswer::gave_up(), palettes + goes_on},
+        {320, 400, true, false, ended(R::result_no_3200_size), palettes + stops},
+        {320, 400, false, true, ended(R::result_no_3200_size), per_line + stops},
+        {640, 400, true, true, StageAnswer::gave_up(), palettes + goes_on},  // after the VOX file was written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
@@ -133,13 +133,9 @@ TEST(MultipaletteStage, GivesUpLeavingNoFile) {
             return y == 150 ? index_run(100, 17) : std::vector<int>{3};
         });
         t.write_input(img);
-        const StageAnswer answer = t.call(convert_multipalette_320);
-        EXPECT_EQ(answer, c.want);
         // Where the 3200-colour stage follows, the stage took the picture and
         // gave up: the cascade must not take it for a picture not its own.
-        if (c.want == R::result_not_applicable) {
-            EXPECT_EQ(answer.route, StageAnswer::Route::gave_up);
-        }
+        EXPECT_EQ(t.call(convert_multipalette_320), c.want);
         EXPECT_EQ(t.output(), in_progress + c.lines);
         EXPECT_TRUE(t.only({}));
     }
@@ -169,7 +165,7 @@ TEST(MultipaletteStage, QuantizedOrSourceColours) {
         img.palette = {table[0], table[1], table[2]};
         for (int y = 0; y < 200; ++y) fill_line(img, y, {1, 0, 2});
         t.write_input(img);
-        ASSERT_EQ(t.call(convert_multipalette_320), R::result_ok);
+        ASSERT_EQ(t.call(convert_multipalette_320), converted);
         const Bytes shr = t.read(plain_names.shr_path);
         EXPECT_EQ(palette_color(shr, 0, 0), c.slot0);
         EXPECT_EQ(palette_color(shr, 0, 1), c.slot1);
@@ -188,7 +184,7 @@ TEST(MultipaletteStage, FailuresLeaveNoFileAndNoMessage) {
             SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(kind) << " " << leaf(t.run.names.*file));
             t.write_input(img);
             arm_file_fault(kind, t.run.names.*file);
-            EXPECT_EQ(t.call(convert_multipalette_320), R::result_output_error);
+            EXPECT_EQ(t.call(convert_multipalette_320), ended(R::result_output_error));
             EXPECT_EQ(t.output(), in_progress);
             EXPECT_TRUE(t.only({}));
         }
@@ -208,31 +204,27 @@ TEST(MultipaletteStage, ShortInputAndOtherPictures) {
     struct Case {
         const char* what;
         Bytes file;
-        R want;
+        StageAnswer want;
         std::string output;
     };
     const Case cases[] = {
-        {"last row short", truncated, R::result_input_error, in_progress},
-        {"colour table short", short_table, R::result_input_error, ""},
-        {"4 bits", four_bit.encode(), R::result_not_applicable, ""},
-        {"320 x 240", odd_size.encode(), R::result_bad_size, ""},
-        {"top-down", top_down.encode(), R::result_bad_size, ""},
+        {"last row short", truncated, ended(R::result_input_error), in_progress},
+        {"colour table short", short_table, ended(R::result_input_error), ""},
+        {"4 bits", four_bit.encode(), StageAnswer::not_mine(), ""},
+        {"320 x 240", odd_size.encode(), ended(R::result_bad_size), ""},
+        {"top-down", top_down.encode(), ended(R::result_bad_size), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StageRun t;
         t.write_input(c.file);
-        const StageAnswer answer = t.call(convert_multipalette_320);
-        EXPECT_EQ(answer, c.want);
         // A picture it does not take is not its own, not a give-up.
-        if (c.want == R::result_not_applicable) {
-            EXPECT_EQ(answer.route, StageAnswer::Route::not_mine);
-        }
+        EXPECT_EQ(t.call(convert_multipalette_320), c.want);
         EXPECT_EQ(t.output(), c.output);
         EXPECT_TRUE(t.only({}));
     }
     StageRun missing;
-    EXPECT_EQ(missing.call(convert_multipalette_320), R::result_input_error);
+    EXPECT_EQ(missing.call(convert_multipalette_320), ended(R::result_input_error));
 }
 
 }  // namespace tavelin::test

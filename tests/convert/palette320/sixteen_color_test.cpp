@@ -117,7 +117,7 @@ TEST(SixteenColorStage, EachSizeGivesItsScreens) {
         const BmpImage img = sixteen_color_picture(c.width, c.height);
         s.write_input(img.encode());
         s.run.settings.half_screens = c.split;
-        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), converted);
         EXPECT_EQ(s.run.settings.half_screens, c.split);  // the stage changes no setting
 
         const FileNames& n = s.run.names;
@@ -148,7 +148,7 @@ TEST(SixteenColorStage, SmallPictureRowsAreCopiedBottomUp) {
     StageRun s;
     const Bytes bmp = sixteen_color_picture(320, 200).encode();
     s.write_input(bmp);
-    ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_16_color(s.run, s.run.source), converted);
     const Bytes shr = s.read(s.run.names.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     const std::size_t pixels = 14 + 40 + 64;
@@ -164,7 +164,7 @@ TEST(SixteenColorStage, PaletteWordsKeepTheTopFourBitsOfEachChannel) {
     img.palette[5] = 0xFFE01F;  // red 0xFF, green 0xE0, blue 0x1F
     img.palette[15] = 0xFFFFFF;
     s.write_input(img.encode());
-    ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
+    ASSERT_EQ(convert_16_color(s.run, s.run.source), converted);
     const Bytes shr = s.read(s.run.names.shr_path);
     ASSERT_EQ(shr.size(), 32768u);
     for (std::size_t p = 0; p < 16; ++p) {
@@ -190,7 +190,7 @@ TEST(SixteenColorStage, EgaSnapRewritesTheTableBeforeTruncation) {
         s.write_input(img.encode());
         s.run.settings.ega_snap = static_cast<std::int16_t>(snap);
         s.run.settings.half_screens = true;
-        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), converted);
         for (const std::string* path :
              {&s.run.names.shr_path, &s.run.names.top_half_path, &s.run.names.bottom_half_path}) {
             SCOPED_TRACE(*path);
@@ -224,7 +224,7 @@ TEST(SixteenColorStage, HeaderVariantsGiveTheSameScreen) {
     for (std::size_t i = 12; i < 16; ++i) plain.palette[i] = 0;  // a 12-entry table leaves these black
     StageRun reference;
     reference.write_input(plain.encode());
-    ASSERT_EQ(convert_16_color(reference.run, reference.run.source), R::result_ok);
+    ASSERT_EQ(convert_16_color(reference.run, reference.run.source), converted);
     const Bytes want = reference.read(reference.run.names.shr_path);
 
     const struct {
@@ -244,7 +244,7 @@ TEST(SixteenColorStage, HeaderVariantsGiveTheSameScreen) {
         img.gap_before_pixels = c.gap;
         StageRun s;
         s.write_input(img.encode());
-        ASSERT_EQ(convert_16_color(s.run, s.run.source), R::result_ok);
+        ASSERT_EQ(convert_16_color(s.run, s.run.source), converted);
         EXPECT_EQ(first_screen_difference(want, s.read(s.run.names.shr_path)), "");
     }
 }
@@ -267,7 +267,7 @@ TEST(SixteenColorStage, TruncatedInputIsAnInputErrorAndLeavesNoFile) {
         bytes.resize(c.keep == 0 ? bytes.size() - 1 : c.keep);
         s.write_input(bytes);
         s.run.settings.half_screens = c.split;
-        EXPECT_EQ(convert_16_color(s.run, s.run.source), R::result_input_error);
+        EXPECT_EQ(convert_16_color(s.run, s.run.source), ended(R::result_input_error));
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
     }
@@ -309,7 +309,7 @@ TEST(SixteenColorStage, FailedOutputLeavesNoFile) {
         s.write_input(sixteen_color_picture(c.width, c.height).encode());
         s.run.settings.half_screens = c.split;
         arm_file_fault(c.kind, s.run.names.*c.file);
-        EXPECT_EQ(s.call(convert_16_color), R::result_output_error);
+        EXPECT_EQ(s.call(convert_16_color), ended(R::result_output_error));
         EXPECT_EQ(s.output(), "");
         EXPECT_TRUE(s.only({}));
     }
@@ -333,20 +333,20 @@ TEST(SixteenColorStage, DeclinedPicturesCreateNothing) {
     const struct {
         const char* what;
         Bytes file;
-        R result;
+        StageAnswer result;
     } cases[] = {
-        {"8 bits", with_depth(8), R::result_not_applicable},
-        {"8 bits, 400 lines", with_depth(8, 320, 400), R::result_not_applicable},
-        {"1 bit", with_depth(1), R::result_not_applicable},
-        {"24 bits", with_depth(24), R::result_not_applicable},
-        {"compressed", patched([](Bytes& b) { put_le32(&b[30], 2); }), R::result_not_applicable},
-        {"two planes", patched([](Bytes& b) { put_le16(&b[26], 2); }), R::result_not_applicable},
-        {"not BM", patched([](Bytes& b) { b[0] = 'M'; }), R::result_not_applicable},
-        {"12-byte info header", patched([](Bytes& b) { put_le32(&b[14], 12); }), R::result_not_applicable},
-        {"800 x 600", sixteen_color_picture(800, 600).encode(), R::result_bad_size},
-        {"320 x 240", sixteen_color_picture(320, 240).encode(), R::result_bad_size},
-        {"400 x 400", sixteen_color_picture(400, 400).encode(), R::result_bad_size},
-        {"top-down 320 x 200", top_down.encode(), R::result_bad_size},
+        {"8 bits", with_depth(8), StageAnswer::not_mine()},
+        {"8 bits, 400 lines", with_depth(8, 320, 400), StageAnswer::not_mine()},
+        {"1 bit", with_depth(1), StageAnswer::not_mine()},
+        {"24 bits", with_depth(24), StageAnswer::not_mine()},
+        {"compressed", patched([](Bytes& b) { put_le32(&b[30], 2); }), StageAnswer::not_mine()},
+        {"two planes", patched([](Bytes& b) { put_le16(&b[26], 2); }), StageAnswer::not_mine()},
+        {"not BM", patched([](Bytes& b) { b[0] = 'M'; }), StageAnswer::not_mine()},
+        {"12-byte info header", patched([](Bytes& b) { put_le32(&b[14], 12); }), StageAnswer::not_mine()},
+        {"800 x 600", sixteen_color_picture(800, 600).encode(), ended(R::result_bad_size)},
+        {"320 x 240", sixteen_color_picture(320, 240).encode(), ended(R::result_bad_size)},
+        {"400 x 400", sixteen_color_picture(400, 400).encode(), ended(R::result_bad_size)},
+        {"top-down 320 x 200", top_down.encode(), ended(R::result_bad_size)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -360,7 +360,7 @@ TEST(SixteenColorStage, DeclinedPicturesCreateNothing) {
     }
 
     StageRun missing;
-    EXPECT_EQ(convert_16_color(missing.run, missing.run.source), R::result_input_error);
+    EXPECT_EQ(convert_16_color(missing.run, missing.run.source), ended(R::result_input_error));
     EXPECT_TRUE(missing.dir.files().empty());
 }
 

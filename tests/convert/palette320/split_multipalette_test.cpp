@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* in_progress = "Split Multipalette in progress...\n";
 
-R split_run(StageRun& t, const BmpImage& img) {
+StageAnswer split_run(StageRun& t, const BmpImage& img) {
     t.run.settings.half_screens = true;
     t.write_input(img);
     return t.call(convert_256_color);
@@ -41,7 +41,7 @@ TEST(SplitMultipalette, HalvesGetScreensOfTheirOwn) {
         SCOPED_TRACE(width);
         StageRun t;
         const BmpImage img = halves_picture(width);
-        ASSERT_EQ(split_run(t, img), R::result_ok);
+        ASSERT_EQ(split_run(t, img), converted);
         EXPECT_EQ(t.output(), created(t, width));
         EXPECT_TRUE(t.only({plain_names.top_half_path, plain_names.bottom_half_path}));
         const Bytes top = t.read(plain_names.top_half_path);
@@ -59,7 +59,7 @@ TEST(SplitMultipalette, FewColoursStillGiveHalfScreens) {
     StageRun t;
     BmpImage img = indexed_picture(320, 400);
     for (int y = 0; y < 400; ++y) fill_line(img, y, {y < 200 ? 5 : 9});
-    ASSERT_EQ(split_run(t, img), R::result_ok);
+    ASSERT_EQ(split_run(t, img), converted);
     EXPECT_EQ(t.output(), created(t, 320));
     EXPECT_EQ(palette_color(t.read(plain_names.top_half_path), 0, 0), index_rgb12(5));
     EXPECT_EQ(palette_color(t.read(plain_names.bottom_half_path), 0, 0), index_rgb12(9));
@@ -76,17 +76,17 @@ TEST(SplitMultipalette, GivesUpLeavingNoFile) {
         int width;
         bool upper;  // the failing half
         bool palettes;
-        R want;
+        StageAnswer want;
         std::string lines;
     };
     const Case cases[] = {
-        {"upper half, 9 palettes, after the lower half was written", 320, true, true, R::result_no_3200_size,
+        {"upper half, 9 palettes, after the lower half was written", 320, true, true, ended(R::result_no_3200_size),
          "Too many colors in palette.\nNo Brooks and GreyScale SHR Output for this size.\n"},
-        {"lower half, 9 palettes", 640, false, true, R::result_not_applicable,
+        {"lower half, 9 palettes", 640, false, true, StageAnswer::gave_up(),
          "Too many colors in palette.\nBrooks and GreyScale SHR Output will be created.\n"},
-        {"upper half, 17 colours on a line", 640, true, false, R::result_not_applicable,
+        {"upper half, 17 colours on a line", 640, true, false, StageAnswer::gave_up(),
          "Too many colors per line.\nBrooks and GreyScale SHR Output will be created.\n"},
-        {"lower half, 17 colours on a line", 320, false, false, R::result_no_3200_size,
+        {"lower half, 17 colours on a line", 320, false, false, ended(R::result_no_3200_size),
          "Too many colors per line.\nNo Brooks and GreyScale SHR Output for this size.\n"},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
             t.run.settings.half_screens = true;
             t.write_input(halves_picture(320));
             arm_file_fault(kind, t.run.names.*file);
-            EXPECT_EQ(t.call(convert_256_color), R::result_output_error);
+            EXPECT_EQ(t.call(convert_256_color), ended(R::result_output_error));
             EXPECT_EQ(t.output(), in_progress);
             EXPECT_TRUE(t.only({}));
         }
@@ -122,7 +122,7 @@ TEST(SplitMultipalette, FailuresLeaveNoFileAndNoMessage) {
     truncated.resize(truncated.size() - 640);  // the top line is missing
     t.run.settings.half_screens = true;
     t.write_input(truncated);
-    EXPECT_EQ(t.call(convert_256_color), R::result_input_error);
+    EXPECT_EQ(t.call(convert_256_color), ended(R::result_input_error));
     EXPECT_TRUE(t.only({}));
 }
 

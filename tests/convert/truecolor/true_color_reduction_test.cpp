@@ -21,8 +21,8 @@ using R = ConversionResult;
 
 struct Reduction : StageRun {
     PictureBytes handed_on;  // the temporary picture, for the stages that follow
-    R reduce() {
-        const R r = reduce_true_color(run, run.source, handed_on);
+    StageAnswer reduce() {
+        const StageAnswer r = reduce_true_color(run, run.source, handed_on);
         disarm_file_faults();
         settle();
         return r;
@@ -96,7 +96,7 @@ TEST(TrueColorReduction, OneColourPictureGivesTheWholeFile) {
     for (auto& p : img.pixels) p = 0x123456;
     t.write_input(img);
     t.run.settings.half_screens = true;
-    ASSERT_EQ(t.reduce(), R::result_ok);
+    ASSERT_EQ(t.reduce(), converted);
     EXPECT_TRUE(t.run.settings.half_screens);  // the stage changes no setting
     EXPECT_EQ(t.output(), "");
 
@@ -120,7 +120,7 @@ TEST(TrueColorReduction, IndicesFollowFirstAppearanceFromTheBottomRow) {
     img.at(5, 399) = 0xAA0001;  // differs from it by one in blue
     img.at(639, 0) = 0x00FF00;  // top-right: last
     t.write_input(img);
-    ASSERT_EQ(t.reduce(), R::result_ok);
+    ASSERT_EQ(t.reduce(), converted);
     const Bytes f = t.temp();
     ASSERT_EQ(f.size(), 640u * 400 + 1078);
     EXPECT_EQ(get_le32(&f[18]), 640u);
@@ -151,7 +151,7 @@ TEST(TrueColorReduction, APixelDifferingInOneChannelAnywhereInARunGetsItsOwnInde
                     for (int c = 0; c < width; ++c) img.at(c, y) = 0x204060;
                 img.at(x, 199) = 0x204060u ^ (1u << shift);
                 t.write_input(img);
-                ASSERT_EQ(t.reduce(), R::result_ok);
+                ASSERT_EQ(t.reduce(), converted);
                 const Bytes f = t.temp();
                 EXPECT_EQ(table_entry(f, 1), 0x204060u ^ (1u << shift));
                 EXPECT_EQ(table_entry(f, 2), 0u);
@@ -171,7 +171,7 @@ TEST(TrueColorReduction, RepeatedRowsKeepTheirColours) {
         for (int x = 0; x < 320; ++x) img.at(x, y) = distinct_color(1 + (x / (1 + y / 5 % 7) + y / 5) % 40);
     img.at(100, 57) = distinct_color(41);  // one pixel apart in a row of a repeating block
     t.write_input(img);
-    ASSERT_EQ(t.reduce(), R::result_ok);
+    ASSERT_EQ(t.reduce(), converted);
     const Bytes f = t.temp();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
@@ -189,7 +189,7 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
             for (int x = 0; x < 320; ++x) img.at(x, y) = distinct_color(0);
         t.write_input(img);
         if (colours == 256) {
-            ASSERT_EQ(t.reduce(), R::result_ok);
+            ASSERT_EQ(t.reduce(), converted);
             const Bytes f = t.temp();
             Bytes held(f.size());  // the next stage reads what was written
             ASSERT_TRUE(t.handed_on.read_at(0, held.data(), held.size()));
@@ -197,7 +197,7 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
         } else {
-            EXPECT_EQ(t.reduce(), R::result_not_applicable);
+            EXPECT_EQ(t.reduce(), StageAnswer::not_mine());
             EXPECT_TRUE(t.only({}));
         }
     }
@@ -210,7 +210,7 @@ TEST(TrueColorReduction, EgaSnapRewritesTheTableButKeepsTheIndices) {
     for (auto& p : img.pixels) p = 0xFAFAFA;
     img.at(1, 199) = 0xFFFFFF;
     t.write_input(img);
-    ASSERT_EQ(t.reduce(), R::result_ok);
+    ASSERT_EQ(t.reduce(), converted);
     const Bytes f = t.temp();
     EXPECT_EQ(table_entry(f, 0), 0xFFFFFFu);
     EXPECT_EQ(table_entry(f, 1), 0xFFFFFFu);
@@ -233,7 +233,7 @@ TEST(TrueColorReduction, DeclinesOtherPictures) {
         SCOPED_TRACE(c.what);
         Reduction t;
         t.write_input(c.img);
-        EXPECT_EQ(t.reduce(), R::result_not_applicable);
+        EXPECT_EQ(t.reduce(), StageAnswer::not_mine());
         EXPECT_TRUE(t.only({}));
     }
 }
@@ -242,7 +242,7 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
     {
         SCOPED_TRACE("missing input");
         Reduction t;
-        EXPECT_EQ(t.reduce(), R::result_input_error);
+        EXPECT_EQ(t.reduce(), ended(R::result_input_error));
         EXPECT_TRUE(t.dir.files().empty());
     }
     {
@@ -251,7 +251,7 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         Bytes bmp = BmpImage(320, 200, 24).encode();
         bmp.resize(bmp.size() - 1);
         t.write_input(bmp);
-        EXPECT_EQ(t.reduce(), R::result_input_error);
+        EXPECT_EQ(t.reduce(), ended(R::result_input_error));
         EXPECT_TRUE(t.only({}));
     }
     for (const FileFault kind : {FileFault::create, FileFault::write, FileFault::close}) {
@@ -259,7 +259,7 @@ TEST(TrueColorReduction, FailuresLeaveNoTemporaryFile) {
         Reduction t;
         t.write_input(BmpImage(320, 200, 24));
         arm_file_fault(kind, t.run.names.temp_256_path);
-        EXPECT_EQ(t.reduce(), R::result_output_error);
+        EXPECT_EQ(t.reduce(), ended(R::result_output_error));
         EXPECT_TRUE(t.only({}));
     }
 }
