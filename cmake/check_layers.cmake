@@ -1,15 +1,17 @@
 # Fails the build when a source includes a header of a layer above its own.
 #
-# Layers, bottom first: core, color, file, read, shr, write, draw, convert,
-# library, driver. The public headers (include/tavelin/, included as
-# "tavelin/...") sit beneath them all and include nothing of the program. A
-# layer may include its own headers and those of the layers below it. Inside convert/, a family
-# folder may include only itself and convert/common/. The programs on top
+# Layers, bottom first: core, color, file, read, shr, convert, write, draw,
+# library, driver: a picture is read, converted, then written. The public
+# headers (include/tavelin/, included as "tavelin/...") sit beneath them all
+# and include nothing of the program. A layer may include its own headers and
+# those of the layers below it. Inside convert/, a family folder may include
+# only itself and convert/common/; the writer knows of convert/ only what a
+# stage hands it and the sink it streams through (convert/common/). The programs on top
 # (driver/, view/, bench/, quality/ and the tests) are never included by a layer,
 # and the viewer reaches the decoders of shr/ only through the library's header.
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
-set(layers tavelin core color file read shr write draw convert library driver)
+set(layers tavelin core color file read shr convert write draw library driver)
 set(problems "")
 
 list(LENGTH layers layer_count)
@@ -45,6 +47,8 @@ foreach(index RANGE 1 ${last_layer})
         if(NOT their_family STREQUAL own_family AND NOT their_family STREQUAL "common")
           list(APPEND problems "${relative} includes ${target}: families share code only through convert/common")
         endif()
+      elseif(layer STREQUAL "write" AND top STREQUAL "convert" AND NOT target MATCHES "^convert/common/")
+        list(APPEND problems "${relative} includes ${target}: the writer takes only convert/common from the stages")
       endif()
     endforeach()
   endforeach()

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "convert/common/stage_work.h"
 #include "convert/optimised/optimised_conversion.h"
 #include "core/messages.h"
 #include "write/output_writer.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 
@@ -50,7 +50,7 @@ FileKind kind_of(OptimisedMode mode, FieldPart part) {
 }
 
 // The typed content of a converted file's bytes (layouts in core/screen_layout.h
-// and write/stage_files.h).
+// and convert/common/stage_work.h).
 FileContent content_of(OptimisedMode mode, const std::vector<std::uint8_t>& bytes) {
     const auto at = [&bytes](std::size_t offset) { return bytes.begin() + static_cast<std::ptrdiff_t>(offset); };
     if (mode == OptimisedMode::mode3200) {

@@ -4,9 +4,9 @@
 // (see write/output_writer.h).
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
 #include "core/picture_bytes.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 
@@ -51,9 +51,9 @@ struct StageAnswer {
 // The temporary picture written, and handed back in temp_256 for the stages
 // that follow; result_ok when that was done.
 [[nodiscard]] StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256);
-// The 3200-colour and the greyscale stage make their files ahead through the
-// writer while the lines are computed, and the 3200-colour stage streams its
-// preview through it (see StageOutputs).
+// The 3200-colour and the greyscale stage have the run's writer, their sink,
+// make their files ahead while the lines are computed, and the 3200-colour
+// stage has it stream the preview (see StageSink).
 [[nodiscard]] StageAnswer convert_3200(ConversionRun& run, const PictureBytes& picture);
 [[nodiscard]] StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture);
 // The last stage of the cascade: the helpers leave while its files are written.

@@ -1,5 +1,5 @@
-// Screen planes: building lines and half screens (the files are made by
-// write/stage_files.h and written by write/output_writer.h).
+// Screen planes: building lines and half screens (the files they go into are
+// typed in convert/common/stage_work.h and written by write/output_writer.h).
 // The byte layout is in core/screen_layout.h.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "write/bmp_writer.h"
+#include "core/bmp_written_header.h"
 
 namespace tavelin {
 

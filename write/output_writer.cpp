@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 
-#include "write/dib_preview.h"
 #include "shr/packed_files.h"
+#include "write/dib_preview.h"
 #include "write/output_guard.h"
 #include "write/pending_outputs.h"
 
@@ -269,17 +269,20 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutput
     return work.outcome;
 }
 
-Mode3200PreviewShape::Mode3200PreviewShape(const Mode3200PreviewFile& preview)
-    : width(preview.width), height(preview.height), field_count(preview.fields.size()) {
-    for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
-}
-
 // A preview shows at most two fields of 200 lines.
 static_assert(Mode3200PreviewAhead::most_blocks * preview_block_rows >= 2 * 200);
 
-Mode3200PreviewAhead::Mode3200PreviewAhead(const Mode3200PreviewShape& shape, const LinesMade& made,
-                                           std::size_t rows_a_line)
-    : shape_(shape),
+std::unique_ptr<StreamedPreview> StageOutputs::stream_preview(const Mode3200PreviewShape& shape, const LinesMade& made,
+                                                              std::size_t rows_a_line) {
+    if (run_.captured_outputs) return nullptr;
+    return std::make_unique<Mode3200PreviewAhead>(*this, run_, shape, made, rows_a_line);
+}
+
+Mode3200PreviewAhead::Mode3200PreviewAhead(StageOutputs& outputs, ConversionRun& run, const Mode3200PreviewShape& shape,
+                                           const LinesMade& made, std::size_t rows_a_line)
+    : outputs_(outputs),
+      run_(run),
+      shape_(shape),
       lines_(made),
       rows_a_line_(rows_a_line),
       blocks_(std::min(most_blocks, (shape.rows() + preview_block_rows - 1) / preview_block_rows)) {
@@ -317,14 +320,14 @@ void Mode3200PreviewAhead::make_ready_blocks() noexcept {
     }
 }
 
-void Mode3200PreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
-    StageOutputs::Made* ahead = outputs.made_ahead(FileKind::dib);
+void Mode3200PreviewAhead::write() {
+    StageOutputs::Made* ahead = outputs_.made_ahead(FileKind::dib);
     if (!ahead || !ahead->file) return;
     BinaryFile& file = *ahead->file;
     const DibHeader header = build_dib_header(shape_.width, shape_.height);
     file.write_all(header.data(), header.size());
     for (std::size_t block = 0; block < blocks_; ++block) {
-        run.help_until([&] {
+        run_.help_until([&] {
             make_ready_blocks();
             return made_[block].load(std::memory_order_acquire);
         });
@@ -332,17 +335,17 @@ void Mode3200PreviewAhead::write(StageOutputs& outputs, ConversionRun& run) {
         // block meanwhile (starting that work ends the lines' work).
         const std::size_t next = block + 1;
         auto make_next = [this, next](LineRange part) { make_rows(next, part); };
-        const LineRangesFinisher finisher(run);  // before make_next goes, on an exception
+        const LineRangesFinisher finisher(run_);  // before make_next goes, on an exception
         const bool on_helpers = lines_.all_made() && claim(next);
         if (on_helpers) {
             const LineRange rows = rows_of(next);
-            run.start_line_ranges(rows.end - rows.begin, make_next);
+            run_.start_line_ranges(rows.end - rows.begin, make_next);
         }
         const LineRange rows = rows_of(block);
         file.write_all(buffers_[block % 2].data(), (rows.end - rows.begin) * std::size_t{shape_.width} * 3);
         written_[block].store(true, std::memory_order_release);
         if (on_helpers) {
-            run.finish_line_ranges();
+            run_.finish_line_ranges();
             made_[next].store(true, std::memory_order_release);
         }
     }

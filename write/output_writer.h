@@ -4,48 +4,31 @@
 // stage's lines printed.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "convert/common/stage_sink.h"
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
 #include "write/output_guard.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 
-// The fields of a 3200-colour preview: the line files it shows, taking turns
-// row by row (see Mode3200PreviewFile). They may still be being made.
-struct Mode3200PreviewShape {
-    Mode3200PreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const Mode3200File*> shown)
-        : width(width), height(height), field_count(std::min(shown.size(), fields.size())) {
-        std::copy_n(shown.begin(), field_count, fields.begin());
-    }
-    explicit Mode3200PreviewShape(const Mode3200PreviewFile& preview);
-    [[nodiscard]] std::size_t rows() const { return 200 * field_count; }
-
-    std::uint32_t width;
-    std::uint32_t height;
-    std::array<const Mode3200File*, 2> fields{};
-    std::size_t field_count;
-};
-
-// The files of one stage, created through their guard. A stage may have some
-// made ahead, while the run's helper threads compute its lines: making a file
-// costs the system about as much as converting many lines, and it is the
-// same file in the same order either way.
-class StageOutputs {
+// The files of one stage, created through their guard: the run's sink. A
+// stage may have some made ahead, while the run's helper threads compute its
+// lines (see StageSink): it is the same file in the same order either way.
+// Files kept in memory are all made when the stage's work is written.
+class StageOutputs final : public StageSink {
 public:
     explicit StageOutputs(ConversionRun& run) : run_(run), guard_(run.output_owner) {}
 
-    // Creates the files of these kinds now, in this order. The first that
-    // cannot be created ends the making ahead, and the stage's writing fails
-    // on it, as it would have failed making it then.
-    void create_ahead(const std::vector<FileKind>& kinds);
-    // Files are made on disk, and so can be made ahead (not kept in memory).
-    [[nodiscard]] bool on_disk() const { return !run_.captured_outputs; }
+    void create_ahead(const std::vector<FileKind>& kinds) override;
+    // A Mode3200PreviewAhead writing into the file made ahead, for files on disk.
+    [[nodiscard]] std::unique_ptr<StreamedPreview> stream_preview(const Mode3200PreviewShape& shape,
+                                                                  const LinesMade& made,
+                                                                  std::size_t rows_a_line) override;
 
 private:
     friend Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs);
@@ -79,21 +62,23 @@ private:
 // is free (make_ready_blocks, which the line work calls after each run), by
 // the caller while it waits for a block, and, once every line is made, by the
 // run's helpers while the caller writes the block before.
-class Mode3200PreviewAhead {
+class Mode3200PreviewAhead final : public StreamedPreview {
 public:
-    Mode3200PreviewAhead(const Mode3200PreviewShape& shape, const LinesMade& made, std::size_t rows_a_line);
+    Mode3200PreviewAhead(StageOutputs& outputs, ConversionRun& run, const Mode3200PreviewShape& shape,
+                         const LinesMade& made, std::size_t rows_a_line);
 
     // Makes the blocks that are ready, if no other thread has: on any thread.
-    void make_ready_blocks() noexcept;
+    void lines_made() noexcept override { make_ready_blocks(); }
     // Writes the preview into its file made ahead, each block as soon as it is
     // made; the stage's writing then only closes the file. Where the preview
-    // was not made ahead (kept in memory, or its creation failed), nothing is
-    // written here and the stage's writing goes as it would have.
-    void write(StageOutputs& outputs, ConversionRun& run);
+    // was not made ahead (its creation failed), nothing is written here and
+    // the stage's writing goes as it would have.
+    void write() override;
 
     static constexpr std::size_t most_blocks = 8;
 
 private:
+    void make_ready_blocks() noexcept;
     [[nodiscard]] LineRange rows_of(std::size_t block) const;
     // Its lines are made and its buffer is free (the block two before is written).
     [[nodiscard]] bool ready(std::size_t block) const noexcept;
@@ -101,6 +86,8 @@ private:
     [[nodiscard]] bool claim(std::size_t block) noexcept;
     void make_rows(std::size_t block, LineRange part) noexcept;
 
+    StageOutputs& outputs_;
+    ConversionRun& run_;
     Mode3200PreviewShape shape_;
     const LinesMade& lines_;
     std::size_t rows_a_line_;

@@ -20,7 +20,6 @@
 #include "convert/color3200/line_palette.h"
 #include "convert/color3200/pair_merge.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "read/stage_input.h"
 
 namespace tavelin {
@@ -160,7 +159,7 @@ Mode3200PreviewShape preview_shape(const BmpHeader& h, const Mode3200Rows& rows,
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
 void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Rows& rows, std::int16_t row_size,
-                   bool four_hundred, Mode3200Pictures& pictures, StageOutputs* outputs) {
+                   bool four_hundred, Mode3200Pictures& pictures, StageSink* sink) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
     const std::uint8_t* bmp_palette = run.bmp_palette.data();
@@ -169,11 +168,11 @@ void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Ro
     // of lines, so that the caller clears none of them before the helpers start.
     std::vector<std::optional<Mode3200LineState>> states(run.line_range_threads());
     LinesMade lines_made(rows.rows.size());
-    // Files on disk have their preview written while the lines are made.
-    std::optional<Mode3200PreviewAhead> preview;
-    if (outputs && outputs->on_disk()) {
+    // The preview is written while the lines are made, where the sink can.
+    std::unique_ptr<StreamedPreview> preview;
+    if (sink) {
         const Mode3200PreviewShape shape = preview_shape(header, rows, pictures);
-        preview.emplace(shape, lines_made, shape.rows() / rows.rows.size());
+        preview = sink->stream_preview(shape, lines_made, shape.rows() / rows.rows.size());
     }
     auto lines = [&](LineRange range) {
         {
@@ -188,15 +187,15 @@ void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Ro
                                       picture.line_palettes.data() + n * mode3200_line_palette_bytes);
             }
         }
-        if (preview) preview->make_ready_blocks();
+        if (preview) preview->lines_made();
     };
     const LineRangesFinisher finisher(run);
     // A line is heavy work: short runs, so that the last to end holds up the others little.
     run.start_line_ranges(rows.rows.size(), lines, max_line_threads, most_runs_per_thread);
     // The files are made while the helpers work, as the stage makes them
     // when it writes: this is the point where they are sure to be written.
-    if (outputs) outputs->create_ahead(planned_files(four_hundred));
-    if (preview) preview->write(*outputs, run);
+    if (sink) sink->create_ahead(planned_files(four_hundred));
+    if (preview) preview->write();
     run.finish_line_ranges();
     if (four_hundred && !pairs) pictures.second = pictures.first;
 }
@@ -207,7 +206,7 @@ StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture) {
     return color_3200_work(run, picture, nullptr);
 }
 
-StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
+StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;
@@ -229,7 +228,7 @@ StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, Stage
     if (!Mode3200RowReader(run, h, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
     Mode3200Pictures pictures;
-    convert_lines(run, h, rows, row_size, four_hundred, pictures, outputs);
+    convert_lines(run, h, rows, row_size, four_hundred, pictures, sink);
 
     // The preview shows what the files hold, line by line in reading order.
     Mode3200PreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};

@@ -1,8 +1,8 @@
 // 640-mode multipalette colour screens of 16- and 256-colour pictures.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

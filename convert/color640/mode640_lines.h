@@ -16,10 +16,10 @@
 #include <initializer_list>
 
 #include "convert/color640/palette_packing_640.h"
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
 #include "core/outcome.h"
 #include "read/bmp_reader.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

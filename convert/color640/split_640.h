@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
 #include "read/bmp_reader.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -1,8 +1,8 @@
 // 7-step dithered grey screens in 640 mode.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

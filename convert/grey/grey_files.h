@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
 #include "core/outcome.h"
 #include "read/bmp_reader.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -8,7 +8,6 @@
 #include "convert/grey/grey_palette.h"
 #include "convert/grey/grey_rows.h"
 #include "core/messages.h"
-#include "write/output_writer.h"
 #include "shr/shr_screen.h"
 
 namespace tavelin {
@@ -22,7 +21,7 @@ using R = ConversionResult;
 // and their average to the main screen. Every screen line is made from its
 // own rows only, so threads may share them.
 void make_levels(ConversionRun& run, const BmpHeader& header, const std::vector<const std::uint8_t*>& rows,
-                 GreyPlanes& planes, StageOutputs* outputs) {
+                 GreyPlanes& planes, StageSink* sink) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = header.row_bytes();
     const ColorTable& palette = run.bmp_palette;
@@ -59,7 +58,7 @@ void make_levels(ConversionRun& run, const BmpHeader& header, const std::vector<
     const LineRangesFinisher finisher(run);
     run.start_line_ranges(200, lines, 1);
     // The screens' files are made while the helpers work.
-    if (outputs) outputs->create_ahead(grey_screen_files(run, header));
+    if (sink) sink->create_ahead(grey_screen_files(run, header));
     run.finish_line_ranges();
     run.let_line_helpers_go();
 }
@@ -74,7 +73,7 @@ StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) {
     return greyscale_work(run, picture, nullptr);
 }
 
-StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageOutputs* outputs) {
+StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink) {
     BmpReader reader;
     BmpHeader header;
     if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;
@@ -83,7 +82,7 @@ StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageO
     if (!take_grey_rows(header, reader, rows))
         return StageWork::stopped(R::result_input_error, grey_screen_files(run, header));
     GreyPlanes planes;
-    make_levels(run, header, rows, planes, outputs);
+    make_levels(run, header, rows, planes, sink);
     const PaletteBlock palette = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;

@@ -1,8 +1,8 @@
 // Stage 0: 2-colour pictures as black-and-white screens.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

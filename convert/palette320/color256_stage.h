@@ -1,8 +1,8 @@
 // 256-colour pictures in 320 mode: one palette when the picture allows it, else multipalette.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

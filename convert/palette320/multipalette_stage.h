@@ -2,8 +2,8 @@
 // to 16 palettes; 400-line pictures become one such screen per field.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -1,8 +1,8 @@
 // 16-colour pictures as one-palette 320-mode screens.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

@@ -23,7 +23,7 @@
 #include "color/ega_snap.h"
 #include "convert/common/repeated_row.h"
 #include "convert/truecolor/reduced_palette.h"
-#include "write/bmp_writer.h"
+#include "core/bmp_written_header.h"
 
 namespace tavelin {
 

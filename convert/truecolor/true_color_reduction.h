@@ -1,8 +1,8 @@
 // A 24-bit picture of at most 256 colours rewritten as a temporary 256-colour BMP.
 #pragma once
 
+#include "convert/common/stage_work.h"
 #include "core/conversion_run.h"
-#include "write/stage_files.h"
 
 namespace tavelin {
 

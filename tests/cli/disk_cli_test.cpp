@@ -6,13 +6,13 @@
 #include <iterator>
 #include <thread>
 
+#include "convert/common/stage_work.h"
 #include "core/file_names.h"
+#include "tests/support/prodos_check.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_dir.h"
 #include "write/disk_image_file.h"
 #include "write/prodos_volume.h"
-#include "write/stage_files.h"
-#include "tests/support/program_runner.h"
-#include "tests/support/prodos_check.h"
-#include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
 

@@ -3,8 +3,8 @@
 // route and mode; the other files (previews) are the raw run's own.
 #include <gtest/gtest.h>
 
+#include "convert/common/stage_work.h"
 #include "core/file_names.h"
-#include "write/stage_files.h"
 #include "tests/support/packed_unpack.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,8 +3,10 @@
 // computes these without touching the disk; write/output_writer.h writes them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,22 @@ struct Mode3200PreviewFile {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<Mode3200File> fields;
+};
+
+// The fields of a 3200-colour preview: the line files it shows, taking turns
+// row by row (see Mode3200PreviewFile). They may still be being made.
+struct Mode3200PreviewShape {
+    Mode3200PreviewShape(std::uint32_t width, std::uint32_t height, std::initializer_list<const Mode3200File*> shown)
+        : width(width), height(height), field_count(std::min(shown.size(), fields.size())) {
+        std::copy_n(shown.begin(), field_count, fields.begin());
+    }
+    explicit Mode3200PreviewShape(const Mode3200PreviewFile& preview);
+    [[nodiscard]] std::size_t rows() const { return 200 * field_count; }
+
+    std::uint32_t width;
+    std::uint32_t height;
+    std::array<const Mode3200File*, 2> fields{};
+    std::size_t field_count;
 };
 
 // A 24-bit preview of 640-mode lines, 640 pixels wide: each row is one line

@@ -1,4 +1,4 @@
-#include "write/bmp_writer.h"
+#include "core/bmp_written_header.h"
 
 #include "core/byte_order.h"
 

@@ -1,4 +1,4 @@
-#include "write/stage_files.h"
+#include "convert/common/stage_work.h"
 
 #include <algorithm>
 
@@ -23,6 +23,11 @@ const std::string& path_of(const FileNames& names, FileKind kind) {
 ScreenFile ScreenFile::of_pixels(const Plane& pixels) {
     const auto end = pixels.begin() + static_cast<std::ptrdiff_t>(screen_pixel_bytes);
     return ScreenFile{Plane(pixels.begin(), end), ScbTable{}, {}};
+}
+
+Mode3200PreviewShape::Mode3200PreviewShape(const Mode3200PreviewFile& preview)
+    : width(preview.width), height(preview.height), field_count(preview.fields.size()) {
+    for (std::size_t k = 0; k < field_count && k < fields.size(); ++k) fields[k] = &preview.fields[k];
 }
 
 namespace {
