@@ -43,6 +43,8 @@ struct BmpHeader {
     [[nodiscard]] bool has_screen_size() const;
     // Bytes in one pixel row (no padding occurs for the widths taken).
     [[nodiscard]] std::size_t row_bytes() const;
+
+    bool operator==(const BmpHeader&) const = default;
 };
 
 // Parses 54 header bytes laid out as above.

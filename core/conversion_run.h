@@ -20,6 +20,7 @@
 #include "core/picture_bytes.h"
 #include "core/bmp_header.h"
 #include "core/screen_layout.h"
+#include "core/stage_picture.h"
 
 namespace tavelin {
 
@@ -62,9 +63,10 @@ struct ConversionRun {
     FileNames names;
     OutputFormat format = OutputFormat::raw;  // of the screens and 3200-colour files (names hold it too)
 
-    // The input picture, read once by the driver; the cascade hands it (or
-    // the temporary 256-colour picture it made of it) to each stage.
-    PictureBytes source;
+    // The input picture, a BMP file read once by the driver or a picture
+    // fitted to a screen size; the cascade hands it (or the temporary
+    // 256-colour picture it made of it) to each stage.
+    StagePicture source;
 
     // Whether the picture whose header a stage read becomes top and bottom
     // half screens: S asks for them, and only a 400-line picture has halves.

@@ -25,7 +25,7 @@ Stage next(Stage stage) { return static_cast<Stage>(static_cast<int>(stage) + 1)
 // from the picture's own header, not from what a stage left behind.
 enum class PictureKind { unsupported, palette, true_color };
 
-PictureKind kind_of_picture(const PictureBytes& picture) {
+PictureKind kind_of_picture(const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     // The mono stage read this header already: a header that cannot be read
@@ -48,11 +48,11 @@ struct Next {
 // read the temporary picture where there is one; the mono, 3200-colour and
 // grey stages always read the input.
 struct CascadePictures {
-    const PictureBytes& source;
-    PictureBytes temp_256;
+    const StagePicture& source;
+    StagePicture temp_256;
     bool reduced = false;
 
-    [[nodiscard]] const PictureBytes& for_palette_stages() const { return reduced ? temp_256 : source; }
+    [[nodiscard]] const StagePicture& for_palette_stages() const { return reduced ? temp_256 : source; }
 };
 
 // The true-colour reduction's verdict: its 256-colour picture goes on to the
@@ -83,7 +83,7 @@ Next stage_after_mono(ConversionRun& run, CascadePictures& pictures) {
 // previous answer standing.
 StageAnswer run_stage(ConversionRun& run, const CascadePictures& pictures, Stage stage, StageAnswer previous) {
     const bool colour_stages = run.settings.greyscale == GreyscaleMode::none;
-    const PictureBytes& palette_picture = pictures.for_palette_stages();
+    const StagePicture& palette_picture = pictures.for_palette_stages();
     switch (stage) {
     case Stage::palette:
         if (!colour_stages) return previous;

@@ -32,8 +32,8 @@ struct CascadeEnd {
 // The same, with the final message printed on run.out.
 [[nodiscard]] ConversionResult run_cascade(ConversionRun& run);
 
-// Runs the cascade on the bytes of a BMP file made in memory (a picture of
-// another format fitted to a screen size, say). shown_name names the input in
+// Runs the cascade on the bytes of a BMP file held in memory (the fuzz
+// targets convert so). shown_name names the input in
 // the messages; the output names are run.names as the caller built them.
 [[nodiscard]] ConversionResult run_cascade_on_bytes(ConversionRun& run, std::vector<std::uint8_t> bmp_bytes,
                                                     const std::string& shown_name);

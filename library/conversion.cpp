@@ -1,7 +1,6 @@
 #include "library/conversion.h"
 
 #include "core/messages.h"
-#include "read/bmp24_encoder.h"
 #include "write/output_writer.h"
 #include "library/cascade.h"
 #include "library/optimised_run.h"
@@ -39,10 +38,12 @@ ConversionEnd convert_bmp(ConversionRun& run, PictureBytes bmp) {
 }
 
 ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture, const std::string& shown_input) {
-    return run_cascade_on(run, [&] {
-        run.source = PictureBytes::from_bytes(encode_bmp24(picture));
+    ConversionEnd end = run_cascade_on(run, [&] {
+        run.source = StagePicture::of_pixels({picture.width, picture.height, picture.rgb.data()});
         run.names.saved_input_path = shown_input;
     });
+    run.source = {};  // the run keeps no view of the caller's pixels
+    return end;
 }
 
 ConversionEnd convert_optimised_mode(ConversionRun& run, const RgbPicture& picture, PictureMode mode,

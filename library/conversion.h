@@ -27,9 +27,9 @@ struct ConversionEnd {
 // run.names.saved_input_path.
 [[nodiscard]] ConversionEnd convert_bmp(ConversionRun& run, PictureBytes bmp);
 
-// The cascade on a picture already fitted to a screen size, handed over as a
-// 24-bit BMP made in memory so that it takes a 24-bit BMP's routes. shown_input
-// names it in the messages.
+// The cascade on a picture already fitted to a screen size, whose pixels the
+// stages read as they read a 24-bit BMP's rows, so that it takes a 24-bit
+// BMP's routes. shown_input names it in the messages.
 [[nodiscard]] ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture,
                                            const std::string& shown_input);
 

@@ -43,23 +43,23 @@ StageAnswer deliver_stage_work(ConversionRun& run, const StageWork& work) {
     return deliver(run, work, outputs);
 }
 
-StageAnswer convert_mono(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_mono(ConversionRun& run, const StagePicture& picture) {
     return deliver(run, mono_work(run, picture));
 }
 
-StageAnswer convert_color_640(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_color_640(ConversionRun& run, const StagePicture& picture) {
     return deliver(run, color_640_work(run, picture));
 }
 
-StageAnswer convert_16_color(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_16_color(ConversionRun& run, const StagePicture& picture) {
     return deliver(run, sixteen_color_work(run, picture));
 }
 
-StageAnswer convert_256_color(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_256_color(ConversionRun& run, const StagePicture& picture) {
     return deliver(run, color_256_work(run, picture));
 }
 
-StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256) {
+StageAnswer reduce_true_color(ConversionRun& run, const StagePicture& picture, StagePicture& temp_256) {
     StageWork work = true_color_work(run, picture);
     if (const StageAnswer a = deliver(run, work); a.route != StageAnswer::Route::ends || a.ended_with != R::result_ok)
         return a;
@@ -67,19 +67,19 @@ StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, P
     return StageAnswer::of(R::result_ok);
 }
 
-StageAnswer convert_3200(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_3200(ConversionRun& run, const StagePicture& picture) {
     StageOutputs outputs(run);
     const StageWork work = color_3200_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_greyscale(ConversionRun& run, const StagePicture& picture) {
     StageOutputs outputs(run);
     const StageWork work = greyscale_work(run, picture, &outputs);
     return deliver(run, work, outputs);
 }
 
-StageAnswer convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_grey_dither_640(ConversionRun& run, const StagePicture& picture) {
     const StageWork work = grey_dither_work(run, picture);
     run.let_line_helpers_go();
     return deliver(run, work);

@@ -44,19 +44,19 @@ struct StageAnswer {
 [[nodiscard]] StageAnswer deliver_stage_work(ConversionRun& run, const StageWork& work);
 
 // Each returns the stage's result as the cascade routes on it.
-[[nodiscard]] StageAnswer convert_mono(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] StageAnswer convert_color_640(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] StageAnswer convert_16_color(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] StageAnswer convert_256_color(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_mono(ConversionRun& run, const StagePicture& picture);
+[[nodiscard]] StageAnswer convert_color_640(ConversionRun& run, const StagePicture& picture);
+[[nodiscard]] StageAnswer convert_16_color(ConversionRun& run, const StagePicture& picture);
+[[nodiscard]] StageAnswer convert_256_color(ConversionRun& run, const StagePicture& picture);
 // The temporary picture written, and handed back in temp_256 for the stages
 // that follow; result_ok when that was done.
-[[nodiscard]] StageAnswer reduce_true_color(ConversionRun& run, const PictureBytes& picture, PictureBytes& temp_256);
+[[nodiscard]] StageAnswer reduce_true_color(ConversionRun& run, const StagePicture& picture, StagePicture& temp_256);
 // The 3200-colour and the greyscale stage have the run's writer, their sink,
 // make their files ahead while the lines are computed, and the 3200-colour
 // stage has it stream the preview (see StageSink).
-[[nodiscard]] StageAnswer convert_3200(ConversionRun& run, const PictureBytes& picture);
-[[nodiscard]] StageAnswer convert_greyscale(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_3200(ConversionRun& run, const StagePicture& picture);
+[[nodiscard]] StageAnswer convert_greyscale(ConversionRun& run, const StagePicture& picture);
 // The last stage of the cascade: the helpers leave while its files are written.
-[[nodiscard]] StageAnswer convert_grey_dither_640(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageAnswer convert_grey_dither_640(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

@@ -1,5 +1,6 @@
-// An RgbPicture as a 24-bit BMP file in memory, the form in which a fitted
-// picture enters the cascade.
+// An RgbPicture as a 24-bit BMP file in memory (the fit benchmark writes its
+// fitted picture so). The cascade reads fitted pixels without making one: see
+// read/bmp_reader.h.
 //
 //   offset  0  "BM"                        offset 18  width (4)
 //   offset  2  file size (4)               offset 22  height (4, positive: bottom row first)

@@ -12,6 +12,6 @@ namespace tavelin {
 // result_input_error when there is no picture or its header cannot be read
 // whole. (Whether the picture becomes half screens is the run's to tell from
 // the header: see ConversionRun::half_screens.)
-[[nodiscard]] Outcome open_stage_input(BmpReader& reader, const PictureBytes& picture, BmpHeader& header);
+[[nodiscard]] Outcome open_stage_input(BmpReader& reader, const StagePicture& picture, BmpHeader& header);
 
 }  // namespace tavelin

@@ -202,11 +202,11 @@ void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Ro
 
 }  // namespace
 
-StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork color_3200_work(ConversionRun& run, const StagePicture& picture) {
     return color_3200_work(run, picture, nullptr);
 }
 
-StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink) {
+StageWork color_3200_work(ConversionRun& run, const StagePicture& picture, StageSink* sink) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;

@@ -9,9 +9,9 @@ namespace tavelin {
 
 // The 3200-colour files and the preview of picture, computed without
 // touching the disk.
-[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const StagePicture& picture);
 // The same, having sink make the stage's files ahead and write the preview
 // while the lines are computed (see StageSink).
-[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink);
+[[nodiscard]] StageWork color_3200_work(ConversionRun& run, const StagePicture& picture, StageSink* sink);
 
 }  // namespace tavelin

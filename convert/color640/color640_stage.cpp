@@ -72,7 +72,7 @@ StageWork interlaced_work(ConversionRun& run, BmpReader& reader, const BmpHeader
 
 }  // namespace
 
-StageWork color_640_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork color_640_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;

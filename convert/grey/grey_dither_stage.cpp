@@ -67,7 +67,7 @@ const GreyScreenLabels screen_labels = {msg::grey_dither_top_half_created, msg::
 
 }  // namespace
 
-StageWork grey_dither_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork grey_dither_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     // The preview is made only for a picture this stage takes, so a declined
     // one never replaces a preview already on disk.

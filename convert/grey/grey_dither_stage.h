@@ -7,6 +7,6 @@
 namespace tavelin {
 
 // The screens of picture, computed without touching the disk.
-[[nodiscard]] StageWork grey_dither_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork grey_dither_work(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

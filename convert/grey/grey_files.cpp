@@ -18,7 +18,7 @@ Outcome size_result(const BmpHeader& h) {
 
 }  // namespace
 
-Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture, BmpHeader& header) {
+Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const StagePicture& picture, BmpHeader& header) {
     if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
     const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;

@@ -17,7 +17,7 @@ namespace tavelin {
 // bmp_palette (never snapped). Otherwise the stage's result: not applicable for
 // other depths or headers, no_3200_size for 320 x 400 and 640 x 200,
 // bad_size for any other size, input_error for a missing or short file.
-[[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const PictureBytes& picture,
+[[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const StagePicture& picture,
                                       BmpHeader& header);
 
 // The 200 or 400 pixel rows of the picture, bottom first, where the picture

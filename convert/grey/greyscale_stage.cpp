@@ -69,11 +69,11 @@ const GreyScreenLabels screen_labels = {msg::greyscale_top_half_created, msg::gr
 
 }  // namespace
 
-StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork greyscale_work(ConversionRun& run, const StagePicture& picture) {
     return greyscale_work(run, picture, nullptr);
 }
 
-StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink) {
+StageWork greyscale_work(ConversionRun& run, const StagePicture& picture, StageSink* sink) {
     BmpReader reader;
     BmpHeader header;
     if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;

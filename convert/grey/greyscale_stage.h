@@ -8,9 +8,9 @@
 namespace tavelin {
 
 // The screens of picture, computed without touching the disk.
-[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const StagePicture& picture);
 // The same, having sink make the screens' files ahead while the lines of a
 // 400-line picture are computed (see StageSink).
-[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const PictureBytes& picture, StageSink* sink);
+[[nodiscard]] StageWork greyscale_work(ConversionRun& run, const StagePicture& picture, StageSink* sink);
 
 }  // namespace tavelin

@@ -59,7 +59,7 @@ Outcome read_picture(BmpReader& reader, const BmpHeader& header, MonoPlanes& pla
 
 }  // namespace
 
-StageWork mono_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork mono_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;

@@ -7,6 +7,6 @@
 namespace tavelin {
 
 // The screens of picture, computed without touching the disk.
-[[nodiscard]] StageWork mono_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork mono_work(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

@@ -126,7 +126,7 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
 
 }  // namespace
 
-StageWork color_256_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork color_256_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;

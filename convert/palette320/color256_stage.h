@@ -8,6 +8,6 @@ namespace tavelin {
 
 // The screens of picture: one-palette screens, half screens (S on a
 // 400-line picture) or multipalette screens (see multipalette_stage.h).
-[[nodiscard]] StageWork color_256_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork color_256_work(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

@@ -13,7 +13,7 @@ void snap_if_asked(ConversionRun& run) {
 
 }  // namespace
 
-Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture, BmpHeader& header) {
+Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const StagePicture& picture, BmpHeader& header) {
     if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
     const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;

@@ -16,7 +16,7 @@ inline constexpr int bmp_palette_entries = 256;
 // uncompressed 8-bit picture of one of the four screen sizes, with its colour
 // table read (and snapped). Otherwise the stage's result: not applicable, bad
 // size, or input error for a missing or short file.
-[[nodiscard]] Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const PictureBytes& picture,
+[[nodiscard]] Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const StagePicture& picture,
                                            BmpHeader& header);
 
 // Reads the colour table into run.bmp_palette and snaps it to the EGA colours

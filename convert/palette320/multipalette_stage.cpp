@@ -118,7 +118,7 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
 
 }  // namespace
 
-StageWork multipalette_320_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork multipalette_320_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;

@@ -10,6 +10,6 @@ namespace tavelin {
 // The screens of picture; opens the input itself. Gives up (the reason in
 // its outcome, and whether the 3200-colour stage takes the size) when a line
 // has more than 16 colours or the lines need more than 16 palettes.
-[[nodiscard]] StageWork multipalette_320_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork multipalette_320_work(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

@@ -64,7 +64,7 @@ Outcome read_picture(BmpReader& reader, const BmpHeader& header, SixteenColorPla
 
 }  // namespace
 
-StageWork sixteen_color_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork sixteen_color_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
     if (const Outcome o = open_stage_input(reader, picture, h); !o.ok()) return o;

@@ -96,7 +96,7 @@ bool index_row(const std::uint8_t* row, std::size_t row_capacity, std::size_t wi
 
 }  // namespace
 
-StageWork true_color_work(ConversionRun& run, const PictureBytes& picture) {
+StageWork true_color_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     if (!reader.open(picture)) return R::result_input_error;
     BmpHeader h;

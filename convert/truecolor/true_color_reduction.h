@@ -8,6 +8,6 @@ namespace tavelin {
 
 // The temporary picture of picture, computed without touching the disk;
 // result_not_applicable when the picture has more than 256 colours.
-[[nodiscard]] StageWork true_color_work(ConversionRun& run, const PictureBytes& picture);
+[[nodiscard]] StageWork true_color_work(ConversionRun& run, const StagePicture& picture);
 
 }  // namespace tavelin

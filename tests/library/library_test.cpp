@@ -13,6 +13,7 @@
 #include "tavelin/tavelin.h"
 #include "tavelin/tavelin.hpp"
 #include "tests/library/file_calls.h"
+#include "tests/support/bmp_builder.h"
 #include "tests/support/file_fault_plan.h"
 
 namespace {
@@ -174,6 +175,59 @@ TEST(Library, RgbAndRgbaWithStrideGiveTheSameFiles) {
         convert_sealed(Picture::of_pixels(rgb_padded.data(), width, height, PixelFormat::rgb, width * 3 + 5), options);
     ASSERT_TRUE(from_rgba.ok() && from_rgb.ok());
     EXPECT_EQ(from_rgba.files.at(0).bytes, from_rgb.files.at(0).bytes);
+}
+
+// The cascade reads fitted pixels where they lie: the same pixels handed over
+// as a 24-bit BMP of their screen size (taken as it stands, not fitted) make
+// the same files and say the same lines, on each of the routes of a 24-bit picture.
+TEST(Library, FittedPixelsConvertAsTheirBmpFileDoes) {
+    CascadeSettings keep_256;
+    keep_256.keep_256 = true;
+    CascadeSettings halves;
+    halves.half_screens = true;
+    CascadeSettings grey_640;
+    grey_640.greyscale = CascadeSettings::Greyscale::grey_dither_640;
+    CascadeSettings merged;
+    merged.merge = CascadeSettings::Merge::both;
+    merged.ega_snap = true;
+    const struct {
+        const char* what;
+        int width, height;
+        bool blocks;
+        CascadeSettings cascade;
+    } cases[] = {
+        {"3200 colours, then greyscale", 320, 200, false, {}},
+        {"reduced to 256 colours, kept", 320, 200, true, keep_256},
+        {"400 lines in half screens", 640, 400, false, halves},
+        {"dithered grey in 640 mode", 640, 400, false, grey_640},
+        {"640 x 200 of few colours", 640, 200, true, {}},
+        {"merged pairs, snapped to the EGA colours", 640, 400, false, merged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes rgba = c.blocks ? blocks_rgba(c.width, c.height) : gradient_rgba(c.width, c.height);
+        Bytes rgb;
+        tavelin::test::BmpImage bmp(c.width, c.height, 24);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+            bmp.pixels[i / 4] = std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
+        }
+        const Bytes file = bmp.encode();
+        Options options;
+        options.mode = Mode::cascade;
+        options.cascade = c.cascade;
+        options.size = Size{c.width, c.height};
+        const Result from_pixels =
+            convert_sealed(Picture::of_pixels(rgb.data(), c.width, c.height, PixelFormat::rgb), options);
+        const Result from_file = convert_sealed(Picture::of_file(file.data(), file.size()), options);
+        ASSERT_EQ(from_pixels.outcome, Outcome::converted) << all_text(from_pixels);
+        EXPECT_EQ(all_text(from_pixels), all_text(from_file));
+        ASSERT_EQ(from_pixels.files.size(), from_file.files.size());
+        for (std::size_t i = 0; i < from_file.files.size(); ++i) {
+            EXPECT_EQ(from_pixels.files[i].name_suffix, from_file.files[i].name_suffix);
+            EXPECT_TRUE(from_pixels.files[i].bytes == from_file.files[i].bytes) << from_file.files[i].name_suffix;
+        }
+    }
 }
 
 TEST(Library, RefusalsAreOutcomesWithTheirMessage) {

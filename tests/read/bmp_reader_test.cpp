@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "read/bmp24_encoder.h"
 #include "read/bmp_reader.h"
 #include "read/input_file.h"
 #include "tests/support/temp_dir.h"
@@ -367,6 +368,79 @@ TEST(PictureFile, ReadsOnlyWhatTheHeaderDescribes) {
         EXPECT_EQ(table, expected_table(img, 16, 16));
         EXPECT_FALSE(f.reader.read_row(row.data(), 1));
     }
+}
+
+// Fitted pixels read as their 24-bit BMP file does, call for call: the same
+// header, the same rows (bottom first, blue first, padded), the same bytes
+// for a colour table read where there is none, and the same failures past
+// the end. Rows handed out in place stay as they were while more are read.
+TEST(BmpReader, FittedPixelsReadAsTheir24BitFile) {
+    using Read = std::function<Bytes(BmpReader&, const BmpHeader&)>;
+    const Bytes failed{0xFA, 0x11};
+    auto rows = [&](std::size_t length, int count) {
+        return Read([=](BmpReader& r, const BmpHeader&) {
+            Bytes all;
+            for (int i = 0; i < count; ++i) {
+                Bytes row(length);
+                if (!r.read_row(row.data(), length)) return failed;
+                all.insert(all.end(), row.begin(), row.end());
+            }
+            return all;
+        });
+    };
+    auto rows_in_place = [&](std::size_t length, int count) {
+        return Read([=](BmpReader& r, const BmpHeader&) {
+            std::vector<const std::uint8_t*> held;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t* row = r.next_row(length);
+                if (row == nullptr) return failed;
+                held.push_back(row);
+            }
+            Bytes all;
+            for (const std::uint8_t* row : held) all.insert(all.end(), row, row + length);
+            return all;
+        });
+    };
+    auto table = [&](int entries) {
+        return Read([=](BmpReader& r, const BmpHeader& h) {
+            Bytes t(static_cast<std::size_t>(entries) * 4 + 1, 0xEE);
+            return r.read_color_table(h, t.data(), entries) ? t : failed;
+        });
+    };
+    const Read reread = [&](BmpReader& r, const BmpHeader&) {
+        BmpHeader again;
+        std::uint8_t none = 0;
+        return r.reread(again, &none, 0) ? Bytes{} : failed;
+    };
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{5, 3}}) {
+        SCOPED_TRACE(width);
+        RgbPicture picture(width, height);
+        for (std::size_t i = 0; i < picture.rgb.size(); ++i) picture.rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 5);
+        const PictureBytes file = PictureBytes::from_bytes(encode_bmp24(picture));
+        const StagePicture pixels = StagePicture::of_pixels({width, height, picture.rgb.data()});
+        const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        const std::vector<std::pair<const char*, std::vector<Read>>> scripts = {
+            {"every row, then one byte more", {table(0), rows(stride, height), rows(1, 1)}},
+            {"rows in place, after a reread", {table(0), rows(stride, 1), reread, rows_in_place(stride, height)}},
+            {"in place past the end", {table(0), rows_in_place(stride, height - 1), rows_in_place(stride + 1, 1)}},
+            {"a table where none is, then odd lengths",
+             {table(2), rows(7, 3), rows_in_place(stride + 5, 1), rows(stride * 2 - 3, 1)}},
+            {"a table past the end", {table(256), rows(1, 1)}},
+        };
+        for (const auto& [what, script] : scripts) {
+            SCOPED_TRACE(what);
+            BmpReader from_file, from_pixels;
+            BmpHeader file_header, pixels_header;
+            ASSERT_TRUE(from_file.open(file) && from_file.read_header(file_header));
+            ASSERT_TRUE(from_pixels.open(pixels) && from_pixels.read_header(pixels_header));
+            EXPECT_TRUE(pixels_header == file_header);
+            for (std::size_t step = 0; step < script.size(); ++step)
+                EXPECT_EQ(script[step](from_pixels, pixels_header), script[step](from_file, file_header))
+                    << "step " << step;
+        }
+    }
+    BmpReader reader;
+    EXPECT_FALSE(reader.open(StagePicture{}));
 }
 
 // A picture made in memory reads like the same bytes from a file.

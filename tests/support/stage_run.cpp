@@ -68,7 +68,7 @@ testing::AssertionResult StageRun::only(const std::set<std::string>& names) cons
     return testing::AssertionFailure() << "the folder holds " << listed(have) << ", not " << listed(want);
 }
 
-StageAnswer StageRun::call(StageAnswer (*stage)(ConversionRun&, const PictureBytes&)) {
+StageAnswer StageRun::call(StageAnswer (*stage)(ConversionRun&, const StagePicture&)) {
     const StageAnswer result = stage(run, run.source);
     disarm_file_faults();
     settle();

@@ -55,7 +55,7 @@ struct StageRun {
     [[nodiscard]] testing::AssertionResult only(const std::set<std::string>& names) const;
     // Runs the stage on this run and its input; faults left armed do not
     // reach later code.
-    [[nodiscard]] StageAnswer call(StageAnswer (*stage)(ConversionRun&, const PictureBytes&));
+    [[nodiscard]] StageAnswer call(StageAnswer (*stage)(ConversionRun&, const StagePicture&));
     // Ends the run as the program does when it succeeds: every file kept so far
     // takes its final name. call, read and only do this first.
     void settle() const;

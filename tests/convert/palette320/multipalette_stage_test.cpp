@@ -13,7 +13,7 @@ namespace {
 constexpr const char* in_progress = "Multipalette mode320 in progress...\n";
 
 // The multipalette screens alone, as the 256-colour stage hands them on.
-StageAnswer convert_multipalette_320(ConversionRun& run, const PictureBytes& picture) {
+StageAnswer convert_multipalette_320(ConversionRun& run, const StagePicture& picture) {
     return deliver_stage_work(run, multipalette_320_work(run, picture));
 }
 

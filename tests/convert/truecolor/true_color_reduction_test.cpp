@@ -20,7 +20,7 @@ namespace {
 using R = ConversionResult;
 
 struct Reduction : StageRun {
-    PictureBytes handed_on;  // the temporary picture, for the stages that follow
+    StagePicture handed_on;  // the temporary picture, for the stages that follow
     StageAnswer reduce() {
         const StageAnswer r = reduce_true_color(run, run.source, handed_on);
         disarm_file_faults();
@@ -192,7 +192,8 @@ TEST(TrueColorReduction, ExactlyTwoHundredFiftySixColoursAreReducedButNotOneMore
             ASSERT_EQ(t.reduce(), converted);
             const Bytes f = t.temp();
             Bytes held(f.size());  // the next stage reads what was written
-            ASSERT_TRUE(t.handed_on.read_at(0, held.data(), held.size()));
+            ASSERT_NE(t.handed_on.bytes(), nullptr);
+            ASSERT_TRUE(t.handed_on.bytes()->read_at(0, held.data(), held.size()));
             EXPECT_EQ(held, f);
             EXPECT_EQ(table_entry(f, 255), distinct_color(255));
             EXPECT_EQ(temp_pixel(f, 320, 200, 255, 199), 255);
