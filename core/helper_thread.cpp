@@ -30,6 +30,12 @@ void HelperThread::join() noexcept {
     started_ = false;
 }
 
+void HelperThread::detach() noexcept {
+    if (!started_) return;
+    pthread_detach(handle_);
+    started_ = false;
+}
+
 #else
 
 bool HelperThread::start(void (*body)(void*) noexcept, void* context) noexcept {
@@ -47,6 +53,14 @@ void HelperThread::join() noexcept {
         if (thread_.joinable()) thread_.join();
     } catch (...) {
         // A thread that cannot be waited for has gone.
+    }
+}
+
+void HelperThread::detach() noexcept {
+    try {
+        if (thread_.joinable()) thread_.detach();
+    } catch (...) {
+        // A thread that cannot be let go has gone.
     }
 }
 

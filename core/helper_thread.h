@@ -41,6 +41,9 @@ public:
     bool start(void (*body)(void*) noexcept, void* context) noexcept;
     // Waits for the thread to end; nothing when none was started.
     void join() noexcept;
+    // Lets the thread run on without anyone waiting for it (it ends by itself
+    // or with the process); the object may then start another.
+    void detach() noexcept;
 
 private:
 #if TAVELIN_POSIX_THREADS

@@ -10,6 +10,7 @@
 #include "write/pending_outputs.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -45,13 +46,21 @@ extern "C" void record_signal(int signal_number) {
 }
 
 bool start_watcher() { return true; }
-void stop_watcher() {}
 
 #else
 
-// The handler's only way to the watcher: one byte down a pipe (1: a signal
-// was recorded, 0: the run is over and the watcher may go).
+// The handler's only way to the watcher: one byte down a pipe.
+//
+// The watcher is started by the first cleanup of a process and stays, blocked
+// on the pipe, until the process ends. Starting a thread for every run and
+// waiting for it to leave at the end cost two wake-ups of another processor,
+// 30-100 microseconds together, more than the whole work of a small picture,
+// and a process of many runs (the tests, the route benchmark) paid them at
+// every run. Between runs no handler of ours is installed, so nothing writes
+// to the pipe then. A child made by fork has no thread but the one that made
+// it: it starts a watcher of its own, on a pipe of its own.
 int wake_pipe[2] = {-1, -1};
+pid_t watching_process = 0;
 HelperThread watcher;
 
 extern "C" void record_signal(int signal_number) {
@@ -65,9 +74,11 @@ extern "C" void record_signal(int signal_number) {
 
 void watch(void*) noexcept {
     char byte = 0;
-    while (::read(wake_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    for (;;) {
+        const ssize_t got = ::read(wake_pipe[0], &byte, 1);
+        if (got == 1) end_by_signal(recorded_signal.load());
+        if (got == 0 || errno != EINTR) return;
     }
-    if (byte == 1) end_by_signal(recorded_signal.load());
 }
 
 void close_pipe() {
@@ -77,19 +88,28 @@ void close_pipe() {
     }
 }
 
-bool start_watcher() {
+// The pipe is the process's own: a program it starts does not inherit it.
+bool open_pipe() {
     if (::pipe(wake_pipe) != 0) return false;
-    if (watcher.start(&watch, nullptr)) return true;
-    close_pipe();
-    return false;
+    for (const int end : wake_pipe)
+        if (::fcntl(end, F_SETFD, FD_CLOEXEC) != 0) {
+            close_pipe();
+            return false;
+        }
+    return true;
 }
 
-void stop_watcher() {
-    const char byte = 0;
-    while (::write(wake_pipe[1], &byte, 1) < 0 && errno == EINTR) {
+bool start_watcher() {
+    if (watching_process == ::getpid()) return true;
+    close_pipe();  // the parent's, in a child made by fork
+    if (!open_pipe()) return false;
+    if (!watcher.start(&watch, nullptr)) {
+        close_pipe();
+        return false;
     }
-    watcher.join();
-    close_pipe();
+    watcher.detach();
+    watching_process = ::getpid();
+    return true;
 }
 
 #endif
@@ -133,9 +153,9 @@ InterruptCleanup::~InterruptCleanup() {
 #ifdef SIGPIPE
     restore(SIGPIPE, previous_pipe_);
 #endif
-    // A signal recorded now is being handled by the watcher, which ends the
-    // process; stop_watcher then waits for that.
-    stop_watcher();
+    // A signal recorded by now is being handled by the watcher, which ends
+    // the process: the run goes no further.
+    if (interrupt_recorded()) wait_for_interrupt_to_end_process();
 }
 
 void set_file_creation_hook(void (*hook)()) { creation_hook.store(hook); }

@@ -1,6 +1,7 @@
 // What SIGINT, SIGTERM and, where the system has it, SIGPIPE (the run's
 // messages written to a pipe whose reader has gone) do while a run lives: the
-// handler only records the signal. A watching thread of its own then waits
+// handler only records the signal. A watching thread (started by the first run
+// of a process and kept to its end) then waits
 // until no thread is creating or committing files, removes every run's
 // temporary files once, and ends the process by the same signal, as it would
 // have ended without the handler. A thread that meets the recorded signal
@@ -17,9 +18,10 @@ namespace tavelin {
 // Waits for the end of the process after a recorded signal.
 [[noreturn]] void wait_for_interrupt_to_end_process();
 
-// One at a time: the signals' handlers while one lives, and the watcher.
-// Where no thread can be started for the watcher, the signals keep what they
-// did before (the run's temporary files then stay behind after a signal).
+// One at a time: the signals' handlers while one lives, and the watcher
+// started by the first. Where no thread can be started for the watcher, the
+// signals keep what they did before (the run's temporary files then stay
+// behind after a signal).
 class InterruptCleanup {
 public:
     InterruptCleanup();

@@ -591,6 +591,29 @@ TEST(AtomicRun, ASignalRemovesTheRunsFilesAndEndsTheProcessByIt) {
     }
 }
 
+// The watcher a process started for its first run serves its later runs: a
+// signal in the second run of a process is cleaned up after as in the first.
+TEST(AtomicRun, ASignalInALaterRunOfTheProcessRemovesThatRunsFiles) {
+    const Route route = routes()[0];
+    const long nth = allocations_of(route) / 2;
+    TempDir dir;
+    lay_out(dir, route);
+    ASSERT_EQ(run_armed(dir, route.arguments, [] {}).status, 0);
+    const Snapshot before = snapshot(dir.path());  // a run's files, as every run of the route makes them
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);  // a signal nobody cleans up after leaves the run waiting: SIGALRM ends it
+        if (run_armed(dir, route.arguments, [] {}).status != 0) _exit(98);
+        const Outcome r = run_armed(dir, route.arguments, [&] { arm_allocation_fault(nth, SIGTERM); });
+        _exit(r.status == 0 ? 99 : r.status);
+    }
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "wait status " << raw;
+    EXPECT_TRUE(unchanged(dir, before));
+}
+
 namespace {
 
 // Holds every thread at its second file until released, counting those held.
