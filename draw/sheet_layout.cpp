@@ -17,10 +17,6 @@ constexpr std::uint8_t caption_color[3] = {0xE0, 0xE0, 0xE0};
 // 200 for a screen (and the unit for pictures of other heights).
 int display_lines(int h) { return h > 200 && h <= 400 ? 400 : 200; }
 
-bool fits(ViewSize size) {
-    return size.width > 0 && size.height > 0 && size.width <= largest_view_side && size.height <= largest_view_side;
-}
-
 // The margin, caption gap and caption size of a sheet at caption_size.
 struct SheetMetrics {
     int margin, gap, caption_height;
@@ -28,6 +24,10 @@ struct SheetMetrics {
 };
 
 }  // namespace
+
+bool fits_view(ViewSize size) {
+    return size.width > 0 && size.height > 0 && size.width <= largest_view_side && size.height <= largest_view_side;
+}
 
 ViewSize view_size(int w, int h, const ViewLayout& layout) {
     long width = static_cast<long>(w) * layout.scale;
@@ -79,30 +79,6 @@ RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_siz
         left += std::max(e.picture.width, text_width(e.caption, caption_size)) + m.margin;
     }
     return sheet;
-}
-
-Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                 const std::string& png_path) {
-    const auto refused = [](std::string message) { return Decoded<RgbPicture>::refused(message); };
-    std::vector<SheetEntry> entries;
-    for (const PictureGroup& group : groups) {
-        Decoded<RgbPicture> file = decode_picture_group(group);
-        if (!file.ok()) return refused(file.error);
-        entries.push_back({group.caption, std::move(file.picture)});
-    }
-    if (entries.empty()) return refused(format_message(msg::preview_nothing_to_show, png_path));
-    const bool sheet = layout.sheet || entries.size() > 1;
-    // Sizes are checked before any picture is enlarged.
-    long sheet_width = 0;
-    for (const SheetEntry& e : entries) {
-        const ViewSize size = view_size(e.picture.width, e.picture.height, layout);
-        if (!fits(size)) return refused(format_message(msg::view_picture_too_large, png_path));
-        sheet_width += size.width;
-    }
-    if (sheet && sheet_width > largest_view_side) return refused(format_message(msg::view_picture_too_large, png_path));
-    for (SheetEntry& e : entries) e.picture = enlarge_picture(e.picture, layout);
-    if (sheet) return {compose_sheet(entries, std::max(2, layout.scale)), {}};
-    return {std::move(entries.front().picture), {}};
 }
 
 }  // namespace tavelin

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "shr/shr_picture_file.h"
-#include "read/decoded_picture.h"
 #include "read/rgb_picture.h"
 
 namespace tavelin {
@@ -34,6 +32,8 @@ struct ViewSize {
     long height;
 };
 [[nodiscard]] ViewSize view_size(int w, int h, const ViewLayout& layout);
+// True when neither side is empty or longer than largest_view_side.
+[[nodiscard]] bool fits_view(ViewSize size);
 
 // The picture enlarged as the layout says (nearest neighbour).
 [[nodiscard]] RgbPicture enlarge_picture(const RgbPicture& picture, const ViewLayout& layout);
@@ -45,11 +45,5 @@ struct SheetEntry {
 // The pictures left to right on a dark sheet, each with its caption above it,
 // in letters caption_size pixels to a font pixel.
 [[nodiscard]] RgbPicture compose_sheet(const std::vector<SheetEntry>& entries, int caption_size);
-
-// Decodes every group and lays the pictures out (a sheet when the layout asks
-// for one or there are several): the picture, or as its error the message line
-// of the first failure (png_path names the picture in it).
-[[nodiscard]] Decoded<RgbPicture> lay_out_view(const std::vector<PictureGroup>& groups, const ViewLayout& layout,
-                                               const std::string& png_path);
 
 }  // namespace tavelin

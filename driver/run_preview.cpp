@@ -5,7 +5,7 @@
 #include "write/output_failure.h"
 #include "write/output_guard.h"
 #include "write/pending_outputs.h"
-#include "draw/sheet_layout.h"
+#include "draw/group_sheet.h"
 #include "write/png_writer.h"
 
 namespace tavelin {

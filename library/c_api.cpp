@@ -1,6 +1,10 @@
-// The C API (tavelin/tavelin.h) over tavelin::api::convert: the handles are the
-// C++ options and result, and no exception crosses into C.
+// The C API (tavelin/tavelin.h) over tavelin::api::convert, decode and
+// group_files: the handles are the C++ options and results, and no exception
+// crosses into C.
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "tavelin/tavelin.h"
 #include "tavelin/tavelin.hpp"
@@ -15,6 +19,10 @@ struct tavelin_result {
 
 struct tavelin_decoded {
     tavelin::api::DecodeResult result;
+};
+
+struct tavelin_groups {
+    std::vector<tavelin::api::FileGroup> groups;
 };
 
 namespace {
@@ -216,6 +224,10 @@ const File* file_at(const tavelin_result* result, size_t index) {
     return result && index < result->result.files.size() ? &result->result.files[index] : nullptr;
 }
 
+const FileGroup* group_at(const tavelin_groups* groups, size_t index) {
+    return groups && index < groups->groups.size() ? &groups->groups[index] : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -375,6 +387,46 @@ const uint8_t* tavelin_decoded_pixels(const tavelin_decoded* decoded, size_t* si
     const bool shown = decoded && decoded->result.ok();
     if (size) *size = shown ? decoded->result.rgba.size() : 0;
     return shown ? decoded->result.rgba.data() : nullptr;
+}
+
+tavelin_error tavelin_group_files(const char* const* names, size_t count, tavelin_groups** result) {
+    if (!result) return TAVELIN_INVALID_ARGUMENT;
+    *result = nullptr;
+    if (!names && count > 0) return TAVELIN_INVALID_ARGUMENT;
+    for (size_t i = 0; i < count; ++i)
+        if (!names[i]) return TAVELIN_INVALID_ARGUMENT;
+    try {
+        auto made = std::make_unique<tavelin_groups>();
+        made->groups = group_files(std::vector<std::string>(names, names + count));
+        *result = made.release();
+        return TAVELIN_OK;
+    } catch (const std::bad_alloc&) {
+        return TAVELIN_OUT_OF_MEMORY;
+    }
+}
+
+void tavelin_groups_destroy(tavelin_groups* groups) { delete groups; }
+
+size_t tavelin_groups_count(const tavelin_groups* groups) { return groups ? groups->groups.size() : 0; }
+
+tavelin_error tavelin_groups_files(const tavelin_groups* groups, size_t index, tavelin_join* join, size_t* first,
+                                   size_t* second) {
+    const FileGroup* g = group_at(groups, index);
+    if (!g) return TAVELIN_INVALID_ARGUMENT;
+    if (join) *join = static_cast<tavelin_join>(g->join);
+    if (first) *first = g->first;
+    if (second) *second = g->second;
+    return TAVELIN_OK;
+}
+
+const char* tavelin_groups_caption(const tavelin_groups* groups, size_t index) {
+    const FileGroup* g = group_at(groups, index);
+    return g ? g->caption.c_str() : nullptr;
+}
+
+int tavelin_groups_bmp(const tavelin_groups* groups, size_t index) {
+    const FileGroup* g = group_at(groups, index);
+    return g && g->bmp ? 1 : 0;
 }
 
 }  // extern "C"

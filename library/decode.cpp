@@ -1,5 +1,6 @@
 // tavelin::api::decode: the viewer's decoders (shr/) run on bytes in memory,
-// the picture laid out as the display shows it (draw/), handed back as RGBA.
+// the picture laid out as the display shows it (draw/), handed back as RGBA;
+// and tavelin::api::group_files, the files that make one picture.
 #include <new>
 #include <optional>
 
@@ -92,5 +93,7 @@ DecodeResult decode(const ShownPicture& picture, const DecodeOptions& options) n
         return result;
     }
 }
+
+std::vector<FileGroup> group_files(const std::vector<std::string>& names) { return group_file_names(names); }
 
 }  // namespace tavelin::api

@@ -138,7 +138,7 @@ std::string tail_of(std::string_view path, std::size_t parts) {
 
 // Captions of files of the same name in different folders get as many of
 // their folders as it takes to tell them apart (a/pic.SHR, b/pic.SHR).
-void tell_captions_apart(std::vector<PictureGroup>& groups) {
+void tell_captions_apart(const std::vector<std::string>& names, std::vector<api::FileGroup>& groups) {
     for (std::size_t parts = 2;; ++parts) {
         std::vector<bool> shared(groups.size(), false);
         for (std::size_t i = 0; i < groups.size(); ++i)
@@ -147,11 +147,11 @@ void tell_captions_apart(std::vector<PictureGroup>& groups) {
         bool changed = false;
         for (std::size_t i = 0; i < groups.size(); ++i) {
             if (!shared[i]) continue;
-            PictureGroup& group = groups[i];
+            api::FileGroup& group = groups[i];
             const std::size_t plus = group.caption.rfind('+');
             const std::string partner =
-                group.paths.size() > 1 && plus != std::string::npos ? group.caption.substr(plus) : "";
-            std::string longer = tail_of(group.paths.front(), parts) + partner;
+                group.join != api::Join::single && plus != std::string::npos ? group.caption.substr(plus) : "";
+            std::string longer = tail_of(names[group.first], parts) + partner;
             changed = changed || longer != group.caption;
             group.caption = std::move(longer);
         }
@@ -161,16 +161,16 @@ void tell_captions_apart(std::vector<PictureGroup>& groups) {
 
 }  // namespace
 
-std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths) {
-    const auto find = [&paths](const std::string& stem, std::string_view ext) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            if (stem_of(paths[i]) == stem && extension_of(paths[i]) == ext) return i;
+std::vector<api::FileGroup> group_file_names(const std::vector<std::string>& names) {
+    const auto find = [&names](const std::string& stem, std::string_view ext) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (stem_of(names[i]) == stem && extension_of(names[i]) == ext) return i;
         return std::nullopt;
     };
     // The file that comes first in a pair with file i, if its partner is there.
     const auto partner_of = [&](std::size_t i) -> std::optional<std::size_t> {
-        const std::string ext = extension_of(paths[i]);
-        const std::string stem = stem_of(paths[i]);
+        const std::string ext = extension_of(names[i]);
+        const std::string stem = stem_of(names[i]);
         if (ext == "VOX") {
             if (auto voc = find(stem, "VOC")) return voc;
             return find(stem, "SHR");
@@ -179,29 +179,40 @@ std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& pa
         if (ext == "4HB") return find(stem, "4HT");
         return std::nullopt;
     };
-    std::vector<std::optional<std::size_t>> second_of(paths.size());  // first file -> second file
-    std::vector<bool> taken(paths.size(), false);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::vector<std::optional<std::size_t>> second_of(names.size());  // first file -> second file
+    std::vector<bool> taken(names.size(), false);
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const auto first = partner_of(i);
         if (first && !second_of[*first] && !taken[*first] && !taken[i]) {
             second_of[*first] = i;
             taken[i] = true;
         }
     }
-    std::vector<PictureGroup> groups;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::vector<api::FileGroup> groups;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (taken[i]) continue;
-        PictureGroup group;
-        group.paths.push_back(paths[i]);
-        group.caption = std::string(without_type_suffix(leaf_name(paths[i])));
+        api::FileGroup group;
+        group.first = group.second = i;
+        group.caption = std::string(without_type_suffix(leaf_name(names[i])));
+        group.bmp = kind_by_name(names[i]) == PictureKind::bmp;
         if (const auto second = second_of[i]) {
-            group.join = extension_of(paths[i]) == "4HT" ? PictureGroup::Join::halves : PictureGroup::Join::fields;
-            group.paths.push_back(paths[*second]);
-            group.caption += "+" + extension_of(paths[*second]);
+            group.join = extension_of(names[i]) == "4HT" ? api::Join::halves : api::Join::fields;
+            group.second = *second;
+            group.caption += "+" + extension_of(names[*second]);
         }
         groups.push_back(std::move(group));
     }
-    tell_captions_apart(groups);
+    tell_captions_apart(names, groups);
+    return groups;
+}
+
+std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths) {
+    std::vector<PictureGroup> groups;
+    for (api::FileGroup& g : group_file_names(paths)) {
+        PictureGroup group{g.join, {paths[g.first]}, std::move(g.caption), {}};
+        if (g.join != api::Join::single) group.paths.push_back(paths[g.second]);
+        groups.push_back(std::move(group));
+    }
     return groups;
 }
 

@@ -44,10 +44,10 @@ struct PictureGroup {
     std::vector<std::vector<std::uint8_t>> contents;
 };
 
-// Groups the files as the converter names its pairs: name.VOX with name.VOC when
-// that is among the files, else with name.SHR; name.VO3 with name.SH3; name.4HB
-// with name.4HT. Every other file stands alone. Groups keep the order in which
-// their first file appears.
+// Groups the files of these names (or paths) as the converter names its pairs
+// (see tavelin::api::group_files), each group naming its files by index.
+[[nodiscard]] std::vector<api::FileGroup> group_file_names(const std::vector<std::string>& names);
+// The same groups with their files' paths.
 [[nodiscard]] std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths);
 
 // Reads and decodes the files of a group and joins them.

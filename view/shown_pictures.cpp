@@ -28,7 +28,7 @@ RgbPicture rgb_of(const api::DecodeResult& decoded) {
 
 // The group's files (their bytes from the group, a disk image's, or read from
 // their paths) decoded at the layout's scale and shape.
-Shown decode_group(const PictureGroup& group, const ViewLayout& layout) {
+Shown decode_group(const ShownGroup& group, const ViewLayout& layout) {
     std::vector<std::vector<std::uint8_t>> read(group.paths.size());
     api::ShownPicture shown;
     shown.join = group.join;
@@ -48,15 +48,28 @@ Shown decode_group(const PictureGroup& group, const ViewLayout& layout) {
     return {rgb_of(decoded), {}};
 }
 
-bool fits(ViewSize size) {
-    return size.width > 0 && size.height > 0 && size.width <= largest_view_side && size.height <= largest_view_side;
-}
-
 }  // namespace
 
-ShownSizes shown_sizes(const std::vector<PictureGroup>& groups) {
+std::vector<ShownGroup> shown_groups(const std::vector<std::string>& paths,
+                                     std::vector<std::vector<std::uint8_t>> contents) {
+    std::vector<ShownGroup> groups;
+    for (api::FileGroup& g : api::group_files(paths)) {
+        std::vector<std::size_t> files{g.first};
+        if (g.join != api::Join::single) files.push_back(g.second);
+        ShownGroup group{g.join, {}, std::move(g.caption), {}};
+        // Each file is in one group only: its bytes move there.
+        for (const std::size_t i : files) {
+            group.paths.push_back(paths[i]);
+            if (!contents.empty()) group.contents.push_back(std::move(contents[i]));
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+ShownSizes shown_sizes(const std::vector<ShownGroup>& groups) {
     ShownSizes shown;
-    for (const PictureGroup& group : groups) {
+    for (const ShownGroup& group : groups) {
         Shown one = decode_group(group, ViewLayout{});
         if (!one.problem.empty()) return {{}, std::move(one.problem)};
         shown.sizes.push_back({one.picture.width, one.picture.height});
@@ -64,7 +77,7 @@ ShownSizes shown_sizes(const std::vector<PictureGroup>& groups) {
     return shown;
 }
 
-std::string write_shown_png(const std::vector<PictureGroup>& groups, const std::vector<ViewSize>& sizes,
+std::string write_shown_png(const std::vector<ShownGroup>& groups, const std::vector<ViewSize>& sizes,
                             const ViewLayout& layout, const std::string& png_path, std::uint64_t owner) {
     if (groups.empty()) return format_message(msg::preview_nothing_to_show, png_path);
     const bool sheet = layout.sheet || groups.size() > 1;
@@ -72,12 +85,12 @@ std::string write_shown_png(const std::vector<PictureGroup>& groups, const std::
     long sheet_width = 0;
     for (const ViewSize& own : sizes) {
         const ViewSize size = view_size(static_cast<int>(own.width), static_cast<int>(own.height), layout);
-        if (!fits(size)) return format_message(msg::view_picture_too_large, png_path);
+        if (!fits_view(size)) return format_message(msg::view_picture_too_large, png_path);
         sheet_width += size.width;
     }
     if (sheet && sheet_width > largest_view_side) return format_message(msg::view_picture_too_large, png_path);
     std::vector<SheetEntry> entries;
-    for (const PictureGroup& group : groups) {
+    for (const ShownGroup& group : groups) {
         Shown one = decode_group(group, layout);
         if (one.too_large) return format_message(msg::view_picture_too_large, png_path);
         if (!one.problem.empty()) return one.problem;

@@ -15,7 +15,7 @@ namespace {
 
 // Each group's PNG name: the --output name for a single picture or a sheet,
 // else one name from each group's first file.
-std::vector<std::string> png_names(const ViewOptions& options, const std::vector<PictureGroup>& groups) {
+std::vector<std::string> png_names(const ViewOptions& options, const std::vector<ShownGroup>& groups) {
     if (!options.output.empty() && (options.layout.sheet || groups.size() == 1)) return {options.output};
     // A sheet of one disk image is named after the image.
     if (options.layout.sheet && options.files.size() == 1 && is_disk_image_name(options.files[0])) {
@@ -24,17 +24,20 @@ std::vector<std::string> png_names(const ViewOptions& options, const std::vector
     }
     if (options.layout.sheet || groups.size() == 1) return {default_png_name(groups.front().paths.front())};
     std::vector<std::string> names;
-    for (const PictureGroup& group : groups) names.push_back(default_png_name(group.paths.front()));
+    for (const ShownGroup& group : groups) names.push_back(default_png_name(group.paths.front()));
     return names;
 }
 
 // The groups of the files named, a disk image's pictures in its place; the
 // message of an image that cannot be read.
-std::vector<PictureGroup> groups_of(const std::vector<std::string>& files, std::string& problem) {
-    std::vector<PictureGroup> groups;
+std::vector<ShownGroup> groups_of(const std::vector<std::string>& files, std::string& problem) {
+    std::vector<ShownGroup> groups;
     std::vector<std::string> plain;
+    const auto add = [&groups](std::vector<ShownGroup> more) {
+        for (ShownGroup& g : more) groups.push_back(std::move(g));
+    };
     const auto flush = [&] {
-        for (PictureGroup& g : group_picture_files(plain)) groups.push_back(std::move(g));
+        add(shown_groups(plain));
         plain.clear();
     };
     for (const std::string& file : files) {
@@ -45,7 +48,13 @@ std::vector<PictureGroup> groups_of(const std::vector<std::string>& files, std::
         flush();
         DiskPictures disk = disk_pictures(file);
         if (!disk.message.empty() && problem.empty()) problem = disk.message;
-        for (PictureGroup& g : disk.groups) groups.push_back(std::move(g));
+        std::vector<std::string> names;
+        std::vector<std::vector<std::uint8_t>> contents;
+        for (DiskFile& f : disk.files) {
+            names.push_back(std::move(f.name));
+            contents.push_back(std::move(f.bytes));
+        }
+        add(shown_groups(names, std::move(contents)));
     }
     flush();
     return groups;
@@ -78,7 +87,7 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
         return 1;
     }
     std::string unreadable_disk;
-    const std::vector<PictureGroup> groups = groups_of(options.files, unreadable_disk);
+    const std::vector<ShownGroup> groups = groups_of(options.files, unreadable_disk);
     if (!unreadable_disk.empty()) {
         err << unreadable_disk;
         return 1;
@@ -102,7 +111,7 @@ int view_main(const std::vector<std::string>& arguments, std::ostream& out, std:
     const bool one_png = names.size() == 1;
     std::string problem;
     for (std::size_t i = 0; i < names.size() && problem.empty(); ++i) {
-        const std::vector<PictureGroup> shown = one_png ? groups : std::vector<PictureGroup>{groups[i]};
+        const std::vector<ShownGroup> shown = one_png ? groups : std::vector<ShownGroup>{groups[i]};
         const std::vector<ViewSize> sizes =
             one_png ? shown_at_own_size.sizes : std::vector<ViewSize>{shown_at_own_size.sizes[i]};
         problem = write_shown_png(shown, sizes, options.layout, names[i], owner);

@@ -1,7 +1,7 @@
 // The page's preview: the files of a conversion drawn as the machine shows
-// them. The viewer's grouping pairs the files (fields or halves), and the
-// library decodes each group, in the display's 4:3 shape with each pixel
-// enlarged whole. Exported to JavaScript with C linkage.
+// them. The library pairs the files (fields or halves) and decodes each group,
+// in the display's 4:3 shape with each pixel enlarged whole. Exported to
+// JavaScript with C linkage.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "shr/shr_picture_file.h"
 #include "tavelin/tavelin.hpp"
 
 namespace {
@@ -29,28 +28,21 @@ struct NamedBytes {
 // The files of one conversion, and the last picture drawn from them.
 struct PageView {
     std::vector<NamedBytes> files;
-    std::vector<PictureGroup> groups;
+    std::vector<api::FileGroup> groups;
     api::DecodeResult drawn;
 };
 
 namespace {
 
-const NamedBytes* file_named(const PageView& view, const std::string& name) {
-    for (const NamedBytes& file : view.files)
-        if (file.name == name) return &file;
-    return nullptr;
-}
+api::ShownFile shown_file(const NamedBytes& file) { return {file.name, file.bytes.data(), file.bytes.size()}; }
 
 // The group's files decoded by the library at `scale` in the display's shape;
-// not ok when a file is missing or does not decode.
-api::DecodeResult decode_group(const PageView& view, const PictureGroup& group, int scale) {
+// not ok when a file does not decode.
+api::DecodeResult decode_group(const PageView& view, const api::FileGroup& group, int scale) {
     api::ShownPicture shown;
     shown.join = group.join;
-    for (std::size_t i = 0; i < group.paths.size() && i < 2; ++i) {
-        const NamedBytes* file = file_named(view, group.paths[i]);
-        if (!file) return {};
-        (i == 0 ? shown.file : shown.second) = api::ShownFile{file->name, file->bytes.data(), file->bytes.size()};
-    }
+    shown.file = shown_file(view.files.at(group.first));
+    if (group.join != api::Join::single) shown.second = shown_file(view.files.at(group.second));
     return api::decode(shown, api::DecodeOptions{scale, true});
 }
 
@@ -68,12 +60,11 @@ EMSCRIPTEN_KEEPALIVE int page_view_add_file(PageView* view, const char* name, co
         view->files.push_back({name, std::vector<std::uint8_t>(bytes, bytes + size)});
         std::vector<std::string> names;
         for (const NamedBytes& file : view->files) names.push_back(file.name);
-        view->groups = group_picture_files(names);
+        view->groups = api::group_files(names);
         // The machine's pictures first, in the order they were made; the
         // converter's 24-bit previews after them.
-        std::stable_partition(view->groups.begin(), view->groups.end(), [](const PictureGroup& group) {
-            return kind_by_name(group.paths.front()) != PictureKind::bmp;
-        });
+        std::stable_partition(view->groups.begin(), view->groups.end(),
+                              [](const api::FileGroup& group) { return !group.bmp; });
         return 1;
     } catch (const std::bad_alloc&) {
         return 0;

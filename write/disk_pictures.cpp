@@ -14,13 +14,8 @@ namespace {
 // A disk image is at most 32 MiB and its header.
 constexpr std::int64_t largest_image = 65536LL * 512 + 4096;
 
-struct Named {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
-
 void collect(const ProdosVolume& volume, std::uint16_t directory, const std::string& prefix, int depth,
-             std::vector<Named>& files) {
+             std::vector<DiskFile>& files) {
     if (depth > 16) return;
     for (const ProdosEntry& e : volume.entries(directory)) {
         if (e.is_folder()) {
@@ -49,18 +44,11 @@ DiskPictures disk_pictures(const std::string& image_path) {
         return {{}, format_message(msg::picture_unreadable, image_path)};
     ReadImage read = disk_image_of(std::move(bytes));
     if (!read.image) return {{}, format_message(msg::view_disk_unusable, image_path, read.problem)};
-    std::vector<Named> files;
+    DiskPictures pictures;
     std::string stem = image_path;
     stem.resize(stem.rfind('.'));
-    collect(read.image->volume, ProdosVolume::volume_key_block, stem + "-", 0, files);
-    if (files.empty()) return {{}, format_message(msg::view_disk_no_pictures, image_path)};
-    std::vector<std::string> names;
-    for (const Named& f : files) names.push_back(f.name);
-    DiskPictures pictures{group_picture_files(names), {}};
-    for (PictureGroup& group : pictures.groups)
-        for (const std::string& path : group.paths)
-            for (Named& f : files)
-                if (f.name == path) group.contents.push_back(std::move(f.bytes));
+    collect(read.image->volume, ProdosVolume::volume_key_block, stem + "-", 0, pictures.files);
+    if (pictures.files.empty()) return {{}, format_message(msg::view_disk_no_pictures, image_path)};
     return pictures;
 }
 

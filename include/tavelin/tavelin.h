@@ -1,5 +1,6 @@
 /* libtavelin's C API: a picture in memory in, Apple IIgs Super Hi-Res files out;
- * and those files back into the pixels the machine shows (tavelin_decode_file).
+ * and those files back into the pixels the machine shows (tavelin_decode_file),
+ * the files that make one picture grouped by their names (tavelin_group_files).
  *
  *     tavelin_options* options = tavelin_options_create();
  *     tavelin_options_set(options, TAVELIN_OPTION_MODE, TAVELIN_MODE_SHR);
@@ -38,7 +39,7 @@
 extern "C" {
 #endif
 
-#define TAVELIN_API_VERSION 2
+#define TAVELIN_API_VERSION 3
 
 typedef enum tavelin_error {
     TAVELIN_OK = 0,
@@ -234,6 +235,28 @@ int tavelin_decoded_width(const tavelin_decoded* decoded); /* 0 unless decoded *
 int tavelin_decoded_height(const tavelin_decoded* decoded);
 /* Width x height RGBA pixels, top row first, alpha 255, and their bytes in *size; NULL (and 0) unless decoded. */
 const uint8_t* tavelin_decoded_pixels(const tavelin_decoded* decoded, size_t* size);
+
+/* Grouping (version 3): which of a set of files make one picture, by their
+ * names alone, as the converter names the files of a run (see
+ * tavelin::api::group_files in tavelin.hpp): each group is one file, or two
+ * to decode with tavelin_decode_pair as its join says. */
+typedef struct tavelin_groups tavelin_groups;
+
+/* Groups the count names (paths, or names with a "#TTAAAA" type suffix); none
+ * may be NULL. *result stays NULL on a failure. */
+tavelin_error tavelin_group_files(const char* const* names, size_t count, tavelin_groups** result);
+void tavelin_groups_destroy(tavelin_groups* groups); /* NULL is ignored */
+/* The groups, in the order of their first files. */
+size_t tavelin_groups_count(const tavelin_groups* groups);
+/* Group index's join and its files as indices of the names grouped, in the
+ * join's order (second is first for SINGLE); any of the three may be NULL.
+ * TAVELIN_INVALID_ARGUMENT when index is out of range. */
+tavelin_error tavelin_groups_files(const tavelin_groups* groups, size_t index, tavelin_join* join, size_t* first,
+                                   size_t* second);
+/* "pic.SHR+VOX": the caption of the group's picture; NULL out of range. */
+const char* tavelin_groups_caption(const tavelin_groups* groups, size_t index);
+/* 1 when the group is named as a BMP (.dib, .256, .bmp): a preview beside the machine's files; else 0. */
+int tavelin_groups_bmp(const tavelin_groups* groups, size_t index);
 
 #ifdef __cplusplus
 }

@@ -248,4 +248,22 @@ struct DecodeResult {
 // Touches no file, keeps no state, never throws.
 [[nodiscard]] DecodeResult decode(const ShownPicture& picture, const DecodeOptions& options) noexcept;
 
+// Which of a set of files make one picture, by their names alone, as the
+// converter names the files of a run: NAME.VOX with NAME.VOC when that is
+// among them, else with NAME.SHR (fields); NAME.VO3 with NAME.SH3 (fields);
+// NAME.4HB with NAME.4HT (halves). Every other file stands alone. A name
+// may be a path, and may end in a "#TTAAAA" type suffix.
+struct FileGroup {
+    Join join = Join::single;
+    std::size_t first = 0;   // the files as indices of the names grouped, in the join's order
+    std::size_t second = 0;  // with fields or halves (else first)
+    // "pic.SHR+VOX": the file names without "#" type suffixes, with as many
+    // of their folders as tell groups of one name apart ("a/pic.SHR").
+    std::string caption;
+    bool bmp = false;  // named as a BMP (.dib, .256, .bmp): a preview beside the machine's files
+};
+// The groups in the order of their first files. Touches no file and keeps no
+// state; throws std::bad_alloc only, when memory runs out.
+[[nodiscard]] std::vector<FileGroup> group_files(const std::vector<std::string>& names);
+
 }  // namespace tavelin::api

@@ -282,4 +282,73 @@ TEST(Decode, CApiDecodesAndReportsItsErrors) {
     tavelin::disarm_file_faults();
 }
 
+// The files of runs, shuffled with others, grouped by name: pairs in the
+// join's order whatever order the names come in, the rest alone.
+TEST(GroupFiles, PairsTheFilesOfARunByTheirNames) {
+    const std::vector<std::string> names = {"t.VOX", "x.dib",        "t.SHR",        "q.4HB",        "q.4HT",
+                                            "r.VO3", "p.VOC#C10000", "p.VOX#C10000", "p.SHR#C10000", "r.SH3",
+                                            "s.VOX", "x.256",        "z.PNT"};
+    struct Group {
+        Join join;
+        std::size_t first, second;
+        std::string caption;
+        bool bmp;
+    };
+    // In the order of each group's first file (t.SHR comes after x.dib).
+    const std::vector<Group> want = {
+        {Join::single, 1, 1, "x.dib", true},      {Join::fields, 2, 0, "t.SHR+VOX", false},
+        {Join::halves, 4, 3, "q.4HT+4HB", false}, {Join::fields, 6, 7, "p.VOC+VOX", false},
+        {Join::single, 8, 8, "p.SHR", false},     {Join::fields, 9, 5, "r.SH3+VO3", false},
+        {Join::single, 10, 10, "s.VOX", false},   {Join::single, 11, 11, "x.256", true},
+        {Join::single, 12, 12, "z.PNT", false},
+    };
+    tavelin::arm_every_file_fault();
+    const tavelin::test::FileCallWatch watch;
+    const std::vector<FileGroup> groups = group_files(names);
+    EXPECT_TRUE(watch.calls().empty());
+    tavelin::disarm_file_faults();
+    ASSERT_EQ(groups.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].caption);
+        EXPECT_EQ(groups[i].join, want[i].join);
+        EXPECT_EQ(groups[i].first, want[i].first);
+        EXPECT_EQ(groups[i].second, want[i].second);
+        EXPECT_EQ(groups[i].caption, want[i].caption);
+        EXPECT_EQ(groups[i].bmp, want[i].bmp);
+    }
+    EXPECT_TRUE(group_files({}).empty());
+}
+
+TEST(GroupFiles, CApiGroupsAndRefusesWhatIsNotThere) {
+    const char* names[] = {"a/pic.VOX", "a/pic.SHR", "b/pic.SHR", "b/pic.VOX", "pic.dib"};
+    tavelin_groups* groups = nullptr;
+    ASSERT_EQ(tavelin_group_files(names, 5, &groups), TAVELIN_OK);
+    ASSERT_EQ(tavelin_groups_count(groups), 3u);
+    tavelin_join join = TAVELIN_JOIN_SINGLE;
+    size_t first = 9, second = 9;
+    ASSERT_EQ(tavelin_groups_files(groups, 0, &join, &first, &second), TAVELIN_OK);
+    EXPECT_EQ(join, TAVELIN_JOIN_FIELDS);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(second, 0u);
+    EXPECT_STREQ(tavelin_groups_caption(groups, 0), "a/pic.SHR+VOX");
+    EXPECT_STREQ(tavelin_groups_caption(groups, 1), "b/pic.SHR+VOX");
+    EXPECT_EQ(tavelin_groups_bmp(groups, 1), 0);
+    EXPECT_EQ(tavelin_groups_bmp(groups, 2), 1);
+    EXPECT_EQ(tavelin_groups_files(groups, 3, &join, &first, &second), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_groups_caption(groups, 3), nullptr);
+    EXPECT_EQ(tavelin_groups_files(groups, 2, nullptr, nullptr, nullptr), TAVELIN_OK);
+    tavelin_groups_destroy(groups);
+
+    const char* with_null[] = {"a.SHR", nullptr};
+    groups = nullptr;
+    EXPECT_EQ(tavelin_group_files(with_null, 2, &groups), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(groups, nullptr);
+    EXPECT_EQ(tavelin_group_files(nullptr, 1, &groups), TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_group_files(names, 5, nullptr), TAVELIN_INVALID_ARGUMENT);
+    ASSERT_EQ(tavelin_group_files(nullptr, 0, &groups), TAVELIN_OK);
+    EXPECT_EQ(tavelin_groups_count(groups), 0u);
+    tavelin_groups_destroy(groups);
+    EXPECT_EQ(tavelin_groups_count(nullptr), 0u);
+}
+
 }  // namespace

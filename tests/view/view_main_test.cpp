@@ -141,7 +141,7 @@ TEST(ViewMain, SheetCaptionsTellFilesOfOneNameApart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paths.front());
         std::vector<std::string> captions;
-        for (const PictureGroup& group : group_picture_files(c.paths)) captions.push_back(group.caption);
+        for (const api::FileGroup& group : api::group_files(c.paths)) captions.push_back(group.caption);
         EXPECT_EQ(captions, c.captions);
     }
 }
