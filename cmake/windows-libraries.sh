@@ -188,7 +188,7 @@ build_lcms2() {
 }
 notices_lcms2() { echo COPYING; }
 
-# The library with its demuxer, none of its programs; SIMD code it picks by
+# The library (the decoder is all the reader uses), none of its programs; SIMD code it picks by
 # the compiler's own intrinsics, so nothing more is needed for it.
 build_libwebp() {
     cmake_library "$1" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
