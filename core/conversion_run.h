@@ -28,9 +28,6 @@ inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit r
 // The row a stage reads its picture into, one at a time; each stage has its own.
 using RowBuffer = std::array<std::uint8_t, row_buffer_bytes>;
 
-// One palette of 16 slots of canonical colour indices; -1 marks an empty slot.
-using PaletteSlots = std::array<std::int16_t, 16>;
-
 // A file the writer kept in memory instead of writing it (the fuzz target
 // converts in memory).
 struct CapturedFile {
@@ -73,15 +70,6 @@ struct ConversionRun {
     [[nodiscard]] bool half_screens(const BmpHeader& header) const {
         return settings.half_screens && header.height == 400;
     }
-    ColorTable bmp_palette{};
-
-    // Working tables of the 640-mode and multipalette stages, which each of
-    // them rebuilds (the other stages keep their palettes to themselves).
-    ScbTable scb_table{};
-    ColorTable quantized_palette{};
-    std::array<std::uint8_t, 256> canonical_color{};
-    std::array<PaletteSlots, 16> palette_table{};
-    std::uint16_t palette_count = 0;
 
     // Every output file the run created and kept, in the order it made them
     // (the writer in write/output_writer.h adds them).

@@ -158,11 +158,11 @@ Mode3200PreviewShape preview_shape(const BmpHeader& h, const Mode3200Rows& rows,
 // 199 - k of the first picture, or, read unmerged from 400 lines, rows 2m and
 // 2m + 1 are line 199 - m of the first and of the second picture. A merged
 // 400-line picture gives both pictures the same lines.
-void convert_lines(ConversionRun& run, const BmpHeader& header, const Mode3200Rows& rows, std::int16_t row_size,
-                   bool four_hundred, Mode3200Pictures& pictures, StageSink* sink) {
+void convert_lines(ConversionRun& run, const BmpHeader& header, const ColorTable& table, const Mode3200Rows& rows,
+                   std::int16_t row_size, bool four_hundred, Mode3200Pictures& pictures, StageSink* sink) {
     const bool pairs = rows.rows.size() == 400;
     const ConversionSettings& settings = run.settings;
-    const std::uint8_t* bmp_palette = run.bmp_palette.data();
+    const std::uint8_t* bmp_palette = table.data();
     // One set of line lists a thread: they are caches only, and clearing them
     // costs more than a line. Each is made by its own thread on its first run
     // of lines, so that the caller clears none of them before the helpers start.
@@ -215,9 +215,10 @@ StageWork color_3200_work(ConversionRun& run, const StagePicture& picture, Stage
     // Half screens are made by the greyscale stage; a 640 x 400 picture is handed on.
     if (run.half_screens(h)) return R::result_not_applicable;
 
+    ColorTable table{};  // of an 8-bit picture; 24-bit rows hold their colours
     if (h.bit_count == 8) {
-        if (!reader.read_color_table(h, run.bmp_palette.data(), 256)) return R::result_input_error;
-        if (run.settings.ega_snap) snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, 256);
+        if (!reader.read_color_table(h, table.data(), 256)) return R::result_input_error;
+        if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_bmp_palette, 256);
     } else if (!reader.skip_color_table(h, 0)) {
         return R::result_input_error;
     }
@@ -228,7 +229,7 @@ StageWork color_3200_work(ConversionRun& run, const StagePicture& picture, Stage
     if (!Mode3200RowReader(run, h, reader, row_size).read_all(four_hundred, rows, messages))
         return StageWork::stopped(R::result_input_error, planned_files(four_hundred));
     Mode3200Pictures pictures;
-    convert_lines(run, h, rows, row_size, four_hundred, pictures, sink);
+    convert_lines(run, h, table, rows, row_size, four_hundred, pictures, sink);
 
     // The preview shows what the files hold, line by line in reading order.
     Mode3200PreviewFile preview{static_cast<std::uint32_t>(h.width), static_cast<std::uint32_t>(h.height), {}};

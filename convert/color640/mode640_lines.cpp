@@ -46,27 +46,26 @@ namespace {
 
 int table_entries(const BmpHeader& header) { return header.bit_count == 4 ? 16 : 256; }
 
-void snap_if_asked(ConversionRun& run, int entries) {
-    if (run.settings.ega_snap)
-        snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, static_cast<std::int16_t>(entries));
+void snap_if_asked(const ConversionRun& run, ColorTable& table, int entries) {
+    if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_bmp_palette, static_cast<std::int16_t>(entries));
 }
 
 }  // namespace
 
-Outcome read_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+Outcome read_palette_640(const ConversionRun& run, BmpReader& reader, const BmpHeader& header, ColorTable& table) {
     const int entries = table_entries(header);
     // The entries a 4-bit table lacks are black and stay so for every later pass.
-    run.bmp_palette.fill(0);
-    if (!reader.read_color_table(header, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
-    snap_if_asked(run, entries);
+    table.fill(0);
+    if (!reader.read_color_table(header, table.data(), entries)) return ConversionResult::result_input_error;
+    snap_if_asked(run, table, entries);
     return {};
 }
 
-Outcome reread_palette_640(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+Outcome reread_palette_640(const ConversionRun& run, BmpReader& reader, const BmpHeader& header, ColorTable& table) {
     const int entries = table_entries(header);
     BmpHeader again;  // the same file: the header read first
-    if (!reader.reread(again, run.bmp_palette.data(), entries)) return ConversionResult::result_input_error;
-    snap_if_asked(run, entries);
+    if (!reader.reread(again, table.data(), entries)) return ConversionResult::result_input_error;
+    snap_if_asked(run, table, entries);
     return {};
 }
 
@@ -96,7 +95,7 @@ std::uint64_t twice(std::uint32_t four) { return std::uint64_t{four} * 0x1000000
 
 }  // namespace
 
-bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, LineGroupColors& record) {
+bool record_line_colors(const IndexColors& colors, const RowBuffer& row_buffer, LineGroupColors& record) {
     // The row's own indices of each group are marked first, their canonical
     // colours only once per index: a picture of few colours repeats an index
     // along a run, and four pixels equal to the four before them (one of each
@@ -122,7 +121,7 @@ bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, L
         ValueBits used{};
         for (std::size_t word = 0; word < 4; ++word)
             for (std::uint64_t bits = indices[g][word]; bits != 0; bits &= bits - 1)
-                add_value(used, run.canonical_color[64 * word + static_cast<std::size_t>(std::countr_zero(bits))]);
+                add_value(used, colors.canonical[64 * word + static_cast<std::size_t>(std::countr_zero(bits))]);
         GroupColors& group = record[g];
         std::size_t n = 0;
         for (std::size_t word = 0; word < 4; ++word) {
@@ -137,7 +136,7 @@ bool record_line_colors(const ConversionRun& run, const RowBuffer& row_buffer, L
     return true;
 }
 
-Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, const BmpHeader& header,
+Outcome collect_line_colors(const IndexColors& colors, BmpReader& reader, const BmpHeader& header,
                             std::initializer_list<FieldLineColors*> fields) {
     const std::size_t row_size = header.row_bytes();
     // Each field's rows are compared with the field's row before (a 400-row
@@ -154,34 +153,34 @@ Outcome collect_line_colors(ConversionRun& run, BmpReader& reader, const BmpHead
                 continue;
             }
             expand_row_to_640(row, header);
-            if (!record_line_colors(run, row, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
+            if (!record_line_colors(colors, row, (*field)[line])) return Outcome::gave_up(msg::too_many_line_colors);
         }
     }
     return {};
 }
 
-const ByteParts& PackTables::parts_of(const ConversionRun& run, std::size_t palette_number) {
+const ByteParts& PackTables::parts_of(std::size_t palette_number) {
     ByteParts& parts = parts_[palette_number];
     if (built_[palette_number]) return parts;
     built_[palette_number] = true;
     // Colours the palette lacks read as slot 0; the packing never leaves one out.
     std::array<std::array<std::uint8_t, 256>, 4> slot_of{};
-    const PaletteSlots& palette = run.palette_table[palette_number];
+    const PaletteSlots& palette = palette_tables_.palettes.slots[palette_number];
     for (std::size_t g = 0; g < 4; ++g)
         for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s)
             slot_of[g][static_cast<std::size_t>(palette[g * 4 + s])] = static_cast<std::uint8_t>(s);
     for (std::size_t g = 0; g < 4; ++g) {
         const int shift = 6 - 2 * static_cast<int>(g);  // group 0 in the high bits
         for (std::size_t i = 0; i < 256; ++i)
-            parts[g][i] = static_cast<std::uint8_t>(slot_of[g][run.canonical_color[i]] << shift);
+            parts[g][i] = static_cast<std::uint8_t>(slot_of[g][palette_tables_.colors.canonical[i]] << shift);
     }
     return parts;
 }
 
-Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader& header, int rows_per_line, int packed,
-                         Plane& pixels) {
+Outcome pack_screen_rows(const PaletteTables& tables, BmpReader& reader, const BmpHeader& header, int rows_per_line,
+                         int packed, Plane& pixels) {
     const std::size_t row_size = header.row_bytes();
-    PackTables tables;
+    PackTables parts(tables);
     PackedLines packed_lines;
     RowBuffer row_buffer{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
@@ -189,10 +188,10 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader&
             std::uint8_t* row = row_buffer.data();
             if (!reader.read_row(row, row_size)) return ConversionResult::result_input_error;
             if (k != packed) continue;
-            const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)] & 0x0F;
+            const std::uint8_t palette = tables.palettes.scb[static_cast<std::size_t>(y)] & 0x0F;
             if (!packed_lines.repeats(row, row_size, palette)) {
                 expand_row_to_640(row_buffer, header);
-                pack_line_pixels(run, row_buffer, y, tables);
+                pack_line_pixels(row_buffer, palette, parts);
             }
             packed_lines.put(row, pixels, y);
         }
@@ -200,8 +199,8 @@ Outcome pack_screen_rows(ConversionRun& run, BmpReader& reader, const BmpHeader&
     return {};
 }
 
-void pack_line_pixels(const ConversionRun& run, RowBuffer& row_buffer, int line, PackTables& tables) {
-    const ByteParts& parts = tables.parts_of(run, run.scb_table[static_cast<std::size_t>(line)] & 0x0F);
+void pack_line_pixels(RowBuffer& row_buffer, std::size_t palette_number, PackTables& tables) {
+    const ByteParts& parts = tables.parts_of(palette_number);
     // Four indices equal to the four before them make the byte before again,
     // so a run of one colour costs a compare per two bytes.
     std::uint8_t* row = row_buffer.data();
@@ -230,19 +229,19 @@ void pack_line_pixels(const ConversionRun& run, RowBuffer& row_buffer, int line,
     }
 }
 
-PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
+PaletteBlock palette_block_640(const ConversionRun& run, const PaletteTables& tables, std::size_t p) {
     PaletteBlock block{};
-    if (p >= run.palette_count) return block;
+    if (p >= tables.palettes.count) return block;
     const bool source_colors = run.settings.mode640_source_colors;
-    const PaletteSlots& palette = run.palette_table[p];
+    const PaletteSlots& palette = tables.palettes.slots[p];
     for (std::size_t g = 0; g < 4; ++g) {
         for (std::size_t s = 0; s < 4 && palette[g * 4 + s] != free_slot; ++s) {
             const auto c = static_cast<std::size_t>(palette[g * 4 + s]);
             std::uint8_t* word = &block[group_offsets[g] + 2 * s];
             if (source_colors) {
-                put_truncated_color(word, &run.bmp_palette[4 * c]);
+                put_truncated_color(word, &tables.colors.source[4 * c]);
             } else {
-                const std::uint8_t* q = &run.quantized_palette[4 * c];
+                const std::uint8_t* q = &tables.colors.quantized[4 * c];
                 put_color_word(word, q[2], q[1], q[0]);
             }
         }
@@ -250,9 +249,9 @@ PaletteBlock palette_block_640(const ConversionRun& run, std::size_t p) {
     return block;
 }
 
-ScreenFile pixels_and_control_bytes(const ConversionRun& run, const Plane& pixels) {
+ScreenFile pixels_and_control_bytes(const LinePalettes& palettes, const Plane& pixels) {
     ScreenFile screen = ScreenFile::of_pixels(pixels);
-    screen.control = run.scb_table;
+    screen.control = palettes.scb;
     for (std::size_t y = 0; y < screen_lines; ++y) screen.control[y] |= scb_640_mode;
     return screen;
 }

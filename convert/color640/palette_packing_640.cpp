@@ -56,28 +56,28 @@ bool same_colors(const LineGroupColors& a, const LineGroupColors& b) {
 
 }  // namespace
 
-Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field, bool half_screen) {
+Outcome pack_line_palettes_640(LinePalettes& palettes, const FieldLineColors& field, bool half_screen) {
     const std::uint16_t limit = half_screen ? 8 : 16;
-    for (auto& palette : run.palette_table) palette.fill(free_slot);
-    run.scb_table.fill(0);
-    run.palette_count = 0;
+    for (auto& slots : palettes.slots) slots.fill(free_slot);
+    palettes.scb.fill(0);
+    palettes.count = 0;
 
     for (int y = 0; y < static_cast<int>(screen_lines); ++y) {
         const LineGroupColors& line = field[static_cast<std::size_t>(y)];
-        auto& scb = run.scb_table[static_cast<std::size_t>(y)];
+        auto& scb = palettes.scb[static_cast<std::size_t>(y)];
         // A line with the colours of the line before goes where that one went:
         // the palettes below it refused them and have not changed since, and
         // its own holds them now.
         if (y > 0 && same_colors(line, field[static_cast<std::size_t>(y) - 1])) {
-            scb = run.scb_table[static_cast<std::size_t>(y) - 1];
+            scb = palettes.scb[static_cast<std::size_t>(y) - 1];
             continue;
         }
 
         // The lowest palette that holds the line or has room for it wins.
         bool placed = false;
-        for (std::uint16_t p = 0; p < run.palette_count && !placed; ++p) {
-            const Fit fit = fit_line(run.palette_table[p], line);
-            if (fit == Fit::absorbs) absorb_line(run.palette_table[p], line);
+        for (std::uint16_t p = 0; p < palettes.count && !placed; ++p) {
+            const Fit fit = fit_line(palettes.slots[p], line);
+            if (fit == Fit::absorbs) absorb_line(palettes.slots[p], line);
             if (fit != Fit::no) {
                 scb = static_cast<std::uint8_t>(p);
                 placed = true;
@@ -85,9 +85,9 @@ Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field,
         }
         if (placed) continue;
 
-        if (++run.palette_count > limit) return ConversionResult::result_not_applicable;
-        const std::uint16_t p = run.palette_count - 1;
-        absorb_line(run.palette_table[p], line);  // an empty palette takes the colours in order
+        if (++palettes.count > limit) return ConversionResult::result_not_applicable;
+        const std::uint16_t p = palettes.count - 1;
+        absorb_line(palettes.slots[p], line);  // an empty palette takes the colours in order
         scb = static_cast<std::uint8_t>(p);
     }
     return {};

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/conversion_run.h"
+#include "convert/common/palette_tables.h"
 #include "core/outcome.h"
 
 namespace tavelin {
@@ -21,13 +21,13 @@ using LineGroupColors = std::array<GroupColors, 4>;
 using FieldLineColors = std::array<LineGroupColors, screen_lines>;
 
 // In 640 mode slot s of column group g of a palette is slot g * 4 + s of its
-// palette_table entry; used slots come first in a group, -1 marks the free ones.
+// PaletteSlots; used slots come first in a group, -1 marks the free ones.
 inline constexpr std::int16_t free_slot = -1;
 
 // Assigns every line of the field a palette, first fit in line order, filling
-// run.palette_table, run.palette_count and scb_table entries 0-199 (the others
-// zero, bit 7 not set). The limit is 16 palettes, 8 for a half screen;
-// beyond it the outcome is result_not_applicable (the stage declines quietly).
-[[nodiscard]] Outcome pack_line_palettes_640(ConversionRun& run, const FieldLineColors& field, bool half_screen);
+// palettes afresh: slots, count and control bytes 0-199 (the others zero, bit
+// 7 not set). The limit is 16 palettes, 8 for a half screen; beyond it the
+// outcome is result_not_applicable (the stage declines quietly).
+[[nodiscard]] Outcome pack_line_palettes_640(LinePalettes& palettes, const FieldLineColors& field, bool half_screen);
 
 }  // namespace tavelin

@@ -21,31 +21,31 @@ using R = ConversionResult;
 constexpr std::size_t half_palettes = 8;
 
 // The file's own eight palettes, then the other half's eight.
-void put_palettes(ScreenFile& screen, const ConversionRun& run, std::size_t first) {
-    for (std::size_t p = 0; p < half_palettes; ++p) screen.palettes[first + p] = palette_block_640(run, p);
+void put_palettes(ScreenFile& screen, const ConversionRun& run, const PaletteTables& tables, std::size_t first) {
+    for (std::size_t p = 0; p < half_palettes; ++p) screen.palettes[first + p] = palette_block_640(run, tables, p);
 }
 
 }  // namespace
 
-StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, const BmpHeader& header) {
+StageWork color_640_split_work(ConversionRun& run, BmpReader& reader, const BmpHeader& header, PaletteTables& tables) {
     FieldLineColors lower{}, upper{};
-    if (const Outcome o = collect_line_colors(run, reader, header, {&lower}); !o.ok()) return o;
-    if (const Outcome o = collect_line_colors(run, reader, header, {&upper}); !o.ok()) return o;
-    if (const Outcome o = pack_line_palettes_640(run, lower, true); !o.ok()) return o;
+    if (const Outcome o = collect_line_colors(tables.colors, reader, header, {&lower}); !o.ok()) return o;
+    if (const Outcome o = collect_line_colors(tables.colors, reader, header, {&upper}); !o.ok()) return o;
+    if (const Outcome o = pack_line_palettes_640(tables.palettes, lower, true); !o.ok()) return o;
 
-    if (const Outcome o = reread_palette_640(run, reader, header); !o.ok()) return o;
+    if (const Outcome o = reread_palette_640(run, reader, header, tables.colors.source); !o.ok()) return o;
     Plane pixels = screen_plane();  // each half's in turn
-    if (const Outcome o = pack_screen_rows(run, reader, header, 1, 0, pixels); !o.ok()) return o;
-    ScreenFile bottom = pixels_and_control_bytes(run, pixels);
-    put_palettes(bottom, run, 0);
+    if (const Outcome o = pack_screen_rows(tables, reader, header, 1, 0, pixels); !o.ok()) return o;
+    ScreenFile bottom = pixels_and_control_bytes(tables.palettes, pixels);
+    put_palettes(bottom, run, tables, 0);
 
-    if (const Outcome o = pack_line_palettes_640(run, upper, true); !o.ok())
+    if (const Outcome o = pack_line_palettes_640(tables.palettes, upper, true); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
-    if (const Outcome o = pack_screen_rows(run, reader, header, 1, 0, pixels); !o.ok())
+    if (const Outcome o = pack_screen_rows(tables, reader, header, 1, 0, pixels); !o.ok())
         return StageWork::stopped(o, {FileKind::bottom_half});
-    ScreenFile top = pixels_and_control_bytes(run, pixels);
-    put_palettes(top, run, 0);
-    put_palettes(bottom, run, half_palettes);
+    ScreenFile top = pixels_and_control_bytes(tables.palettes, pixels);
+    put_palettes(top, run, tables, 0);
+    put_palettes(bottom, run, tables, half_palettes);
     std::copy_n(bottom.palettes.begin(), half_palettes, top.palettes.begin() + half_palettes);
 
     StageWork work;

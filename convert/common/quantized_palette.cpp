@@ -6,11 +6,11 @@
 
 namespace tavelin {
 
-void build_quantized_palette(ConversionRun& run, const ChannelCodes& codes) {
-    run.quantized_palette = run.bmp_palette;
+void build_quantized_palette(IndexColors& colors, const ChannelCodes& codes) {
+    colors.quantized = colors.source;
     for (std::size_t i = 0; i < 256; ++i) {
-        std::uint8_t* q = &run.quantized_palette[4 * i];
-        const std::uint8_t* b = &run.bmp_palette[4 * i];
+        std::uint8_t* q = &colors.quantized[4 * i];
+        const std::uint8_t* b = &colors.source[4 * i];
         q[0] = quantize_channel(b[0], codes[blue]) >> 4;
         q[1] = quantize_channel(b[1], codes[green]) >> 4;
         q[2] = quantize_channel(b[2], codes[red]) >> 4;
@@ -22,11 +22,11 @@ void build_quantized_palette(ConversionRun& run, const ChannelCodes& codes) {
     std::array<std::uint16_t, 4096> first_of_kind;
     first_of_kind.fill(unseen);
     for (std::size_t i = 0; i < 256; ++i) {
-        const std::uint8_t* qi = &run.quantized_palette[4 * i];
+        const std::uint8_t* qi = &colors.quantized[4 * i];
         std::uint16_t& first =
             first_of_kind[static_cast<std::size_t>((qi[0] & 15) << 8 | (qi[1] & 15) << 4 | (qi[2] & 15))];
         if (first == unseen) first = static_cast<std::uint16_t>(i);
-        run.canonical_color[i] = static_cast<std::uint8_t>(first);
+        colors.canonical[i] = static_cast<std::uint8_t>(first);
     }
 }
 

@@ -2,13 +2,14 @@
 // shared by the multipalette stages of both modes.
 #pragma once
 
-#include "core/conversion_run.h"
+#include "convert/common/palette_tables.h"
+#include "core/conversion_types.h"
 
 namespace tavelin {
 
-// Fills run.quantized_palette (blue, green, red as 4-bit levels after
+// Fills colors.quantized (blue, green, red as 4-bit levels after
 // quantize_channel with the red, green, blue codes; reserved bytes copied) and
-// run.canonical_color (lowest index with the same 4-bit colour) from run.bmp_palette.
-void build_quantized_palette(ConversionRun& run, const ChannelCodes& codes);
+// colors.canonical (lowest index with the same 4-bit colour) from colors.source.
+void build_quantized_palette(IndexColors& colors, const ChannelCodes& codes);
 
 }  // namespace tavelin

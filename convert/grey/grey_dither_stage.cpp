@@ -29,11 +29,10 @@ static_assert(PreviewFile::line_bytes == screen_line_bytes);
 // 200-line picture shows each main screen line as two preview rows. Either
 // way screen line n has preview rows 2k and 2k + 1 (k = 199 - n), so every
 // line is made on its own and the lines are shared among the run's threads.
-void make_dithered(ConversionRun& run, const BmpHeader& header, const std::vector<const std::uint8_t*>& rows,
-                   GreyPlanes& planes, PreviewFile& dib) {
+void make_dithered(ConversionRun& run, const BmpHeader& header, const ColorTable& palette,
+                   const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes, PreviewFile& dib) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = header.row_bytes();
-    const ColorTable& palette = run.bmp_palette;
     dib.lines.resize(PreviewFile::line_bytes * preview_height);
     auto line_of = [&](std::size_t k) {
         const int n = 199 - static_cast<int>(k);
@@ -72,7 +71,8 @@ StageWork grey_dither_work(ConversionRun& run, const StagePicture& picture) {
     // The preview is made only for a picture this stage takes, so a declined
     // one never replaces a preview already on disk.
     BmpHeader header;
-    if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;
+    ColorTable colors{};  // of an 8-bit picture
+    if (const Outcome o = open_grey_input(reader, picture, header, colors); !o.ok()) return o;
     const bool four_hundred = header.height == 400;
 
     DitherGreyTable table = plain_dither_grey_table();
@@ -86,7 +86,7 @@ StageWork grey_dither_work(ConversionRun& run, const StagePicture& picture) {
     }
     PreviewFile dib{preview_height, dither_preview_colors(table), {}};
     GreyPlanes planes;
-    make_dithered(run, header, rows, planes, dib);
+    make_dithered(run, header, colors, rows, planes, dib);
 
     StageWork work;
     work.add(FileKind::dib, std::move(dib));

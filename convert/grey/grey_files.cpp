@@ -18,13 +18,13 @@ Outcome size_result(const BmpHeader& h) {
 
 }  // namespace
 
-Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const StagePicture& picture, BmpHeader& header) {
+Outcome open_grey_input(BmpReader& reader, const StagePicture& picture, BmpHeader& header, ColorTable& table) {
     if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
     const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8) && !h.is_plain_bmp_of_depth(24)) return R::result_not_applicable;
     if (const Outcome o = size_result(h); !o.ok()) return o;
     const bool table_read =
-        h.bit_count == 8 ? reader.read_color_table(h, run.bmp_palette.data(), 256) : reader.skip_color_table(h, 0);
+        h.bit_count == 8 ? reader.read_color_table(h, table.data(), 256) : reader.skip_color_table(h, 0);
     if (!table_read) return R::result_input_error;
     return {};
 }

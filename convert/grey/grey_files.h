@@ -14,11 +14,11 @@ namespace tavelin {
 
 // Opens the input and reads its headers into header; an 8-bit or 24-bit picture of 320 x 200
 // or 640 x 400 passes, and an 8-bit one has its colour table read into
-// bmp_palette (never snapped). Otherwise the stage's result: not applicable for
+// table (never snapped). Otherwise the stage's result: not applicable for
 // other depths or headers, no_3200_size for 320 x 400 and 640 x 200,
 // bad_size for any other size, input_error for a missing or short file.
-[[nodiscard]] Outcome open_grey_input(ConversionRun& run, BmpReader& reader, const StagePicture& picture,
-                                      BmpHeader& header);
+[[nodiscard]] Outcome open_grey_input(BmpReader& reader, const StagePicture& picture, BmpHeader& header,
+                                      ColorTable& table);
 
 // The 200 or 400 pixel rows of the picture, bottom first, where the picture
 // holds them; false on a short read (nothing is converted before all are had).

@@ -20,11 +20,10 @@ using R = ConversionResult;
 // each pair comes first: it goes to planes.odd, the even one to planes.even,
 // and their average to the main screen. Every screen line is made from its
 // own rows only, so threads may share them.
-void make_levels(ConversionRun& run, const BmpHeader& header, const std::vector<const std::uint8_t*>& rows,
-                 GreyPlanes& planes, StageSink* sink) {
+void make_levels(ConversionRun& run, const BmpHeader& header, const ColorTable& palette,
+                 const std::vector<const std::uint8_t*>& rows, GreyPlanes& planes, StageSink* sink) {
     const bool four_hundred = rows.size() == 400;
     const std::size_t row_size = header.row_bytes();
-    const ColorTable& palette = run.bmp_palette;
     auto line_of = [&](std::size_t k) {
         const int n = 199 - static_cast<int>(k);
         GreyRows levels;
@@ -76,13 +75,14 @@ StageWork greyscale_work(ConversionRun& run, const StagePicture& picture) {
 StageWork greyscale_work(ConversionRun& run, const StagePicture& picture, StageSink* sink) {
     BmpReader reader;
     BmpHeader header;
-    if (const Outcome o = open_grey_input(run, reader, picture, header); !o.ok()) return o;
+    ColorTable table{};  // of an 8-bit picture
+    if (const Outcome o = open_grey_input(reader, picture, header, table); !o.ok()) return o;
     const bool four_hundred = header.height == 400;
     std::vector<const std::uint8_t*> rows;
     if (!take_grey_rows(header, reader, rows))
         return StageWork::stopped(R::result_input_error, grey_screen_files(run, header));
     GreyPlanes planes;
-    make_levels(run, header, rows, planes, sink);
+    make_levels(run, header, table, rows, planes, sink);
     const PaletteBlock palette = build_grey_palette(run.settings.grey_tint);
 
     StageWork work;

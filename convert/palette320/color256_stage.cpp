@@ -103,13 +103,13 @@ Outcome read_screens(BmpReader& reader, const Picture& pic, const std::array<Ind
 
 // One palette per field: the VOX screen (first rows of the pairs) and the SHR
 // screen of a 400-line picture, or the SHR screen alone.
-StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Picture& pic,
+StageWork single_palette_work(BmpReader& reader, const ConversionRun& run, const Picture& pic, ColorTable& table,
                               std::array<IndexCounts, 2>& sets) {
     const bool two_fields = pic.fields == 2;
     std::array<PaletteBlock, 2> palettes{};
-    build_index_palette(run.bmp_palette, sets[0], palettes[0]);
-    if (two_fields) build_index_palette(run.bmp_palette, sets[1], palettes[1]);
-    if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
+    build_index_palette(table, sets[0], palettes[0]);
+    if (two_fields) build_index_palette(table, sets[1], palettes[1]);
+    if (const Outcome o = reread_input(reader, run, table); !o.ok()) return o;
     std::array<Plane, 2> fields{screen_plane(), two_fields ? screen_plane() : Plane()};
     if (const Outcome o = read_screens(reader, pic, sets, fields); !o.ok()) return o;
 
@@ -129,17 +129,18 @@ StageWork single_palette_work(BmpReader& reader, ConversionRun& run, const Pictu
 StageWork color_256_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
-    if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;
+    ColorTable table{};
+    if (const Outcome o = open_256_color_input(reader, run, picture, h, table); !o.ok()) return o;
 
     const Picture pic{h.row_bytes(), h.height == 400 ? 2 : 1};
-    if (run.half_screens(h)) return split_multipalette_work(run, reader, pic.row_bytes);
+    if (run.half_screens(h)) return split_multipalette_work(run, reader, pic.row_bytes, table);
 
     std::array<IndexCounts, 2> sets{};
     if (const Outcome o = count_indices(reader, pic, sets); !o.ok()) return o;
     for (int f = 0; f < pic.fields; ++f) {
         if (!fits_one_palette(sets[static_cast<std::size_t>(f)])) return multipalette_320_work(run, picture);
     }
-    return single_palette_work(reader, run, pic, sets);
+    return single_palette_work(reader, run, pic, table, sets);
 }
 
 }  // namespace tavelin

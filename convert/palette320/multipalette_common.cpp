@@ -7,31 +7,32 @@ namespace tavelin {
 
 namespace {
 
-void snap_if_asked(ConversionRun& run) {
-    if (run.settings.ega_snap) snap_palette_to_ega(run.bmp_palette.data(), ega_bmp_palette, bmp_palette_entries);
+void snap_if_asked(const ConversionRun& run, ColorTable& table) {
+    if (run.settings.ega_snap) snap_palette_to_ega(table.data(), ega_bmp_palette, bmp_palette_entries);
 }
 
 }  // namespace
 
-Outcome open_256_color_input(BmpReader& reader, ConversionRun& run, const StagePicture& picture, BmpHeader& header) {
+Outcome open_256_color_input(BmpReader& reader, const ConversionRun& run, const StagePicture& picture,
+                             BmpHeader& header, ColorTable& table) {
     if (const Outcome o = open_stage_input(reader, picture, header); !o.ok()) return o;
     const BmpHeader& h = header;
     if (!h.is_plain_bmp_of_depth(8)) return ConversionResult::result_not_applicable;
     if (!h.has_screen_size()) return ConversionResult::result_bad_size;
-    return load_bmp_palette(reader, run, h);
+    return load_bmp_palette(reader, run, h, table);
 }
 
-Outcome load_bmp_palette(BmpReader& reader, ConversionRun& run, const BmpHeader& header) {
-    if (!reader.read_color_table(header, run.bmp_palette.data(), bmp_palette_entries))
+Outcome load_bmp_palette(BmpReader& reader, const ConversionRun& run, const BmpHeader& header, ColorTable& table) {
+    if (!reader.read_color_table(header, table.data(), bmp_palette_entries))
         return ConversionResult::result_input_error;
-    snap_if_asked(run);
+    snap_if_asked(run, table);
     return {};
 }
 
-Outcome reread_input(BmpReader& reader, ConversionRun& run) {
+Outcome reread_input(BmpReader& reader, const ConversionRun& run, ColorTable& table) {
     BmpHeader again;  // the same file: the header read first
-    if (!reader.reread(again, run.bmp_palette.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
-    snap_if_asked(run);
+    if (!reader.reread(again, table.data(), bmp_palette_entries)) return ConversionResult::result_input_error;
+    snap_if_asked(run, table);
     return {};
 }
 

@@ -63,24 +63,24 @@ bool same_colors(const LineColorList& a, const LineColorList& b) {
 
 }  // namespace
 
-bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record) {
+bool collect_line_colors(const IndexColors& colors, const std::uint8_t* row, LineColorList& record) {
     ColorMarks held;
-    mark_row_indices(row, [&](std::uint8_t index) { held.mark(run.canonical_color[index]); });
+    mark_row_indices(row, [&](std::uint8_t index) { held.mark(colors.canonical[index]); });
     std::size_t found = 0;
     if (!held.list(record.colors.data(), record.colors.size(), found)) return false;
     record.count = static_cast<std::uint8_t>(found);
     return true;
 }
 
-Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines, bool half_screen) {
+Outcome assign_line_palettes(LinePalettes& palettes, const LineColorSet& lines, bool half_screen) {
     const int limit = half_screen ? 8 : 16;
-    for (auto& palette : run.palette_table) palette.fill(-1);
-    run.scb_table.fill(0);
-    run.palette_count = 0;
+    for (auto& slots : palettes.slots) slots.fill(-1);
+    palettes.scb.fill(0);
+    palettes.count = 0;
     std::array<ColourBits, 16> palette_bits{};
     std::array<int, 16> palette_used{};
     const auto palette = [&](std::size_t p) {
-        return FillingPalette{run.palette_table[p], palette_bits[p], palette_used[p]};
+        return FillingPalette{palettes.slots[p], palette_bits[p], palette_used[p]};
     };
     for (std::size_t y = 0; y < screen_lines; ++y) {
         const LineColorList& line = lines[y];
@@ -88,23 +88,23 @@ Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines, bool
         // the palettes below it refused them and have not changed since, and
         // its own holds them now.
         if (y > 0 && same_colors(line, lines[y - 1])) {
-            run.scb_table[y] = run.scb_table[y - 1];
+            palettes.scb[y] = palettes.scb[y - 1];
             continue;
         }
         const ColourBits line_bits = bits_of(line);
         int chosen = -1;
-        for (int p = 0; p < run.palette_count && chosen < 0; ++p)
+        for (int p = 0; p < palettes.count && chosen < 0; ++p)
             if (palette_takes_line(palette(static_cast<std::size_t>(p)), line, line_bits)) chosen = p;
         if (chosen < 0) {
-            ++run.palette_count;
-            if (run.palette_count > limit) return Outcome::gave_up(msg::too_many_palettes);
-            chosen = run.palette_count - 1;
+            ++palettes.count;
+            if (palettes.count > limit) return Outcome::gave_up(msg::too_many_palettes);
+            chosen = palettes.count - 1;
             const auto c = static_cast<std::size_t>(chosen);
-            std::copy_n(line.colors.begin(), line.count, run.palette_table[c].begin());
+            std::copy_n(line.colors.begin(), line.count, palettes.slots[c].begin());
             palette_bits[c] = line_bits;
             palette_used[c] = line.count;
         }
-        run.scb_table[y] = static_cast<std::uint8_t>(chosen);
+        palettes.scb[y] = static_cast<std::uint8_t>(chosen);
     }
     return {};
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/conversion_run.h"
+#include "convert/common/palette_tables.h"
 #include "core/outcome.h"
 
 namespace tavelin {
@@ -21,15 +21,14 @@ struct LineColorList {
 // Record y describes screen line y.
 using LineColorSet = std::array<LineColorList, screen_lines>;
 
-// Fills record with the distinct canonical colours (run.canonical_color) of a
+// Fills record with the distinct canonical colours (colors.canonical) of a
 // 320-pixel row; false when the row has more than 16 of them.
-[[nodiscard]] bool collect_line_colors(const ConversionRun& run, const std::uint8_t* row, LineColorList& record);
+[[nodiscard]] bool collect_line_colors(const IndexColors& colors, const std::uint8_t* row, LineColorList& record);
 
 // First fit, line 0 first: each line takes the first palette in use that
 // already holds all its colours or has empty slots enough for those it lacks,
-// else a new palette. Fills run.palette_table, run.palette_count and
-// run.scb_table. Gives up (too many colours in palette) when more than 16
-// palettes (8 for a half screen) would be needed.
-[[nodiscard]] Outcome assign_line_palettes(ConversionRun& run, const LineColorSet& lines, bool half_screen);
+// else a new palette. Fills palettes afresh. Gives up (too many colours in
+// palette) when more than 16 palettes (8 for a half screen) would be needed.
+[[nodiscard]] Outcome assign_line_palettes(LinePalettes& palettes, const LineColorSet& lines, bool half_screen);
 
 }  // namespace tavelin

@@ -30,8 +30,8 @@ struct Picture {
 // Reads the next row of the field into row and lists its colours into
 // lines[line], or copies the list of the line below when the row repeats the
 // field's row before.
-Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RowBuffer& row_buffer, RepeatedRow& last,
-                 LineColorSet& lines, std::size_t line) {
+Outcome list_row(BmpReader& reader, const IndexColors& colors, const Picture& pic, RowBuffer& row_buffer,
+                 RepeatedRow& last, LineColorSet& lines, std::size_t line) {
     std::uint8_t* row = row_buffer.data();
     if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
     if (last.repeats(row, pic.row_bytes)) {
@@ -39,33 +39,34 @@ Outcome list_row(BmpReader& reader, ConversionRun& run, const Picture& pic, RowB
         return {};
     }
     if (pic.row_bytes == 640) halve_byte_row(row);
-    if (!collect_line_colors(run, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
+    if (!collect_line_colors(colors, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
     return {};
 }
 
 // Rows arrive bottom first; of a 400-line picture the odd line of each pair
 // comes first, so it belongs to the first field.
-Outcome take_census(BmpReader& reader, ConversionRun& run, const Picture& pic, FieldLists& lists) {
+Outcome take_census(BmpReader& reader, const IndexColors& colors, const Picture& pic, FieldLists& lists) {
     RowBuffer row{};
     std::array<RepeatedRow, 2> last{};
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         const auto line = static_cast<std::size_t>(y);
-        if (const Outcome o = list_row(reader, run, pic, row, last[0], lists.first, line); !o.ok()) return o;
+        if (const Outcome o = list_row(reader, colors, pic, row, last[0], lists.first, line); !o.ok()) return o;
         if (!pic.two_fields) continue;
-        if (const Outcome o = list_row(reader, run, pic, row, last[1], lists.second, line); !o.ok()) return o;
+        if (const Outcome o = list_row(reader, colors, pic, row, last[1], lists.second, line); !o.ok()) return o;
     }
     return {};
 }
 
 // One pass over the whole picture that packs the rows of one field (0: the
 // first row of each pair, 1: the second) into pixels; the other rows are read
-// and dropped.
-Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, int field, Plane& pixels) {
-    if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
+// and dropped. The colour table is read again with the headers.
+Outcome pack_field(BmpReader& reader, const ConversionRun& run, const Picture& pic, int field, PaletteTables& tables,
+                   Plane& pixels) {
+    if (const Outcome o = reread_input(reader, run, tables.colors.source); !o.ok()) return o;
     RowBuffer row_buffer{};
     std::uint8_t* row = row_buffer.data();
     const int rows_per_line = pic.two_fields ? 2 : 1;
-    SlotTables tables;
+    SlotTables slots(tables);
     PackedLines packed;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         for (int r = 0; r < rows_per_line; ++r) {
@@ -75,10 +76,10 @@ Outcome pack_field(BmpReader& reader, ConversionRun& run, const Picture& pic, in
                 continue;
             }
             if (!reader.read_row(row, pic.row_bytes)) return R::result_input_error;
-            const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)];
+            const std::uint8_t palette = tables.palettes.scb[static_cast<std::size_t>(y)];
             if (!packed.repeats(row, pic.row_bytes, palette)) {
                 if (pic.row_bytes == 640) halve_byte_row(row);
-                map_line_to_palette(run, row, palette, tables);
+                map_line_to_palette(row, palette, slots);
             }
             packed.put(row, pixels, y);
         }
@@ -97,20 +98,20 @@ void add_created_lines(StageWork& work, const ConversionRun& run, const Picture&
 
 // Census, then one pass per field; the screen of the first field is made
 // before the second field's assignment replaces its palettes.
-StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& pic) {
+StageWork convert_fields(BmpReader& reader, const ConversionRun& run, const Picture& pic, PaletteTables& tables) {
     FieldLists lists;
-    build_quantized_palette(run, run.settings.mode320_threshold);
-    if (const Outcome o = take_census(reader, run, pic, lists); !o.ok()) return o;
-    if (const Outcome o = assign_line_palettes(run, lists.first, false); !o.ok()) return o;
+    build_quantized_palette(tables.colors, run.settings.mode320_threshold);
+    if (const Outcome o = take_census(reader, tables.colors, pic, lists); !o.ok()) return o;
+    if (const Outcome o = assign_line_palettes(tables.palettes, lists.first, false); !o.ok()) return o;
 
     StageWork work;
     Plane pixels = screen_plane();  // each field's in turn
-    if (const Outcome o = pack_field(reader, run, pic, 0, pixels); !o.ok()) return o;
-    work.add(pic.two_fields ? FileKind::vox : FileKind::shr, multipalette_screen(run, pixels));
+    if (const Outcome o = pack_field(reader, run, pic, 0, tables, pixels); !o.ok()) return o;
+    work.add(pic.two_fields ? FileKind::vox : FileKind::shr, multipalette_screen(run, tables, pixels));
     if (pic.two_fields) {
-        if (const Outcome o = assign_line_palettes(run, lists.second, false); !o.ok()) return work.stop(o);
-        if (const Outcome o = pack_field(reader, run, pic, 1, pixels); !o.ok()) return work.stop(o);
-        work.add(FileKind::shr, multipalette_screen(run, pixels));
+        if (const Outcome o = assign_line_palettes(tables.palettes, lists.second, false); !o.ok()) return work.stop(o);
+        if (const Outcome o = pack_field(reader, run, pic, 1, tables, pixels); !o.ok()) return work.stop(o);
+        work.add(FileKind::shr, multipalette_screen(run, tables, pixels));
     }
     add_created_lines(work, run, pic);
     return work;
@@ -121,10 +122,11 @@ StageWork convert_fields(BmpReader& reader, ConversionRun& run, const Picture& p
 StageWork multipalette_320_work(ConversionRun& run, const StagePicture& picture) {
     BmpReader reader;
     BmpHeader h;
-    if (const Outcome o = open_256_color_input(reader, run, picture, h); !o.ok()) return o;
+    PaletteTables tables;
+    if (const Outcome o = open_256_color_input(reader, run, picture, h, tables.colors.source); !o.ok()) return o;
 
     const Picture pic{h.row_bytes(), h.height == 400};
-    StageWork work = convert_fields(reader, run, pic).after_note(msg::mode320_in_progress);
+    StageWork work = convert_fields(reader, run, pic, tables).after_note(msg::mode320_in_progress);
     // The 3200-colour stage takes 320 x 200 and 640 x 400 only.
     work.size_for_3200 = (h.width == 320) == (h.height == 200);
     return work;

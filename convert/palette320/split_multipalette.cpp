@@ -22,7 +22,7 @@ struct HalfLists {
 };
 
 // Lists the next 200 rows; a row equal to the row before takes its list.
-Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, LineColorSet& lines) {
+Outcome list_half(BmpReader& reader, const IndexColors& colors, std::size_t row_bytes, LineColorSet& lines) {
     RepeatedRow last;
     RowBuffer row_buffer{};
     std::uint8_t* row = row_buffer.data();
@@ -34,23 +34,23 @@ Outcome list_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
             continue;
         }
         if (row_bytes == 640) halve_byte_row(row);
-        if (!collect_line_colors(run, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
+        if (!collect_line_colors(colors, row, lines[line])) return Outcome::gave_up(msg::too_many_line_colors);
     }
     return {};
 }
 
 // Reads the next 200 rows into pixels through the current palettes.
-Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, Plane& pixels) {
+Outcome pack_half(BmpReader& reader, const PaletteTables& tables, std::size_t row_bytes, Plane& pixels) {
     RowBuffer row_buffer{};
     std::uint8_t* row = row_buffer.data();
-    SlotTables tables;
+    SlotTables slots(tables);
     PackedLines packed;
     for (int y = static_cast<int>(screen_lines) - 1; y >= 0; --y) {
         if (!reader.read_row(row, row_bytes)) return R::result_input_error;
-        const std::uint8_t palette = run.scb_table[static_cast<std::size_t>(y)];
+        const std::uint8_t palette = tables.palettes.scb[static_cast<std::size_t>(y)];
         if (!packed.repeats(row, row_bytes, palette)) {
             if (row_bytes == 640) halve_byte_row(row);
-            map_line_to_palette(run, row, palette, tables);
+            map_line_to_palette(row, palette, slots);
         }
         packed.put(row, pixels, y);
     }
@@ -59,22 +59,22 @@ Outcome pack_half(BmpReader& reader, ConversionRun& run, std::size_t row_bytes, 
 
 // The lower half's screen is made before the upper half's assignment
 // replaces its palettes.
-StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_bytes) {
-    build_quantized_palette(run, run.settings.mode320_threshold);
+StageWork convert_halves(BmpReader& reader, const ConversionRun& run, std::size_t row_bytes, PaletteTables& tables) {
+    build_quantized_palette(tables.colors, run.settings.mode320_threshold);
     HalfLists lists;
-    if (const Outcome o = list_half(reader, run, row_bytes, lists.lower); !o.ok()) return o;
-    if (const Outcome o = list_half(reader, run, row_bytes, lists.upper); !o.ok()) return o;
-    if (const Outcome o = assign_line_palettes(run, lists.lower, true); !o.ok()) return o;
+    if (const Outcome o = list_half(reader, tables.colors, row_bytes, lists.lower); !o.ok()) return o;
+    if (const Outcome o = list_half(reader, tables.colors, row_bytes, lists.upper); !o.ok()) return o;
+    if (const Outcome o = assign_line_palettes(tables.palettes, lists.lower, true); !o.ok()) return o;
 
     StageWork work;
     Plane pixels = screen_plane();  // each half's in turn
-    if (const Outcome o = reread_input(reader, run); !o.ok()) return o;
-    if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return o;
-    work.add(FileKind::bottom_half, multipalette_screen(run, pixels));
+    if (const Outcome o = reread_input(reader, run, tables.colors.source); !o.ok()) return o;
+    if (const Outcome o = pack_half(reader, tables, row_bytes, pixels); !o.ok()) return o;
+    work.add(FileKind::bottom_half, multipalette_screen(run, tables, pixels));
 
-    if (const Outcome o = assign_line_palettes(run, lists.upper, true); !o.ok()) return work.stop(o);
-    if (const Outcome o = pack_half(reader, run, row_bytes, pixels); !o.ok()) return work.stop(o);
-    work.add(FileKind::top_half, multipalette_screen(run, pixels));
+    if (const Outcome o = assign_line_palettes(tables.palettes, lists.upper, true); !o.ok()) return work.stop(o);
+    if (const Outcome o = pack_half(reader, tables, row_bytes, pixels); !o.ok()) return work.stop(o);
+    work.add(FileKind::top_half, multipalette_screen(run, tables, pixels));
 
     work.line(format_message(msg::multipalette_top_half_created, run.names.top_half_path));
     work.line(format_message(msg::multipalette_bottom_half_created, run.names.bottom_half_path));
@@ -84,8 +84,11 @@ StageWork convert_halves(BmpReader& reader, ConversionRun& run, std::size_t row_
 
 }  // namespace
 
-StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes) {
-    StageWork work = convert_halves(reader, run, row_bytes).after_note(msg::split_in_progress);
+StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes,
+                                  const ColorTable& table) {
+    PaletteTables tables;
+    tables.colors.source = table;
+    StageWork work = convert_halves(reader, run, row_bytes, tables).after_note(msg::split_in_progress);
     // Of the sizes split, the 3200-colour stage takes 640 x 400 only.
     work.size_for_3200 = row_bytes == 640;
     return work;

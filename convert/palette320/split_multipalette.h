@@ -11,8 +11,10 @@
 namespace tavelin {
 
 // The two half screens. reader: the open input, positioned at its first pixel
-// row; row_bytes: 320 or 640, the picture's width. Gives up as the
-// multipalette stage does (see multipalette_stage.h).
-[[nodiscard]] StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes);
+// row; row_bytes: 320 or 640, the picture's width; table: its colour table as
+// read (and snapped). Gives up as the multipalette stage does (see
+// multipalette_stage.h).
+[[nodiscard]] StageWork split_multipalette_work(ConversionRun& run, BmpReader& reader, std::size_t row_bytes,
+                                                const ColorTable& table);
 
 }  // namespace tavelin

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 namespace tavelin::test {
@@ -13,8 +12,7 @@ namespace {
 using Colors = std::vector<std::uint8_t>;
 
 struct Packing {
-    std::ostringstream out;
-    ConversionRun run{out};
+    LinePalettes palettes;
     FieldLineColors first{}, second{};
 
     // Line y of the field needs `groups[g]` in column group g (ascending, 1-4 colours).
@@ -34,16 +32,16 @@ struct Packing {
     Colors group(std::size_t p, std::size_t g) const {
         Colors used;
         for (std::size_t s = 0; s < 4; ++s) {
-            const std::int16_t slot = run.palette_table[p][g * 4 + s];
+            const std::int16_t slot = palettes.slots[p][g * 4 + s];
             if (slot == free_slot) {
-                for (std::size_t t = s; t < 4; ++t) EXPECT_EQ(run.palette_table[p][g * 4 + t], free_slot);
+                for (std::size_t t = s; t < 4; ++t) EXPECT_EQ(palettes.slots[p][g * 4 + t], free_slot);
                 break;
             }
             used.push_back(static_cast<std::uint8_t>(slot));
         }
         return used;
     }
-    int scb(int y) const { return run.scb_table[static_cast<std::size_t>(y)]; }
+    int scb(int y) const { return palettes.scb[static_cast<std::size_t>(y)]; }
 };
 
 std::vector<Colors> same_in_all_groups(const Colors& c) { return {c, c, c, c}; }
@@ -59,15 +57,15 @@ std::vector<Colors> disjoint_line(int k) {
 
 TEST(PackLinePalettes640, IdenticalLinesShareOnePalette) {
     Packing t;
-    t.run.scb_table.fill(0x55);
+    t.palettes.scb.fill(0x55);
     t.set_lines(0, 199, {{3}, {1, 7}, {0, 2, 9}, {4, 5, 6, 8}});
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
-    EXPECT_EQ(t.run.palette_count, 1);
+    ASSERT_TRUE(pack_line_palettes_640(t.palettes, t.first, false).ok());
+    EXPECT_EQ(t.palettes.count, 1);
     for (int y = 0; y < 256; ++y) ASSERT_EQ(t.scb(y), 0) << y;
     EXPECT_EQ(t.group(0, 0), (Colors{3}));
     EXPECT_EQ(t.group(0, 3), (Colors{4, 5, 6, 8}));
     for (std::size_t p = 1; p < 16; ++p)
-        for (std::int16_t slot : t.run.palette_table[p]) ASSERT_EQ(slot, free_slot);
+        for (std::int16_t slot : t.palettes.slots[p]) ASSERT_EQ(slot, free_slot);
 }
 
 TEST(PackLinePalettes640, AnEarlierPaletteWithRoomWinsOverOneThatHoldsTheLine) {
@@ -75,8 +73,8 @@ TEST(PackLinePalettes640, AnEarlierPaletteWithRoomWinsOverOneThatHoldsTheLine) {
     t.set_line(0, same_in_all_groups({1}));
     t.set_line(1, same_in_all_groups({2, 3, 4, 5}));
     t.set_lines(2, 199, same_in_all_groups({2}));
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
-    EXPECT_EQ(t.run.palette_count, 2);
+    ASSERT_TRUE(pack_line_palettes_640(t.palettes, t.first, false).ok());
+    EXPECT_EQ(t.palettes.count, 2);
     EXPECT_EQ(t.scb(0), 0);
     EXPECT_EQ(t.scb(1), 1);
     for (int y = 2; y < 200; ++y) ASSERT_EQ(t.scb(y), 0) << y;
@@ -93,8 +91,8 @@ TEST(PackLinePalettes640, EveryGroupMustHaveRoom) {
     t.set_line(1, {{3, 4}, {3, 4}, {3, 4}, {4, 5}});
     // Shares colour 3 in group 3, so this one fits everywhere.
     t.set_lines(2, 199, {{9}, {8}, {7}, {3, 6}});
-    ASSERT_TRUE(pack_line_palettes_640(t.run, t.first, false).ok());
-    EXPECT_EQ(t.run.palette_count, 2);
+    ASSERT_TRUE(pack_line_palettes_640(t.palettes, t.first, false).ok());
+    EXPECT_EQ(t.palettes.count, 2);
     EXPECT_EQ(t.scb(1), 1);
     EXPECT_EQ(t.scb(2), 0);
     EXPECT_EQ(t.group(0, 0), (Colors{1, 2, 9}));
@@ -111,10 +109,10 @@ TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
             Packing t;
             for (int k = 0; k < lines_needing_own; ++k) t.set_line(k, disjoint_line(k));
             t.set_lines(lines_needing_own, 199, disjoint_line(0));
-            const Outcome r = pack_line_palettes_640(t.run, t.first, split);
+            const Outcome r = pack_line_palettes_640(t.palettes, t.first, split);
             if (lines_needing_own == limit) {
                 EXPECT_TRUE(r.ok());
-                EXPECT_EQ(t.run.palette_count, limit);
+                EXPECT_EQ(t.palettes.count, limit);
                 EXPECT_EQ(t.scb(limit - 1), limit - 1);
                 EXPECT_EQ(t.scb(199), 0);
                 continue;
@@ -123,8 +121,8 @@ TEST(PackLinePalettes640, TheLimitIsSixteenPalettesOrEightWhenSplit) {
             EXPECT_TRUE(r.give_up_reason.empty());  // the stage declines without a word
             // The next call starts afresh, here from the second field.
             Packing::set_lines(t.second, 0, 199, same_in_all_groups({7}));
-            ASSERT_TRUE(pack_line_palettes_640(t.run, t.second, split).ok());
-            EXPECT_EQ(t.run.palette_count, 1);
+            ASSERT_TRUE(pack_line_palettes_640(t.palettes, t.second, split).ok());
+            EXPECT_EQ(t.palettes.count, 1);
             for (int y = 0; y < 200; ++y) ASSERT_EQ(t.scb(y), 0) << y;
             EXPECT_EQ(t.group(0, 1), (Colors{7}));
             EXPECT_EQ(t.group(1, 1), (Colors{}));

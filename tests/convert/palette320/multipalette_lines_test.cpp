@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <sstream>
 #include <vector>
 
 #include "core/messages.h"
@@ -14,10 +13,9 @@ namespace tavelin::test {
 
 namespace {
 
-struct Tables {
-    std::ostringstream out;
-    ConversionRun run{out};
-    Tables() { std::iota(run.canonical_color.begin(), run.canonical_color.end(), 0); }
+// Every index its own colour unless a test says otherwise.
+struct Tables : PaletteTables {
+    Tables() { std::iota(colors.canonical.begin(), colors.canonical.end(), 0); }
 };
 
 LineColorList list_of(const std::vector<int>& colours) {
@@ -41,9 +39,9 @@ std::vector<int> colours(int first, int n) {
 }
 
 // Used slots of a palette, checking that the rest are empty.
-std::vector<int> slots(const ConversionRun& run, int palette) {
+std::vector<int> slots(const LinePalettes& palettes, int palette) {
     std::vector<int> v;
-    const PaletteSlots& p = run.palette_table[static_cast<std::size_t>(palette)];
+    const PaletteSlots& p = palettes.slots[static_cast<std::size_t>(palette)];
     std::size_t s = 0;
     for (; s < p.size() && p[s] >= 0; ++s) v.push_back(p[s]);
     for (; s < p.size(); ++s) EXPECT_EQ(p[s], -1) << "palette " << palette << " slot " << s;
@@ -54,56 +52,56 @@ std::vector<int> slots(const ConversionRun& run, int palette) {
 
 TEST(MultipaletteLineColors, ListsCanonicalColoursInAscendingOrderUpToSixteen) {
     Tables t;
-    t.run.canonical_color[200] = 3;  // 200 shows the same colour as 3
+    t.colors.canonical[200] = 3;  // 200 shows the same colour as 3
     std::array<std::uint8_t, 320> row{};
     const std::vector<int> used = {200, 9, 3, 250, 9, 0};
     for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(used[x % used.size()]);
     LineColorList record;
-    ASSERT_TRUE(collect_line_colors(t.run, row.data(), record));
+    ASSERT_TRUE(collect_line_colors(t.colors, row.data(), record));
     EXPECT_EQ(record.count, 4);
     EXPECT_EQ(std::vector<int>(record.colors.begin(), record.colors.begin() + 4), (std::vector<int>{0, 3, 9, 250}));
 
     for (int n : {16, 17}) {
         SCOPED_TRACE(n);
         for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(100 + x % n);
-        EXPECT_EQ(collect_line_colors(t.run, row.data(), record), n == 16);
+        EXPECT_EQ(collect_line_colors(t.colors, row.data(), record), n == 16);
         if (n == 16) {
             EXPECT_EQ(record.count, 16);
         }
     }
     // A 17th index that merges with another still fits.
-    t.run.canonical_color[116] = 100;
-    EXPECT_TRUE(collect_line_colors(t.run, row.data(), record));
+    t.colors.canonical[116] = 100;
+    EXPECT_TRUE(collect_line_colors(t.colors, row.data(), record));
     EXPECT_EQ(record.count, 16);
 }
 
 TEST(MultipaletteAssignment, LinesShareThePaletteThatHasRoom) {
     Tables t;
     const LineColorSet lines = lines_of({{1, 2}, {2, 3}, colours(4, 16)}, 2);
-    ASSERT_TRUE(assign_line_palettes(t.run, lines, false).ok());
-    EXPECT_EQ(t.run.palette_count, 2);
-    EXPECT_EQ(slots(t.run, 0), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(slots(t.run, 1), colours(4, 16));
-    EXPECT_EQ(t.run.scb_table[0], 0);
-    EXPECT_EQ(t.run.scb_table[1], 0);
-    EXPECT_EQ(t.run.scb_table[2], 1);
-    for (std::size_t y = 3; y < 256; ++y) ASSERT_EQ(t.run.scb_table[y], 0) << y;
-    for (int p = 2; p < 16; ++p) EXPECT_TRUE(slots(t.run, p).empty());
+    ASSERT_TRUE(assign_line_palettes(t.palettes, lines, false).ok());
+    EXPECT_EQ(t.palettes.count, 2);
+    EXPECT_EQ(slots(t.palettes, 0), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(slots(t.palettes, 1), colours(4, 16));
+    EXPECT_EQ(t.palettes.scb[0], 0);
+    EXPECT_EQ(t.palettes.scb[1], 0);
+    EXPECT_EQ(t.palettes.scb[2], 1);
+    for (std::size_t y = 3; y < 256; ++y) ASSERT_EQ(t.palettes.scb[y], 0) << y;
+    for (int p = 2; p < 16; ++p) EXPECT_TRUE(slots(t.palettes, p).empty());
 }
 
 TEST(MultipaletteAssignment, FirstPaletteWithRoomWinsOverOneHoldingEveryColour) {
     Tables t;
     // Palette 0 is full, palette 1 has six empty slots, palette 2 holds 20-27.
     const LineColorSet lines = lines_of({colours(100, 16), colours(1, 10), colours(20, 8), {21, 20}}, 100);
-    ASSERT_TRUE(assign_line_palettes(t.run, lines, false).ok());
-    EXPECT_EQ(t.run.palette_count, 3);
-    EXPECT_EQ(t.run.scb_table[2], 2);
-    EXPECT_EQ(t.run.scb_table[3], 1);
+    ASSERT_TRUE(assign_line_palettes(t.palettes, lines, false).ok());
+    EXPECT_EQ(t.palettes.count, 3);
+    EXPECT_EQ(t.palettes.scb[2], 2);
+    EXPECT_EQ(t.palettes.scb[3], 1);
     std::vector<int> grown = colours(1, 10);
     grown.push_back(21);  // list order
     grown.push_back(20);
-    EXPECT_EQ(slots(t.run, 1), grown);
-    EXPECT_EQ(slots(t.run, 2), colours(20, 8));
+    EXPECT_EQ(slots(t.palettes, 1), grown);
+    EXPECT_EQ(slots(t.palettes, 2), colours(20, 8));
 }
 
 TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
@@ -121,13 +119,13 @@ TEST(MultipaletteAssignment, PaletteLimitIsSixteenOrEightWithSplitOutput) {
         std::vector<std::vector<int>> first;
         for (int p = 0; p < c.full_lines; ++p) first.push_back(colours(16 * p, 16));
         first.push_back({0, 16});
-        const Outcome o = assign_line_palettes(t.run, lines_of(first, 0), c.split);
+        const Outcome o = assign_line_palettes(t.palettes, lines_of(first, 0), c.split);
         EXPECT_EQ(o.ok(), c.fits);
         if (!c.fits) {
             EXPECT_EQ(o.give_up_reason, msg::too_many_palettes);
         } else {
-            EXPECT_EQ(t.run.palette_count, c.full_lines + 1);
-            EXPECT_EQ(t.run.scb_table[static_cast<std::size_t>(c.full_lines)], c.full_lines);
+            EXPECT_EQ(t.palettes.count, c.full_lines + 1);
+            EXPECT_EQ(t.palettes.scb[static_cast<std::size_t>(c.full_lines)], c.full_lines);
         }
     }
 }
@@ -136,27 +134,27 @@ TEST(MultipaletteAssignment, StartsAfreshEachTime) {
     Tables t;
     std::vector<std::vector<int>> many;
     for (int p = 0; p < 10; ++p) many.push_back(colours(16 * p, 16));
-    ASSERT_TRUE(assign_line_palettes(t.run, lines_of(many, 0), false).ok());
-    ASSERT_TRUE(assign_line_palettes(t.run, lines_of({{7, 5}}, 5), false).ok());
-    EXPECT_EQ(t.run.palette_count, 1);
-    EXPECT_EQ(slots(t.run, 0), (std::vector<int>{7, 5}));
-    for (int p = 1; p < 16; ++p) EXPECT_TRUE(slots(t.run, p).empty());
-    for (std::size_t y = 0; y < 256; ++y) ASSERT_EQ(t.run.scb_table[y], 0) << y;
+    ASSERT_TRUE(assign_line_palettes(t.palettes, lines_of(many, 0), false).ok());
+    ASSERT_TRUE(assign_line_palettes(t.palettes, lines_of({{7, 5}}, 5), false).ok());
+    EXPECT_EQ(t.palettes.count, 1);
+    EXPECT_EQ(slots(t.palettes, 0), (std::vector<int>{7, 5}));
+    for (int p = 1; p < 16; ++p) EXPECT_TRUE(slots(t.palettes, p).empty());
+    for (std::size_t y = 0; y < 256; ++y) ASSERT_EQ(t.palettes.scb[y], 0) << y;
 }
 
 TEST(MultipaletteMapping, PixelsBecomeSlotsOfTheirCanonicalColour) {
     Tables t;
-    t.run.canonical_color[77] = 9;
-    t.run.palette_table[1].fill(-1);
-    t.run.palette_table[1][0] = 5;
-    t.run.palette_table[1][1] = 9;
-    t.run.palette_table[1][2] = 3;
-    t.run.palette_table[1][15] = 3;  // past the first empty slot: not part of the palette
+    t.colors.canonical[77] = 9;
+    t.palettes.slots[1].fill(-1);
+    t.palettes.slots[1][0] = 5;
+    t.palettes.slots[1][1] = 9;
+    t.palettes.slots[1][2] = 3;
+    t.palettes.slots[1][15] = 3;  // past the first empty slot: not part of the palette
     std::array<std::uint8_t, 320> row{};
     const std::vector<int> pixels = {9, 5, 3, 77, 5, 5};
     for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(pixels[x % pixels.size()]);
-    SlotTables tables;
-    map_line_to_palette(t.run, row.data(), 1, tables);
+    SlotTables tables(t);
+    map_line_to_palette(row.data(), 1, tables);
     EXPECT_EQ(row[0], 0x10);
     EXPECT_EQ(row[1], 0x21);
     EXPECT_EQ(row[2], 0x00);
