@@ -8,7 +8,8 @@
 # only itself and convert/common/; the writer knows of convert/ only what a
 # stage hands it and the sink it streams through (convert/common/). The programs on top
 # (driver/, view/, bench/, quality/ and the tests) are never included by a layer,
-# and the viewer reaches the decoders of shr/ only through the library's header.
+# and the viewer reaches the decoders of shr/ only through the library's header
+# (no header it includes leads to shr/ or library/ either).
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
 set(layers tavelin core color file read shr convert write draw library driver)
@@ -68,15 +69,33 @@ foreach(header IN LISTS public_headers)
 endforeach()
 
 # The viewer decodes the machine's files only through the library's entry
-# point: it includes no header of shr/ (the decoders) or library/.
+# point: no header it includes, nor any header those include in turn, is of
+# shr/ (the decoders) or library/.
 file(GLOB_RECURSE view_sources "${SOURCE_DIR}/view/*.h" "${SOURCE_DIR}/view/*.cpp")
 foreach(source IN LISTS view_sources)
-  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"(shr|library)/[^\"]+\"")
   file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
-    list(APPEND problems "${relative} includes ${target}: the viewer decodes only through tavelin/tavelin.hpp")
-  endforeach()
+  set(pending "${relative}")
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    file(STRINGS "${SOURCE_DIR}/${current}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+      if(target MATCHES "^(shr|library)/")
+        set(through "")
+        if(NOT current STREQUAL relative)
+          set(through " (through ${current})")
+        endif()
+        list(APPEND problems "${relative} reaches ${target}${through}: the viewer decodes only through tavelin/tavelin.hpp")
+      elseif(EXISTS "${SOURCE_DIR}/${target}")
+        list(FIND seen "${target}" known)
+        if(known EQUAL -1)
+          list(APPEND seen "${target}")
+          list(APPEND pending "${target}")
+        endif()
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 
 if(problems)
