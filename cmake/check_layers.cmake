@@ -7,9 +7,10 @@
 # those of the layers below it. Inside convert/, a family folder may include
 # only itself and convert/common/; the writer knows of convert/ only what a
 # stage hands it and the sink it streams through (convert/common/). The programs on top
-# (driver/, view/, bench/, quality/ and the tests) are never included by a layer,
-# and the viewer reaches the decoders of shr/ only through the library's header
-# (no header it includes leads to shr/ or library/ either).
+# (driver/, view/, bench/, quality/ and the tests) are never included by a layer;
+# the viewer reaches the decoders of shr/ only through the library's header
+# (no header it includes leads to shr/ or library/ either), and the command
+# line the conversion only through it.
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
 set(layers tavelin core color file read shr convert write draw library driver)
@@ -96,6 +97,20 @@ foreach(source IN LISTS view_sources)
       endif()
     endforeach()
   endwhile()
+endforeach()
+
+# The command line converts only through the library's entry point: it
+# includes no header of library/ (reading, the disk image and the commit of
+# the files are its own). The layers it includes lie beneath library/, so no
+# header of theirs leads there.
+file(GLOB_RECURSE driver_sources "${SOURCE_DIR}/driver/*.h" "${SOURCE_DIR}/driver/*.cpp")
+foreach(source IN LISTS driver_sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"library/[^\"]+\"")
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+    list(APPEND problems "${relative} includes ${target}: the command line converts only through tavelin/tavelin.hpp")
+  endforeach()
 endforeach()
 
 if(problems)

@@ -15,6 +15,7 @@
 
 #include "core/conversion_types.h"
 #include "core/file_names.h"
+#include "core/output_files.h"
 #include "core/output_format.h"
 #include "core/parallel_lines.h"
 #include "core/picture_bytes.h"
@@ -28,8 +29,7 @@ inline constexpr std::size_t row_buffer_bytes = 1920;  // one 640-pixel 24-bit r
 // The row a stage reads its picture into, one at a time; each stage has its own.
 using RowBuffer = std::array<std::uint8_t, row_buffer_bytes>;
 
-// A file the writer kept in memory instead of writing it (the fuzz target
-// converts in memory).
+// A file kept in memory instead of written (write/memory_output_files.h).
 struct CapturedFile {
     std::string path;
     std::vector<std::uint8_t> bytes;
@@ -74,8 +74,16 @@ struct ConversionRun {
     // Every output file the run created and kept, in the order it made them
     // (the writer in write/output_writer.h adds them).
     std::vector<std::string> created_outputs;
-    // When set, the writer keeps the files here in place of writing them.
-    std::vector<CapturedFile>* captured_outputs = nullptr;
+    // Where the writer makes the files: when not set, on disk under temporary
+    // names (write/pending_outputs.h).
+    OutputFiles* outputs = nullptr;
+    // The files kept so far, each until the run ends: one may still be
+    // removed (the temporary picture, once the cascade is over).
+    struct KeptOutput {
+        std::string path;
+        std::unique_ptr<OutputFiles::File> file;
+    };
+    std::vector<KeptOutput> kept_outputs;
 
     std::ostream& out;  // the cascade's messages and the results of the run
     std::ostream& err;  // errors and warnings of everything beyond the cascade

@@ -75,7 +75,7 @@ bool outputs_spare_inputs(const BatchPlan& plan, std::ostream& err) {
 struct PictureRun {
     std::ostringstream text, errors;
     ConversionRun run{text, errors};
-    std::vector<CapturedFile> captured;  // its files, with --disk
+    RunFiles files;
 };
 
 // Converts one picture as if it were alone on the command line; its files
@@ -87,7 +87,7 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         return 1;
     }
     ConversionRun& run = picture_run.run;
-    if (disk) disk->prepare(run, picture_run.captured);
+    if (disk) disk->prepare(picture_run.files);
     // Pictures already run side by side: their lines stay on their own thread.
     if (options.jobs > 1) run.line_threads = 1;
     try {
@@ -95,7 +95,7 @@ int convert_one(const Picture& picture, const std::vector<std::string>& letters,
         arguments.insert(arguments.end(), letters.begin(), letters.end());
         if (arguments.size() == 1) set_plain_defaults(run.settings);
         parse_options(run, arguments);
-        return convert_input(run, picture.name, options);
+        return convert_input(run, picture.name, options, picture_run.files);
     } catch (const std::bad_alloc&) {
         discard_pending_outputs(run.output_owner);
         picture_run.text << msg::not_enough_memory;
@@ -109,7 +109,7 @@ int settle_picture(PictureRun& picture_run, int status, DiskSink* disk) {
     ConversionRun& run = picture_run.run;
     try {
         status = settle_run_outputs(run, status);
-        if (status == 0 && disk && !disk->keep(run)) {
+        if (status == 0 && disk && !disk->keep(run, picture_run.files)) {
             picture_run.text << format_message(msg::output_error, run.names.saved_input_path);
             return 1;
         }

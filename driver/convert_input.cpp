@@ -3,61 +3,66 @@
 #include "core/messages.h"
 #include "driver/input_problem.h"
 #include "driver/input_route.h"
+#include "driver/library_options.h"
 #include "driver/protected_inputs.h"
 #include "driver/run_preview.h"
-#include "write/output_failure.h"
-#include "read/load_picture.h"
-#include "write/pending_outputs.h"
+#include "driver/run_sink.h"
 #include "read/input_file.h"
-#include "library/conversion.h"
+#include "read/load_picture.h"
+#include "tavelin/tavelin.hpp"
+#include "write/output_failure.h"
+#include "write/pending_outputs.h"
 
 namespace tavelin {
 
 namespace {
 
-// The conversion's closing lines follow the stages' own on standard output;
-// after the line of a file that could not be made, standard error names it
-// and says why.
-ConversionResult delivered(ConversionRun& run, const ConversionEnd& end) {
-    for (const api::Message& m : end.closing) {
-        run.out << m.text;
-        if (m.kind == api::MessageKind::failure && end.result == ConversionResult::result_output_error) {
-            run.out << std::flush;
-            run.err << take_output_failure(run.output_owner);
-        }
-    }
-    return end.result;
+// The lines go to standard output as the library says them, the files to
+// their temporary names (see RunSink); true when the conversion succeeded.
+bool converted(ConversionRun& run, RunFiles& files, const api::Picture& picture, const api::Options& options) {
+    RunSink sink(run, files);
+    return api::convert(picture, options, sink).ok();
 }
 
-ConversionResult convert_screen_bmp(ConversionRun& run, InputRoute& route) {
-    PictureBytes bmp = route.picture ? std::move(*route.picture) : load_picture_file(run.names.input_path);
-    return delivered(run, convert_bmp(run, std::move(bmp)));
+// The command line's own route: the BMP as the route read it (only the
+// pieces the stages read of it), or as the run reads it now.
+bool convert_screen_bmp(ConversionRun& run, RunFiles& files, InputRoute& route, const api::Options& options) {
+    const PictureBytes bmp = route.picture ? std::move(*route.picture) : load_picture_file(run.names.input_path);
+    if (!bmp.present) return converted(run, files, api::Picture::of_missing_bmp(), options);
+    std::vector<api::FilePiece> pieces;
+    for (const PictureBytes::Piece& piece : bmp.pieces) pieces.push_back({piece.at, piece.data(), piece.size()});
+    return converted(run, files, api::Picture::of_bmp_pieces(pieces.data(), pieces.size(), bmp.file_size), options);
 }
 
-// Any picture read and fitted: to the --size for the cascade; for --mode a
-// picture of a screen size keeps its size unless --size says otherwise.
-ConversionResult convert_any_picture(ConversionRun& run, const InputRoute& route, const ToolOptions& options) {
+// Any picture read and fitted here, its rows streamed from the file into the
+// resampler: to the --size for the cascade; for --mode a picture of a screen
+// size keeps its size unless --size says otherwise. The library takes the
+// fitted pixels at their size.
+bool convert_any_picture(ConversionRun& run, RunFiles& files, const InputRoute& route, const ToolOptions& options,
+                         api::Options library) {
     const bool optimised = options.mode != PictureMode::cascade;
     const FittedPicture fitted =
         read_and_fit_picture(route.input_path, options.fit, optimised && !options.size_given, run.line_range_threads());
     if (!fitted.ok()) {
         run.err << format_message(msg::input_unreadable, route.input_path) << fitted.error << '\n';
-        return ConversionResult::result_input_error;
+        return false;
     }
-    if (optimised)
-        return delivered(run,
-                         convert_optimised_mode(run, fitted.picture, options.mode, options.dither, route.input_path));
-    return delivered(run, convert_fitted(run, fitted.picture, route.input_path));
+    const RgbPicture& p = fitted.picture;
+    library.size = api::Size{p.width, p.height};
+    return converted(run, files, api::Picture::of_pixels(p.rgb.data(), p.width, p.height, api::PixelFormat::rgb),
+                     library);
 }
 
-ConversionResult convert_route(ConversionRun& run, InputRoute& route, const ToolOptions& options) {
-    if (options.mode != PictureMode::cascade || route.fitted) return convert_any_picture(run, route, options);
-    return convert_screen_bmp(run, route);
+bool convert_route(ConversionRun& run, RunFiles& files, InputRoute& route, const ToolOptions& options) {
+    const api::Options library = library_options(run, options);
+    if (options.mode != PictureMode::cascade || route.fitted)
+        return convert_any_picture(run, files, route, options, library);
+    return convert_screen_bmp(run, files, route, library);
 }
 
 }  // namespace
 
-int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& given) {
+int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& given, RunFiles& files) {
     if (!given.output_dir.empty() && !output_folder_usable(given.output_dir)) {
         run.err << format_message(msg::output_folder_error, given.output_dir);
         return 1;
@@ -84,8 +89,7 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
         run.err << format_message(msg::output_replaces_input, *clash);
         return 1;
     }
-    const ConversionResult result = convert_route(run, route, options);
-    if (result != ConversionResult::result_ok) return 1;
+    if (!convert_route(run, files, route, options)) return 1;
     if (options.preview &&
         !write_run_preview(run, in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name)))
         return 1;

@@ -6,14 +6,17 @@
 
 #include "core/conversion_run.h"
 #include "core/tool_options.h"
+#include "driver/run_files.h"
 
 namespace tavelin {
 
-// run holds the settings of the option letters; messages go to run.out.
-// Returns the exit status: 0 when a conversion succeeded, 1 otherwise.
-// The files it keeps are still under their temporary names: settle_run_outputs
-// puts them in place.
-[[nodiscard]] int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options);
+// run holds the settings of the option letters; messages go to run.out. The
+// library converts; the files it makes go to files (and, unless they are kept
+// in memory, to disk). Returns the exit status: 0 when a conversion
+// succeeded, 1 otherwise. The files it keeps on disk are still under their
+// temporary names: settle_run_outputs puts them in place.
+[[nodiscard]] int convert_input(ConversionRun& run, const std::string& name, const ToolOptions& options,
+                                RunFiles& files);
 
 // Ends a run whose exit status is `status`: when it is 0 the run's files are
 // renamed over their final names, otherwise removed; every file left in the

@@ -9,7 +9,6 @@
 #include "file/binary_file.h"
 #include "write/disk_image_file.h"
 #include "write/pending_outputs.h"
-#include "library/settings_mapping.h"
 
 namespace tavelin {
 
@@ -132,30 +131,22 @@ bool replace_image(const std::string& path, const std::vector<std::uint8_t>& byt
 
 }  // namespace
 
-void DiskSink::prepare(ConversionRun& run, std::vector<CapturedFile>& captured) const {
-    if (options_.output_dir.empty()) run.captured_outputs = &captured;
-}
+void DiskSink::prepare(RunFiles& files) const { files.in_memory = options_.output_dir.empty(); }
 
-bool DiskSink::keep(const ConversionRun& run) {
+bool DiskSink::keep(const ConversionRun& run, const RunFiles& files) {
     std::vector<File> kept;
-    for (const std::string& path : run.created_outputs) {
-        // The file as the library returns it: its kind and ProDOS type. The
-        // BMP files (previews, the 256-colour picture) have none and, like
-        // the PNG preview, stay off the disk.
-        CapturedFile file{path, {}};
-        const api::File named = api::file_of(run.names, run.format, file);
-        const char* letters = letters_of(named.kind);
-        if (named.prodos_type == 0 || letters == nullptr) continue;
-        if (run.captured_outputs) {
-            for (const CapturedFile& c : *run.captured_outputs)
-                if (c.path == path) file.bytes = c.bytes;
-        } else if (auto bytes = read_bytes(path)) {
-            file.bytes = std::move(*bytes);
-        } else {
-            return false;
+    for (const api::File& file : files.kept) {
+        // The BMP files (previews, the 256-colour picture) have no ProDOS
+        // type and, like the PNG preview, stay off the disk.
+        const char* letters = letters_of(file.kind);
+        if (file.prodos_type == 0 || letters == nullptr) continue;
+        std::vector<std::uint8_t> bytes = file.bytes;
+        if (!files.in_memory) {
+            auto read = read_bytes(run.names.base_name + file.name_suffix);
+            if (!read) return false;
+            bytes = std::move(*read);
         }
-        kept.push_back(
-            {leaf(run.names.base_name), letters, named.prodos_type, named.prodos_aux, std::move(file.bytes)});
+        kept.push_back({leaf(run.names.base_name), letters, file.prodos_type, file.prodos_aux, std::move(bytes)});
     }
     const std::lock_guard hold(mutex_);
     files_.insert(files_.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));

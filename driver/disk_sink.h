@@ -21,6 +21,7 @@
 
 #include "core/conversion_run.h"
 #include "core/tool_options.h"
+#include "driver/run_files.h"
 #include "write/prodos_volume.h"
 
 namespace tavelin {
@@ -31,11 +32,11 @@ public:
 
     // Makes the run keep its files in memory when nothing is to be written
     // beside the pictures (no --output-dir).
-    void prepare(ConversionRun& run, std::vector<CapturedFile>& captured) const;
+    void prepare(RunFiles& files) const;
     // Keeps the picture files of a run that succeeded (any thread), each with
-    // the kind and ProDOS type the library gives its files (api::file_of).
-    // false when a file written into --output-dir cannot be read back.
-    bool keep(const ConversionRun& run);
+    // the kind and ProDOS type the library gave it. false when a file
+    // written into --output-dir cannot be read back.
+    bool keep(const ConversionRun& run, const RunFiles& files);
     // Puts every kept file onto the image, saying on out where each went and
     // on err why it could not; the exit status.
     [[nodiscard]] int write(std::ostream& out, std::ostream& err);

@@ -61,15 +61,13 @@ std::optional<BatchSplit> split_batch(const std::vector<std::string>& arguments)
 // The run, and with --disk its files put on the disk image once they are in
 // place (in the output folder, or kept in memory when there is none).
 int convert_input_or_to_disk(ConversionRun& run, const std::string& name, const ToolOptions& options) {
-    if (options.disk.empty()) return convert_input(run, name, options);
+    RunFiles files;
+    if (options.disk.empty()) return convert_input(run, name, options, files);
     DiskSink disk(options);
-    std::vector<CapturedFile> captured;
-    disk.prepare(run, captured);
-    const int status = settle_run_outputs(run, convert_input(run, name, options));
+    disk.prepare(files);
+    const int status = settle_run_outputs(run, convert_input(run, name, options, files));
     if (status != 0) return status;
-    const bool kept = disk.keep(run);
-    run.captured_outputs = nullptr;
-    if (!kept) {
+    if (!disk.keep(run, files)) {
         run.out << format_message(msg::output_error, run.names.saved_input_path);
         return 1;
     }

@@ -1,11 +1,10 @@
 // tavelin::api::convert: the picture taken the way the command line takes a
-// file of the same bytes, converted on a run whose files are kept in memory
-// and whose lines are recorded.
+// file of the same bytes, converted on a run whose lines and files go to a
+// sink as they are made: the caller's, or one that keeps them in the Result.
 #include <algorithm>
 #include <new>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string_view>
 
 #include "core/messages.h"
@@ -17,11 +16,40 @@
 #include "read/reader_limits.h"
 #include "library/conversion.h"
 #include "library/settings_mapping.h"
+#include "library/sink_outputs.h"
 #include "tavelin/tavelin.hpp"
 
 namespace tavelin::api {
 
 namespace {
+
+bool is_screen_size(int width, int height) {
+    return (width == 320 || width == 640) && (height == 200 || height == 400);
+}
+
+// Opaque pixels already of the size they would be fitted to, as they stand:
+// the resampler would give them back unchanged.
+std::optional<RgbPicture> pixels_as_they_stand(const Picture& picture, const FitSettings& fit, bool keep_screen_size,
+                                               std::size_t stride) {
+    const bool kept = keep_screen_size && is_screen_size(picture.width, picture.height);
+    if (!kept && (picture.width != fit.width || picture.height != fit.height)) return std::nullopt;
+    const std::size_t channels = picture.format == PixelFormat::rgba ? 4 : 3;
+    const auto width = static_cast<std::size_t>(picture.width);
+    RgbPicture shown(picture.width, picture.height);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+        const std::uint8_t* from = picture.pixels + y * stride;
+        std::uint8_t* to = shown.rgb.data() + y * width * 3;
+        if (channels == 3) {
+            std::copy_n(from, width * 3, to);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x, from += 4, to += 3) {
+            if (from[3] != 255) return std::nullopt;
+            std::copy_n(from, 3, to);
+        }
+    }
+    return shown;
+}
 
 // The pixels handed to the resampler as a reader hands on a file's rows.
 FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool keep_screen_size) {
@@ -32,6 +60,8 @@ FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool ke
         return {{}, std::string(msg::reason_no_pixels)};
     if (!picture_size_allowed(picture.width, picture.height))
         return {{}, too_large_reason(picture.width, picture.height)};
+    if (std::optional<RgbPicture> shown = pixels_as_they_stand(picture, fit, keep_screen_size, stride))
+        return {std::move(*shown), {}};
     FitRows rows(fit, keep_screen_size);
     rows.begin(RowsLayout{picture.width, picture.height, picture.width, picture.height, 1, 1});
     std::vector<std::uint8_t> rgba(width * 4);
@@ -50,6 +80,19 @@ FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool ke
     return {rows.finish(), {}};
 }
 
+// The pieces of a BMP handed over as it stands, held as the stages read them.
+PictureBytes bmp_of_pieces(const Picture& picture) {
+    PictureBytes held;
+    if (picture.bmp_missing) return held;
+    held.present = true;
+    held.file_size = picture.bmp_file_size;
+    for (std::size_t i = 0; i < picture.bmp_piece_count; ++i) {
+        const FilePiece& piece = picture.bmp_pieces[i];
+        held.pieces.emplace_back(piece.at, std::vector<std::uint8_t>(piece.bytes, piece.bytes + piece.size));
+    }
+    return held;
+}
+
 bool is_other_format(PictureFormat format) {
     return format == PictureFormat::png || format == PictureFormat::jpeg || format == PictureFormat::gif;
 }
@@ -57,6 +100,7 @@ bool is_other_format(PictureFormat format) {
 // The BMP the cascade takes as it stands, when the picture goes that way: a
 // file of the command line's own route and no other mode, fit or size asked.
 std::optional<PictureBytes> screen_bmp_of(const Picture& picture, const Options& options) {
+    if (picture.bmp_as_is) return bmp_of_pieces(picture);
     if (!picture.file) return std::nullopt;
     const std::span<const std::uint8_t> bytes(picture.file, picture.file_size);
     const PictureFormat format = detect_picture_format(bytes);
@@ -107,66 +151,59 @@ Outcome outcome_of(ConversionResult result) {
     return Outcome::output_error;
 }
 
-// The lines the stages printed, one message each.
-void add_lines(std::vector<Message>& messages, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        messages.push_back({MessageKind::note, std::string(text.substr(0, length))});
-        text.remove_prefix(length);
-    }
+Result refused(std::string_view why, Sink& sink) {
+    sink.message({MessageKind::failure, std::string(why)});
+    return Result{};
 }
 
-Result result_of(ConversionRun& run, const ConversionEnd& end, const std::string& lines,
-                 std::vector<CapturedFile>& captured) {
-    Result result;
-    result.outcome = outcome_of(end.result);
-    add_lines(result.messages, lines);
-    result.messages.insert(result.messages.end(), end.closing.begin(), end.closing.end());
-    if (result.ok())
-        for (CapturedFile& file : captured) result.files.push_back(file_of(run.names, run.format, file));
-    return result;
-}
-
-Result refused(std::string_view why) {
-    Result result;
-    result.messages.push_back({MessageKind::failure, std::string(why)});
-    return result;
-}
-
-Result out_of_memory(std::string lines) {
-    Result result;
-    result.outcome = Outcome::out_of_memory;
-    add_lines(result.messages, lines);
-    result.messages.push_back({MessageKind::failure, std::string(msg::not_enough_memory)});
-    return result;
+// The run's lines go to the sink as they are said, and its files as they are
+// made; the closing lines follow.
+Result convert_to(const Picture& picture, const Options& options, Sink& sink, MessageLines& lines) {
+    if (const std::string problem = options_problem(options); !problem.empty()) return refused(problem, sink);
+    std::optional<PictureBytes> bmp = screen_bmp_of(picture, options);
+    if (options.dither != Dither::standard && (bmp || options.mode == Mode::cascade))
+        return refused(msg::library_dither_needs_mode, sink);
+    ConversionRun run(lines.stream(), options.threads);
+    apply_cascade_settings(run, options.cascade);
+    run.names = names_of(options);
+    run.format = output_format_of(options.format);
+    use_output_format(run.names, run.format);
+    SinkOutputs outputs(sink, run.names, run.format);
+    run.outputs = &outputs;
+    const ConversionEnd end = run_conversion(run, picture, std::move(bmp), options);
+    run.let_line_helpers_go();
+    lines.end_line();
+    for (const Message& m : end.closing) sink.message(m);
+    return Result{outcome_of(end.result), {}, {}};
 }
 
 }  // namespace
 
-Result convert(const Picture& picture, const Options& options) noexcept {
-    std::ostringstream lines;
+Result convert(const Picture& picture, const Options& options, Sink& sink) noexcept {
+    MessageLines lines(sink);
     try {
-        if (const std::string problem = options_problem(options); !problem.empty()) return refused(problem);
-        std::optional<PictureBytes> bmp = screen_bmp_of(picture, options);
-        if (options.dither != Dither::standard && (bmp || options.mode == Mode::cascade))
-            return refused(msg::library_dither_needs_mode);
-        ConversionRun run(lines, options.threads);
-        std::vector<CapturedFile> captured;
-        run.captured_outputs = &captured;
-        apply_cascade_settings(run, options.cascade);
-        run.names = names_of(options);
-        run.format = output_format_of(options.format);
-        use_output_format(run.names, run.format);
-        const ConversionEnd end = run_conversion(run, picture, std::move(bmp), options);
-        run.let_line_helpers_go();
-        return result_of(run, end, lines.str(), captured);
+        return convert_to(picture, options, sink, lines);
     } catch (const std::bad_alloc&) {
         try {
-            return out_of_memory(lines.str());
+            lines.end_line();
+            sink.message({MessageKind::failure, std::string(msg::not_enough_memory)});
         } catch (const std::bad_alloc&) {
-            return Result{Outcome::out_of_memory, {}, {}};
+            // Nothing more can be said.
         }
+        return Result{Outcome::out_of_memory, {}, {}};
+    }
+}
+
+Result convert(const Picture& picture, const Options& options) noexcept {
+    Result result;
+    try {
+        ResultSink sink(result);
+        const Outcome outcome = convert(picture, options, sink).outcome;
+        result.outcome = outcome;
+        if (!result.ok()) result.files.clear();
+        return result;
+    } catch (const std::bad_alloc&) {
+        return Result{Outcome::out_of_memory, {}, {}};
     }
 }
 

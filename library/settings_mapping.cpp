@@ -1,6 +1,7 @@
 #include "library/settings_mapping.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/file_names.h"
 #include "core/messages.h"
@@ -42,9 +43,11 @@ MergeMode merge_of(CascadeSettings::Merge m) {
     return MergeMode::none;
 }
 
-// The letters can set any level a number of the command line can say
-// (beyond 10, only the 640-mode stage uses it).
-bool threshold_ok(int level) { return level >= 0 && level <= 32767; }
+// The letters can set any level a number of the command line can say, a
+// 16-bit one (beyond 10, only the 640-mode stage uses it).
+bool threshold_ok(int level) {
+    return level >= std::numeric_limits<std::int16_t>::min() && level <= std::numeric_limits<std::int16_t>::max();
+}
 
 bool tint_ok(char tint) {
     return tint == 0 || tint == 'R' || tint == 'G' || tint == 'B' || tint == 'C' || tint == 'M' || tint == 'Y' ||

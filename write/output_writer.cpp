@@ -7,8 +7,6 @@
 
 #include "shr/packed_files.h"
 #include "write/dib_preview.h"
-#include "write/output_guard.h"
-#include "write/pending_outputs.h"
 
 namespace tavelin {
 
@@ -194,33 +192,12 @@ std::vector<std::uint8_t> formatted_bytes(const FileContent& content, OutputForm
     return format == OutputFormat::packed ? packed_screen_file(raw) : apf_of_screen(raw);
 }
 
-// The bytes of a file as the run writes it.
-std::vector<std::uint8_t> run_file_bytes(const FileContent& content, OutputFormat format) {
-    std::vector<std::uint8_t> bytes = formatted_bytes(content, format);
-    return bytes.empty() ? file_bytes(content) : bytes;
-}
-
-// The files of a stage that went well, kept in memory and reported as if written.
-Outcome capture_stage_files(ConversionRun& run, const StageWork& work) {
-    if (!work.outcome.ok()) return work.outcome;
-    for (const OutputFile& f : work.files) {
-        run.captured_outputs->push_back(
-            CapturedFile{path_of(run.names, f.kind),
-                         f.content ? run_file_bytes(*f.content, run.format) : std::vector<std::uint8_t>{}});
-        run.created_outputs.push_back(path_of(run.names, f.kind));
-    }
-    for (const std::string& line : work.lines) run.out << line;
-    return work.outcome;
-}
-
 }  // namespace
 
 void StageOutputs::create_ahead(const std::vector<FileKind>& kinds) {
-    // Files kept in memory are made when the stage is written.
-    if (run_.captured_outputs) return;
     for (const FileKind kind : kinds) {
         if (ahead_failed()) return;
-        made_ahead_.push_back(Made{kind, guard_.create(path_of(run_.names, kind))});
+        made_ahead_.push_back(Made{kind, create(kind)});
     }
 }
 
@@ -230,11 +207,32 @@ StageOutputs::Made* StageOutputs::made_ahead(FileKind kind) {
     return nullptr;
 }
 
-BinaryFile* StageOutputs::file_for(FileKind kind) {
+OutputFiles::File* StageOutputs::file_for(FileKind kind) {
     if (const Made* m = made_ahead(kind)) return m->file;
     // After a file that could not be made ahead, nothing else is made.
     if (ahead_failed()) return nullptr;
-    return guard_.create(path_of(run_.names, kind));
+    return create(kind);
+}
+
+OutputFiles::File* StageOutputs::create(FileKind kind) {
+    const std::string& path = path_of(run_.names, kind);
+    // Room for it before it exists, so that no file is left unheld.
+    files_.reserve(files_.size() + 1);
+    run_.kept_outputs.reserve(run_.kept_outputs.size() + files_.size() + 1);
+    std::unique_ptr<OutputFiles::File> file = run_.outputs ? run_.outputs->create(path) : disk_.create(path);
+    if (!file) return nullptr;
+    files_.push_back(ConversionRun::KeptOutput{path, std::move(file)});
+    return files_.back().file.get();
+}
+
+void StageOutputs::keep() {
+    for (ConversionRun::KeptOutput& f : files_) run_.kept_outputs.push_back(std::move(f));
+    files_.clear();
+}
+
+void StageOutputs::discard() noexcept {
+    for (ConversionRun::KeptOutput& f : files_) f.file->discard();
+    files_.clear();
 }
 
 Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
@@ -244,26 +242,24 @@ Outcome write_stage_files(ConversionRun& run, const StageWork& work) {
 
 Outcome write_stage_files(ConversionRun& run, const StageWork& work, StageOutputs& outputs) {
     for (const std::string& note : work.notes) run.out << note;
-    if (run.captured_outputs) return capture_stage_files(run, work);
     // On any failure the stage's files go at once, made ahead or not.
     const auto failed = [&outputs](Outcome why) {
-        outputs.guard_.discard();
+        outputs.discard();
         return why;
     };
     for (const OutputFile& f : work.files) {
-        BinaryFile* file = outputs.file_for(f.kind);
+        OutputFiles::File* file = outputs.file_for(f.kind);
         if (!file) return failed(ConversionResult::result_output_error);
         if (!f.content) continue;
         const StageOutputs::Made* ahead = outputs.made_ahead(f.kind);
         if (const std::vector<std::uint8_t> packed = formatted_bytes(*f.content, run.format); !packed.empty())
-            file->write_all(packed.data(), packed.size());
+            file->write(packed.data(), packed.size());
         else if (!ahead || !ahead->written)
-            for_each_piece(*f.content,
-                           [file](const std::uint8_t* data, std::size_t size) { file->write_all(data, size); });
-        if (!outputs.guard_.finish(file)) return failed(ConversionResult::result_output_error);
+            for_each_piece(*f.content, [file](const std::uint8_t* data, std::size_t size) { file->write(data, size); });
+        if (!file->finish()) return failed(ConversionResult::result_output_error);
     }
     if (!work.outcome.ok()) return failed(work.outcome);  // what was begun is removed
-    outputs.guard_.keep();
+    outputs.keep();
     for (const OutputFile& f : work.files) run.created_outputs.push_back(path_of(run.names, f.kind));
     for (const std::string& line : work.lines) run.out << line;
     return work.outcome;
@@ -274,7 +270,6 @@ static_assert(Mode3200PreviewAhead::most_blocks * preview_block_rows >= 2 * 200)
 
 std::unique_ptr<StreamedPreview> StageOutputs::stream_preview(const Mode3200PreviewShape& shape, const LinesMade& made,
                                                               std::size_t rows_a_line) {
-    if (run_.captured_outputs) return nullptr;
     return std::make_unique<Mode3200PreviewAhead>(*this, run_, shape, made, rows_a_line);
 }
 
@@ -323,9 +318,9 @@ void Mode3200PreviewAhead::make_ready_blocks() noexcept {
 void Mode3200PreviewAhead::write() {
     StageOutputs::Made* ahead = outputs_.made_ahead(FileKind::dib);
     if (!ahead || !ahead->file) return;
-    BinaryFile& file = *ahead->file;
+    OutputFiles::File& file = *ahead->file;
     const DibHeader header = build_dib_header(shape_.width, shape_.height);
-    file.write_all(header.data(), header.size());
+    file.write(header.data(), header.size());
     for (std::size_t block = 0; block < blocks_; ++block) {
         run_.help_until([&] {
             make_ready_blocks();
@@ -342,7 +337,7 @@ void Mode3200PreviewAhead::write() {
             run_.start_line_ranges(rows.end - rows.begin, make_next);
         }
         const LineRange rows = rows_of(block);
-        file.write_all(buffers_[block % 2].data(), (rows.end - rows.begin) * std::size_t{shape_.width} * 3);
+        file.write(buffers_[block % 2].data(), (rows.end - rows.begin) * std::size_t{shape_.width} * 3);
         written_[block].store(true, std::memory_order_release);
         if (on_helpers) {
             run_.finish_line_ranges();
@@ -353,13 +348,11 @@ void Mode3200PreviewAhead::write() {
 }
 
 void remove_created_output(ConversionRun& run, const std::string& path) {
-    // Kept files are still under their temporary names until the run ends.
-    if (run.captured_outputs) {
-        auto& files = *run.captured_outputs;
-        files.erase(std::remove_if(files.begin(), files.end(), [&](const CapturedFile& f) { return f.path == path; }),
-                    files.end());
-    } else {
-        discard_pending_output(path, run.output_owner);
+    auto& kept = run.kept_outputs;
+    const auto file = std::find_if(kept.rbegin(), kept.rend(), [&](const auto& k) { return k.path == path; });
+    if (file != kept.rend()) {
+        file->file->discard();
+        kept.erase(std::next(file).base());
     }
     auto& list = run.created_outputs;
     list.erase(std::remove(list.begin(), list.end(), path), list.end());

@@ -45,8 +45,7 @@ public:
     // A preview of the 3200-colour files of shape, written while their lines
     // are made: preview row r shows line r / rows_a_line of the work that
     // marks its lines in made. Called before the lines begin; nullptr where
-    // this sink writes the preview only with the stage's work (files kept in
-    // memory).
+    // this sink writes the preview only with the stage's work.
     [[nodiscard]] virtual std::unique_ptr<StreamedPreview> stream_preview(const Mode3200PreviewShape& shape,
                                                                           const LinesMade& made,
                                                                           std::size_t rows_a_line) = 0;

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,16 @@ namespace tavelin::api {
 
 enum class PixelFormat { rgb, rgba };  // 8 bits a channel, sRGB; alpha 255 is opaque
 
+// Bytes of a file that stand at offset `at` in it.
+struct FilePiece {
+    std::uint64_t at = 0;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+};
+
 // What a conversion takes: pixels, or the bytes of a picture file (BMP, and
-// PNG, JPEG and GIF in builds with the picture libraries). Nothing is copied
-// or kept: the memory must live for the call only.
+// PNG, JPEG and GIF in builds with the picture libraries). Nothing is kept:
+// the memory must live for the call only.
 struct Picture {
     // Pixels: rows top first, `stride` bytes apart (0: width times the pixel's bytes).
     const std::uint8_t* pixels = nullptr;
@@ -41,6 +49,16 @@ struct Picture {
     // A picture file's bytes, when `file` is set (the pixels are then ignored).
     const std::uint8_t* file = nullptr;
     std::size_t file_size = 0;
+    // A BMP file for the cascade as it stands, whatever its bytes, the mode,
+    // fit and size say (the command line's own route), given in pieces: a
+    // front end need hold only the headers, colour table and rows of a large
+    // file. Bytes outside the pieces read as missing. bmp_missing: there was
+    // no file to read, which the cascade reports as it does a short one.
+    bool bmp_as_is = false;
+    bool bmp_missing = false;
+    const FilePiece* bmp_pieces = nullptr;  // in file order, not overlapping
+    std::size_t bmp_piece_count = 0;
+    std::uint64_t bmp_file_size = 0;
 
     [[nodiscard]] static Picture of_pixels(const std::uint8_t* pixels, int width, int height, PixelFormat format,
                                            std::size_t stride = 0) {
@@ -56,6 +74,20 @@ struct Picture {
         Picture p;
         p.file = bytes;
         p.file_size = size;
+        return p;
+    }
+    [[nodiscard]] static Picture of_bmp_pieces(const FilePiece* pieces, std::size_t count, std::uint64_t file_size) {
+        Picture p;
+        p.bmp_as_is = true;
+        p.bmp_pieces = pieces;
+        p.bmp_piece_count = count;
+        p.bmp_file_size = file_size;
+        return p;
+    }
+    [[nodiscard]] static Picture of_missing_bmp() {
+        Picture p;
+        p.bmp_as_is = true;
+        p.bmp_missing = true;
         return p;
     }
 };
@@ -186,6 +218,47 @@ struct Result {
 
 // Never throws: a failure, running out of memory included, is an outcome.
 [[nodiscard]] Result convert(const Picture& picture, const Options& options) noexcept;
+
+// A file a conversion hands to a Sink as it makes it.
+class SinkFile {
+public:
+    virtual ~SinkFile() = default;
+    // The file's next bytes, in order. false refuses the file: the
+    // conversion then ends as it does when a file cannot be written
+    // (Outcome::output_error, with the lines it says then), and gives it no
+    // more bytes.
+    virtual bool write(const std::uint8_t* bytes, std::size_t size) = 0;
+    // Every byte has been given; false refuses the file as write does.
+    virtual bool finish() = 0;
+    // The file is not the conversion's after all: the step that made it
+    // failed (a later file of the step was refused), or it is the temporary
+    // 256-colour picture, dropped once the cascade is over. It may come
+    // after finish. A file destroyed before it is finished is discarded too.
+    virtual void discard() noexcept = 0;
+};
+
+// Where a conversion's lines and files go, as it makes them, in place of
+// Result's messages and files: a front end that writes files writes each as
+// it comes and can stop the conversion at the first it cannot write. The
+// files make a result only when the conversion ends converted; until it
+// returns, each is held by the conversion. A sink may throw std::bad_alloc
+// (the conversion then ends out of memory) and nothing else.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // Each line, as it is said, in order.
+    virtual void message(const Message& message) = 0;
+    // A file begins: its kind, name and type (bytes empty: they follow
+    // through the SinkFile returned). nullptr refuses it, as SinkFile::write
+    // does. Several files may be open at once, and a file may be opened
+    // ahead of lines said before it, while its bytes are still being made;
+    // every call comes on the thread that called convert.
+    virtual std::unique_ptr<SinkFile> open(const File& file) = 0;
+};
+
+// The same conversion with its lines and files handed to `sink` as they are
+// made; the Result holds the outcome only.
+[[nodiscard]] Result convert(const Picture& picture, const Options& options, Sink& sink) noexcept;
 
 // Decoding: the machine's picture files back into the pixels its display shows
 // (each 4-bit level times 17), from bytes in memory. It takes a 32768-byte

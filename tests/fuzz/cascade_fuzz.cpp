@@ -17,6 +17,7 @@
 
 #include "core/conversion_types.h"
 #include "library/cascade.h"
+#include "write/memory_output_files.h"
 #include "driver/options.h"
 
 namespace {
@@ -63,7 +64,8 @@ void run_once(const std::uint8_t* data, std::size_t size) {
     // One thread: an input runs the same way every time, and starting helper
     // threads would cost more than most inputs take.
     run.line_threads = 1;
-    run.captured_outputs = &context.captured;
+    tavelin::MemoryOutputFiles memory(context.captured);
+    run.outputs = &memory;
     if (arguments.size() == 1) tavelin::set_plain_defaults(run.settings);
     tavelin::parse_options(run, arguments);
     run.names = tavelin::build_file_names("fuzz");

@@ -1,5 +1,6 @@
 // The one writer: files in order, kept and recorded only when all went well,
 // the stage's lines printed only then, and begun files made and removed.
+#include "write/memory_output_files.h"
 #include "write/output_writer.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +115,13 @@ TEST(OutputWriter, FilesMadeAheadAreWrittenOrFailTheStage) {
     EXPECT_TRUE(t.dir.files().empty());
 }
 
-// A run that keeps its files in memory makes none on disk, ahead or not.
-TEST(OutputWriter, FilesKeptInMemoryAreNotMadeAhead) {
+// A run that keeps its files in memory makes none on disk, ahead or not, and
+// keeps them in the stage's order whichever were made ahead.
+TEST(OutputWriter, FilesKeptInMemoryAreMadeThereInTheStagesOrder) {
     StageRun s;
     std::vector<CapturedFile> captured;
-    s.run.captured_outputs = &captured;
+    MemoryOutputFiles memory(captured);
+    s.run.outputs = &memory;
     StageOutputs outputs(s.run);
     outputs.create_ahead({FileKind::vox, FileKind::shr});
     ASSERT_TRUE(write_stage_files(s.run, two_screens(), outputs).ok());
