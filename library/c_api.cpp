@@ -177,6 +177,59 @@ tavelin_error convert_into(const tavelin_options* options, const Picture& pictur
     return error_of(made->result.outcome);
 }
 
+// The caller's callbacks as a Sink; each file's handle is released when the
+// conversion lets the file go.
+class CallbackFile final : public SinkFile {
+public:
+    explicit CallbackFile(const tavelin_sink& sink) : sink_(sink) {}
+    ~CallbackFile() override {
+        if (handle_) sink_.release(sink_.user, handle_);
+    }
+    CallbackFile(const CallbackFile&) = delete;
+    CallbackFile& operator=(const CallbackFile&) = delete;
+
+    void take(void* handle) { handle_ = handle; }
+    bool write(const std::uint8_t* bytes, std::size_t size) override {
+        return sink_.write(sink_.user, handle_, bytes, size) != 0;
+    }
+    bool finish() override { return sink_.finish(sink_.user, handle_) != 0; }
+    void discard() noexcept override { sink_.discard(sink_.user, handle_); }
+
+private:
+    const tavelin_sink& sink_;
+    void* handle_ = nullptr;
+};
+
+class CallbackSink final : public Sink {
+public:
+    explicit CallbackSink(const tavelin_sink& sink) : sink_(sink) {}
+    void message(const Message& m) override {
+        sink_.message(sink_.user, static_cast<tavelin_message_kind>(m.kind), m.text.c_str());
+    }
+    std::unique_ptr<SinkFile> open(const File& file) override {
+        // Made before the caller's file, so that no handle is left unreleased.
+        auto held = std::make_unique<CallbackFile>(sink_);
+        void* handle = sink_.open(sink_.user, static_cast<tavelin_file_kind>(file.kind), file.name_suffix.c_str(),
+                                  file.prodos_type, file.prodos_aux);
+        if (!handle) return nullptr;
+        held->take(handle);
+        return held;
+    }
+
+private:
+    const tavelin_sink& sink_;
+};
+
+bool sink_usable(const tavelin_sink* sink) {
+    return sink && sink->message && sink->open && sink->write && sink->finish && sink->discard && sink->release;
+}
+
+tavelin_error convert_to_sink(const tavelin_options* options, const Picture& picture, const tavelin_sink* sink) {
+    if (!options || !sink_usable(sink)) return TAVELIN_INVALID_ARGUMENT;
+    CallbackSink callbacks(*sink);
+    return error_of(convert(picture, options->options, callbacks).outcome);
+}
+
 tavelin_error error_of(DecodeOutcome outcome) {
     switch (outcome) {
     case DecodeOutcome::decoded: return TAVELIN_OK;
@@ -430,3 +483,17 @@ int tavelin_groups_bmp(const tavelin_groups* groups, size_t index) {
 }
 
 }  // extern "C"
+
+tavelin_error tavelin_convert_pixels_to_sink(const tavelin_options* options, const uint8_t* pixels, int width,
+                                             int height, size_t stride, tavelin_pixel_format format,
+                                             const tavelin_sink* sink) {
+    if (format != TAVELIN_PIXELS_RGB && format != TAVELIN_PIXELS_RGBA) return TAVELIN_INVALID_ARGUMENT;
+    const PixelFormat pixel_format = format == TAVELIN_PIXELS_RGBA ? PixelFormat::rgba : PixelFormat::rgb;
+    return convert_to_sink(options, Picture::of_pixels(pixels, width, height, pixel_format, stride), sink);
+}
+
+tavelin_error tavelin_convert_file_to_sink(const tavelin_options* options, const uint8_t* bytes, size_t size,
+                                           const tavelin_sink* sink) {
+    if (!bytes) return TAVELIN_INVALID_ARGUMENT;
+    return convert_to_sink(options, Picture::of_file(bytes, size), sink);
+}

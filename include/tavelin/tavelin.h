@@ -39,7 +39,7 @@
 extern "C" {
 #endif
 
-#define TAVELIN_API_VERSION 3
+#define TAVELIN_API_VERSION 4
 
 typedef enum tavelin_error {
     TAVELIN_OK = 0,
@@ -188,6 +188,39 @@ tavelin_error tavelin_convert_pixels(const tavelin_options* options, const uint8
 /* Converts the bytes of a picture file (BMP; PNG, JPEG, GIF where the library was built with them). */
 tavelin_error tavelin_convert_file(const tavelin_options* options, const uint8_t* bytes, size_t size,
                                    tavelin_result** result);
+
+/* A sink (version 4): the lines and files of a conversion handed over as they
+ * are made, in place of a result (see tavelin::api::Sink in tavelin.hpp).
+ * Every call comes on the thread that called the conversion. A file may be
+ * opened ahead of lines said before it, and several may be open at once. The
+ * files make a result only when the conversion returns TAVELIN_OK. */
+typedef struct tavelin_sink {
+    void* user; /* handed to every call */
+    void (*message)(void* user, tavelin_message_kind kind, const char* text);
+    /* A file begins: the caller's handle for it, or NULL to refuse it, which
+     * ends the conversion with TAVELIN_OUTPUT_ERROR as a file that cannot be
+     * written does. Its bytes follow. */
+    void* (*open)(void* user, tavelin_file_kind kind, const char* name_suffix, int prodos_type, int prodos_aux);
+    /* The file's next bytes; 0 refuses it. */
+    int (*write)(void* user, void* file, const uint8_t* bytes, size_t size);
+    /* Every byte has been given; 0 refuses the file. */
+    int (*finish)(void* user, void* file);
+    /* The file is not the conversion's after all (the step that made it
+     * failed, or the temporary 256-colour picture), even after finish. */
+    void (*discard)(void* user, void* file);
+    /* The conversion is done with the handle, once per handle, before the
+     * conversion returns. A file released before it was finished was not
+     * made whole and is discarded. */
+    void (*release)(void* user, void* file);
+} tavelin_sink;
+
+/* Converts as tavelin_convert_pixels and tavelin_convert_file do, handing the
+ * lines and files to sink instead (every member must be set but user). */
+tavelin_error tavelin_convert_pixels_to_sink(const tavelin_options* options, const uint8_t* pixels, int width,
+                                             int height, size_t stride, tavelin_pixel_format format,
+                                             const tavelin_sink* sink);
+tavelin_error tavelin_convert_file_to_sink(const tavelin_options* options, const uint8_t* bytes, size_t size,
+                                           const tavelin_sink* sink);
 
 void tavelin_result_destroy(tavelin_result* result); /* NULL is ignored */
 tavelin_error tavelin_result_error(const tavelin_result* result);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file/binary_file.h"
@@ -331,6 +332,99 @@ TEST(Library, CApiConvertsAndReportsItsErrors) {
     tavelin_result_destroy(result);
     tavelin_options_destroy(options);
     EXPECT_EQ(tavelin_api_version(), TAVELIN_API_VERSION);
+}
+
+// What a C caller's callbacks see: each file's handle, its bytes, whether it
+// stays, and that every handle comes back once.
+struct CFiles {
+    struct Held {
+        std::string suffix;
+        Bytes bytes;
+        bool finished = false, discarded = false, released = false;
+    };
+    std::vector<Held> files;
+    std::string text;
+    const char* refused = "";  // the suffix of the file refused as it is finished
+
+    static void message(void* user, tavelin_message_kind, const char* text) {
+        static_cast<CFiles*>(user)->text += text;
+    }
+    static void* open(void* user, tavelin_file_kind, const char* suffix, int, int) {
+        auto* self = static_cast<CFiles*>(user);
+        self->files.push_back({suffix, {}});
+        return reinterpret_cast<void*>(self->files.size());  // 1-based index
+    }
+    static Held& at(void* user, void* file) {
+        return static_cast<CFiles*>(user)->files.at(reinterpret_cast<std::size_t>(file) - 1);
+    }
+    static int write(void* user, void* file, const std::uint8_t* bytes, size_t size) {
+        Held& held = at(user, file);
+        held.bytes.insert(held.bytes.end(), bytes, bytes + size);
+        return 1;
+    }
+    static int finish(void* user, void* file) {
+        Held& held = at(user, file);
+        held.finished = true;
+        return held.suffix == static_cast<CFiles*>(user)->refused ? 0 : 1;
+    }
+    static void discard(void* user, void* file) { at(user, file).discarded = true; }
+    static void release(void* user, void* file) { EXPECT_FALSE(std::exchange(at(user, file).released, true)); }
+
+    tavelin_sink sink() { return {this, message, open, write, finish, discard, release}; }
+};
+
+TEST(Library, CApiHandsFilesToCallbacksAndTakesTheirRefusal) {
+    tavelin_options* options = tavelin_options_create();
+    ASSERT_NE(options, nullptr);
+    tavelin_options_set(options, TAVELIN_OPTION_MODE, TAVELIN_MODE_CASCADE);
+    const Bytes rgba = gradient_rgba(320, 200);  // 3200 colours and their preview, then the grey screen
+    tavelin_result* result = nullptr;
+    ASSERT_EQ(tavelin_convert_pixels(options, rgba.data(), 320, 200, 0, TAVELIN_PIXELS_RGBA, &result), TAVELIN_OK);
+
+    CFiles kept;
+    tavelin_sink sink = kept.sink();
+    tavelin::arm_every_file_fault();
+    EXPECT_EQ(tavelin_convert_pixels_to_sink(options, rgba.data(), 320, 200, 0, TAVELIN_PIXELS_RGBA, &sink),
+              TAVELIN_OK);
+    tavelin::disarm_file_faults();
+    std::string text;
+    for (size_t i = 0; i < tavelin_result_message_count(result); ++i) text += tavelin_result_message_text(result, i);
+    EXPECT_EQ(kept.text, text);
+    // The reduction begins the temporary 256-colour picture and gives up:
+    // that file is taken back; the others stay, whole.
+    std::vector<CFiles::Held> stayed;
+    for (const CFiles::Held& held : kept.files) {
+        EXPECT_TRUE(held.released) << held.suffix;
+        EXPECT_EQ(held.discarded, held.suffix == ".256") << held.suffix;
+        if (held.discarded) continue;
+        EXPECT_TRUE(held.finished) << held.suffix;
+        stayed.push_back(held);
+    }
+    ASSERT_EQ(stayed.size(), tavelin_result_file_count(result));
+    for (size_t i = 0; i < stayed.size(); ++i) {
+        size_t size = 0;
+        const std::uint8_t* bytes = tavelin_result_file_bytes(result, i, &size);
+        EXPECT_EQ(stayed[i].suffix, tavelin_result_file_suffix(result, i));
+        EXPECT_EQ(stayed[i].bytes, Bytes(bytes, bytes + size));
+    }
+
+    CFiles refusing;
+    refusing.refused = tavelin_result_file_suffix(result, 1);
+    sink = refusing.sink();
+    EXPECT_EQ(tavelin_convert_pixels_to_sink(options, rgba.data(), 320, 200, 0, TAVELIN_PIXELS_RGBA, &sink),
+              TAVELIN_OUTPUT_ERROR);
+    EXPECT_NE(refusing.text.find("picture.bmp Output File error!\n"), std::string::npos) << refusing.text;
+    for (const CFiles::Held& held : refusing.files) {
+        EXPECT_TRUE(held.released) << held.suffix;
+        EXPECT_TRUE(held.discarded || held.finished) << held.suffix;
+    }
+
+    sink.release = nullptr;
+    EXPECT_EQ(tavelin_convert_pixels_to_sink(options, rgba.data(), 320, 200, 0, TAVELIN_PIXELS_RGBA, &sink),
+              TAVELIN_INVALID_ARGUMENT);
+    EXPECT_EQ(tavelin_convert_file_to_sink(options, nullptr, 0, &sink), TAVELIN_INVALID_ARGUMENT);
+    tavelin_result_destroy(result);
+    tavelin_options_destroy(options);
 }
 
 }  // namespace

@@ -244,7 +244,9 @@ TEST(Sink, ARefusedFileEndsTheConversionAsAFailedWriteDoes) {
                     };
                     // A file refused as it opened was never handed over.
                     if (file == name && how == Refuse::at_open) continue;
-                    if (!has("finish ") || file == name) EXPECT_TRUE(has("discard ")) << file;
+                    if (!has("finish ") || file == name) {
+                        EXPECT_TRUE(has("discard ")) << file;
+                    }
                 }
                 for (const File& f : sink.files) EXPECT_NE(f.name_suffix, name);
             }
