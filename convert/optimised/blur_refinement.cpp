@@ -8,13 +8,14 @@
 
 #include "convert/optimised/line_dither.h"
 #include "convert/optimised/line_lightness.h"
+#include "convert/optimised/pixel_window.h"
 
 namespace tavelin {
 
 namespace {
 
-constexpr int radius = 2;
-constexpr int taps = 2 * radius + 1;
+constexpr std::size_t radius = 2;
+constexpr std::size_t taps = 2 * radius + 1;
 // How much farther than the nearest entry from a pixel's own colour the
 // entries it may take lie, in Oklab (measured on the benchmark pictures:
 // 0.08 kept more dots away but cost the 16-palette screens a tenth of their
@@ -32,9 +33,10 @@ using Sym = std::array<float, 6>;
 std::array<float, taps> gaussian() {
     std::array<float, taps> g{};
     float total = 0;
-    for (int i = -radius; i <= radius; ++i)
-        total += g[static_cast<std::size_t>(i + radius)] =
-            std::exp(-0.5f * static_cast<float>(i) * static_cast<float>(i));
+    for (std::size_t t = 0; t < taps; ++t) {
+        const float i = static_cast<float>(t) - radius;
+        total += g[t] = std::exp(-0.5f * i * i);
+    }
     for (float& v : g) v /= total;
     return g;
 }
@@ -67,30 +69,27 @@ Sym oklab_metric(const LinearRgb& c) {
 // One pass of the separable blur, across the lines or down the columns, with
 // what lies past the edges counted as zero.
 template <std::size_t n>
-std::vector<std::array<float, n>> blurred_along(const std::vector<std::array<float, n>>& in, int width, int height,
-                                                bool down, const std::array<float, taps>& g) {
-    const auto at = [width](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-    };
+std::vector<std::array<float, n>> blurred_along(const std::vector<std::array<float, n>>& in, std::size_t width,
+                                                std::size_t height, bool down, const std::array<float, taps>& g) {
     std::vector<std::array<float, n>> out(in.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
             std::array<float, n> sum{};
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = down ? x : x + i, sy = down ? y + i : y;
-                if (sx < 0 || sx >= width || sy < 0 || sy >= height) continue;
-                const auto& v = in[at(sx, sy)];
-                for (std::size_t c = 0; c < n; ++c) sum[c] += g[static_cast<std::size_t>(i + radius)] * v[c];
+            const std::size_t p = down ? y : x;
+            const Window window = window_around(p, radius, down ? height : width);
+            for (std::size_t s = window.first; s <= window.last; ++s) {
+                const auto& v = in[down ? s * width + x : y * width + s];
+                for (std::size_t c = 0; c < n; ++c) sum[c] += g[s + radius - p] * v[c];
             }
-            out[at(x, y)] = sum;
+            out[y * width + x] = sum;
         }
     return out;
 }
 
 // Separable blur of n-float records: across the lines, then down the columns.
 template <std::size_t n>
-std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>>& in, int width, int height,
-                                          const std::array<float, taps>& g) {
+std::vector<std::array<float, n>> blurred(const std::vector<std::array<float, n>>& in, std::size_t width,
+                                          std::size_t height, const std::array<float, taps>& g) {
     return blurred_along(blurred_along(in, width, height, false, g), width, height, true, g);
 }
 
@@ -103,15 +102,13 @@ Vec as_vec(const LinearRgb& c) { return {c.r, c.g, c.b}; }
 std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, const Oklab& own, float reach) {
     std::array<float, 16> distance{};
     float nearest = std::numeric_limits<float>::max();
-    for (int c = range.first; c < range.first + range.count; ++c) {
-        distance[static_cast<std::size_t>(c)] =
-            std::sqrt(oklab_distance2(palette[static_cast<std::size_t>(c)].lab, own));
-        nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
+    for (std::size_t c = range.first; c < range.first + range.count; ++c) {
+        distance[c] = std::sqrt(oklab_distance2(palette[c].lab, own));
+        nearest = std::min(nearest, distance[c]);
     }
     std::uint16_t allowed = 0;
-    for (int c = range.first; c < range.first + range.count; ++c)
-        if (distance[static_cast<std::size_t>(c)] <= nearest + reach)
-            allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+    for (std::size_t c = range.first; c < range.first + range.count; ++c)
+        if (distance[c] <= nearest + reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
     return allowed;
 }
 
@@ -120,17 +117,16 @@ std::uint16_t plausible_entries(const Palette16& palette, EntryRange range, cons
 std::uint16_t plausible_mixes(const Palette16& palette, EntryRange range, const LinearRgb& partner, const Oklab& own) {
     std::array<float, 16> distance{};
     float nearest = std::numeric_limits<float>::max();
-    for (int c = range.first; c < range.first + range.count; ++c) {
-        const LinearRgb& v = palette[static_cast<std::size_t>(c)].linear;
+    for (std::size_t c = range.first; c < range.first + range.count; ++c) {
+        const LinearRgb& v = palette[c].linear;
         const Oklab mixed =
             oklab_of_linear({0.5f * (v.r + partner.r), 0.5f * (v.g + partner.g), 0.5f * (v.b + partner.b)});
-        distance[static_cast<std::size_t>(c)] = std::sqrt(oklab_distance2(mixed, own));
-        nearest = std::min(nearest, distance[static_cast<std::size_t>(c)]);
+        distance[c] = std::sqrt(oklab_distance2(mixed, own));
+        nearest = std::min(nearest, distance[c]);
     }
     std::uint16_t allowed = 0;
-    for (int c = range.first; c < range.first + range.count; ++c)
-        if (distance[static_cast<std::size_t>(c)] <= nearest + plausible_mix_reach)
-            allowed = static_cast<std::uint16_t>(allowed | 1u << c);
+    for (std::size_t c = range.first; c < range.first + range.count; ++c)
+        if (distance[c] <= nearest + plausible_mix_reach) allowed = static_cast<std::uint16_t>(allowed | 1u << c);
     return allowed;
 }
 
@@ -157,7 +153,7 @@ struct Refinement {
     const ScreenField& field;
     const LinePalettes& palettes;
     std::vector<std::uint8_t>& indices;
-    int width, height;
+    std::size_t width, height;
     std::array<float, taps> g;
     std::vector<Vec> error, weighted;
     std::vector<Sym> metric, curvature;
@@ -166,12 +162,11 @@ struct Refinement {
 
     Refinement(const ScreenField& f, const LinePalettes& p, std::vector<std::uint8_t>& i)
         : field(f), palettes(p), indices(i), width(f.width), height(field_lines), g(gaussian()) {
-        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t count = width * height;
         std::vector<Vec> source(count), difference(count);
         for (std::size_t k = 0; k < count; ++k) {
             source[k] = as_vec(field.pixels[k]);
-            const int y = static_cast<int>(k / static_cast<std::size_t>(width));
-            const Vec shown = as_vec((*palettes.of_line[static_cast<std::size_t>(y)])[indices[k]].linear);
+            const Vec shown = as_vec((*palettes.of_line[k / width])[indices[k]].linear);
             difference[k] = {shown[0] - source[k][0], shown[1] - source[k][1], shown[2] - source[k][2]};
         }
         source_lab.resize(count);
@@ -211,17 +206,11 @@ struct Refinement {
     // Calls visit(k, w) for every pixel k of the blur window around (x, y)
     // that lies in the field, w being its weight in the blur.
     template <typename Visit>
-    void each_in_window(int x, int y, Visit visit) const {
-        for (int j = -radius; j <= radius; ++j) {
-            const int sy = y + j;
-            if (sy < 0 || sy >= height) continue;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = x + i;
-                if (sx < 0 || sx >= width) continue;
-                visit(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx),
-                      g[static_cast<std::size_t>(j + radius)] * g[static_cast<std::size_t>(i + radius)]);
-            }
-        }
+    void each_in_window(std::size_t x, std::size_t y, Visit visit) const {
+        const Window rows = window_around(y, radius, height), columns = window_around(x, radius, width);
+        for (std::size_t sy = rows.first; sy <= rows.last; ++sy)
+            for (std::size_t sx = columns.first; sx <= columns.last; ++sx)
+                visit(sy * width + sx, g[sy + radius - y] * g[sx + radius - x]);
     }
 
     // A kept pixel (a flat of one hardware colour) showing its colour stays so.
@@ -237,12 +226,11 @@ bool Refinement::pixel_pass() {
     std::vector<PaletteTerms> terms;
     for (const Palette16* p : palettes.of_line) terms.emplace_back(*p);
     bool changed = false;
-    for (int y = 0; y < height; ++y) {
-        if (palettes.fixed[static_cast<std::size_t>(y)]) continue;
-        const Palette16& palette = *palettes.of_line[static_cast<std::size_t>(y)];
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    for (std::size_t y = 0; y < height; ++y) {
+        if (palettes.fixed[y]) continue;
+        const Palette16& palette = *palettes.of_line[y];
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t at = y * width + x;
             if (shows_kept(at, palette)) continue;
             Vec slope{};
             each_in_window(x, y, [&](std::size_t k, float w) {
@@ -258,7 +246,7 @@ bool Refinement::pixel_pass() {
             const Vec now = as_vec(palette[indices[at]].linear);
             const Vec hp = times(h, now);
             const Vec u{slope[0] - hp[0], slope[1] - hp[1], slope[2] - hp[2]};
-            const auto& t = terms[static_cast<std::size_t>(y)].t;
+            const auto& t = terms[y].t;
             std::array<float, 16> cost;
             for (std::size_t c = 0; c < 16; ++c)
                 cost[c] = 2 * (t[0][c] * u[0] + t[1][c] * u[1] + t[2][c] * u[2]) + h[0] * t[3][c] + h[1] * t[4][c] +
@@ -278,9 +266,8 @@ bool Refinement::pixel_pass() {
             if (palettes.pair_contrast > 0) {
                 // The other column of the pixel's pair: far colours side by side are seen as a stripe.
                 const Oklab& partner = palette[indices[at ^ 1]].lab;
-                for (int c = range.first; c < range.first + range.count; ++c)
-                    cost[static_cast<std::size_t>(c)] +=
-                        palettes.pair_contrast * oklab_distance2(palette[static_cast<std::size_t>(c)].lab, partner);
+                for (std::size_t c = range.first; c < range.first + range.count; ++c)
+                    cost[c] += palettes.pair_contrast * oklab_distance2(palette[c].lab, partner);
             }
             // A 640-mode column has four colours: it needs all of them, but
             // where a pair is seen as one pixel, its mix is held near the source as a 320-mode pixel is.
@@ -290,17 +277,17 @@ bool Refinement::pixel_pass() {
                 : palettes.seen_as_pairs
                     ? plausible_mixes(palette, range, palette[indices[at ^ 1]].linear, source_lab[at])
                     : std::uint16_t{0xFFFF};
-            int best = indices[at];
+            std::size_t best = indices[at];
             float best_cost =
                 (allowed >> indices[at] & 1) ? cost[indices[at]] - 1e-9f : std::numeric_limits<float>::max();
-            for (int c = range.first; c < range.first + range.count; ++c)
-                if ((allowed >> c & 1) && cost[static_cast<std::size_t>(c)] < best_cost) {
-                    best_cost = cost[static_cast<std::size_t>(c)];
+            for (std::size_t c = range.first; c < range.first + range.count; ++c)
+                if ((allowed >> c & 1) && cost[c] < best_cost) {
+                    best_cost = cost[c];
                     best = c;
                 }
             if (best == indices[at]) continue;
             changed = true;
-            const Vec to = as_vec(palette[static_cast<std::size_t>(best)].linear);
+            const Vec to = as_vec(palette[best].linear);
             const Vec d{to[0] - now[0], to[1] - now[1], to[2] - now[2]};
             indices[at] = static_cast<std::uint8_t>(best);
             each_in_window(x, y, [&](std::size_t k, float w) { add_error(k, w, d); });
@@ -335,12 +322,11 @@ void Refinement::entry_pass() {
     // a kept pixel shows is held where it is.
     std::vector<std::array<std::vector<std::size_t>, 16>> users(distinct.size());
     std::vector<std::array<bool, 16>> held(distinct.size());
-    for (int y = 0; y < height; ++y) {
-        const std::size_t n = palette_of_line[static_cast<std::size_t>(y)];
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t n = palette_of_line[y];
         if (frozen[n]) continue;
-        for (int x = 0; x < width; ++x) {
-            const std::size_t k =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t k = y * width + x;
             users[n][indices[k]].push_back(k);
             if (shows_kept(k, *distinct[n])) held[n][indices[k]] = true;
         }
@@ -350,23 +336,21 @@ void Refinement::entry_pass() {
     for (std::size_t n = 0; n < distinct.size(); ++n) {
         if (frozen[n]) continue;
         Palette16& palette = *distinct[n];
-        for (int c = 0; c < 16; ++c) {
+        for (std::size_t c = 0; c < 16; ++c) {
             // An entry tied to its twin in the other pair's columns moves with it.
-            const auto twin = static_cast<std::size_t>(c ^ 8);
-            const bool tied = palettes.tie_pairs && palette[twin].word == palette[static_cast<std::size_t>(c)].word;
-            if (tied && twin < static_cast<std::size_t>(c)) continue;
+            const std::size_t twin = c ^ 8;
+            const bool tied = palettes.tie_pairs && palette[twin].word == palette[c].word;
+            if (tied && twin < c) continue;
             std::vector<std::size_t> both;
             if (tied) {
-                both = users[n][static_cast<std::size_t>(c)];
+                both = users[n][c];
                 both.insert(both.end(), users[n][twin].begin(), users[n][twin].end());
             }
-            const std::vector<std::size_t>& pixels = tied ? both : users[n][static_cast<std::size_t>(c)];
-            if (pixels.empty() || held[n][static_cast<std::size_t>(c)] || (tied && held[n][twin])) continue;
+            const std::vector<std::size_t>& pixels = tied ? both : users[n][c];
+            if (pixels.empty() || held[n][c] || (tied && held[n][twin])) continue;
             touched.clear();
             for (const std::size_t p : pixels) {
-                const int y = static_cast<int>(p / static_cast<std::size_t>(width)),
-                          x = static_cast<int>(p % static_cast<std::size_t>(width));
-                each_in_window(x, y, [&](std::size_t k, float w) {
+                each_in_window(p % width, p / width, [&](std::size_t k, float w) {
                     if (spread[k] == 0.0f) touched.push_back(k);
                     spread[k] += w;
                 });
@@ -396,10 +380,8 @@ void Refinement::entry_pass() {
             };
             for (const std::size_t k : touched) {
                 const float b = spread[k];
-                for (int q = 0; q < 3; ++q)
-                    grad[static_cast<std::size_t>(q)] += b * weighted[k][static_cast<std::size_t>(q)];
-                for (int q = 0; q < 6; ++q)
-                    h[static_cast<std::size_t>(q)] += b * b * metric[k][static_cast<std::size_t>(q)];
+                for (std::size_t q = 0; q < 3; ++q) grad[q] += b * weighted[k][q];
+                for (std::size_t q = 0; q < 6; ++q) h[q] += b * b * metric[k][q];
             }
             // 640 mode's pairs weigh the lines' lightness in their refit too (see line_lightness.h).
             const LineLightness::Together lines =
@@ -410,7 +392,7 @@ void Refinement::entry_pass() {
                 return 2 * (d[0] * grad[0] + d[1] * grad[1] + d[2] * grad[2]) + d[0] * hd[0] + d[1] * hd[1] +
                        d[2] * hd[2] + 2 * dy * lines.first + dy * dy * lines.second;
             };
-            const ShownColor& old = palette[static_cast<std::size_t>(c)];
+            const ShownColor& old = palette[c];
             const Rgb12 w = old.word;
             int best_word = w;
             float best_change = -1e-7f;
@@ -440,10 +422,8 @@ void Refinement::entry_pass() {
                 for (const std::size_t k : touched) add_error(k, spread[k], d);
                 if (lightness)
                     for (const std::size_t p : pixels)
-                        lightness->change(static_cast<int>(p % static_cast<std::size_t>(width)),
-                                          static_cast<int>(p / static_cast<std::size_t>(width)),
-                                          luminance_of({d[0], d[1], d[2]}));
-                palette[static_cast<std::size_t>(c)] = to;
+                        lightness->change(p % width, p / width, luminance_of({d[0], d[1], d[2]}));
+                palette[c] = to;
                 if (tied) palette[twin] = to;
             }
             for (const std::size_t k : touched) spread[k] = 0.0f;

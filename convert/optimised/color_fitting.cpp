@@ -58,10 +58,10 @@ std::size_t farthest_sample(const std::vector<WeightedColor>& samples, const std
 
 }  // namespace
 
-int nearest_centre(const Oklab& c, const Oklab* centres, int first, int count) {
-    int best = first;
+std::size_t nearest_centre(const Oklab& c, const Oklab* centres, std::size_t first, std::size_t count) {
+    std::size_t best = first;
     float best_distance = std::numeric_limits<float>::max();
-    for (int i = first; i < first + count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const float d = oklab_distance2(c, centres[i]);
         if (d < best_distance) {
             best_distance = d;
@@ -71,33 +71,29 @@ int nearest_centre(const Oklab& c, const Oklab* centres, int first, int count) {
     return best;
 }
 
-std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k, std::vector<Oklab> start,
+std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, std::size_t k, std::vector<Oklab> start,
                                int iterations) {
-    const auto count = static_cast<std::size_t>(k);
     std::vector<Oklab> centres = std::move(start);
     if (samples.empty()) {
-        centres.resize(count);
+        centres.resize(k);
         return centres;
     }
     if (centres.empty()) centres.push_back(weighted_mean(samples));
-    seed_farthest(samples, centres, count);
-    centres.resize(count);
+    seed_farthest(samples, centres, k);
+    centres.resize(k);
 
-    std::vector<double> sums(count * 4);
-    std::vector<int> owner(samples.size());
+    std::vector<double> sums(k * 4);
     for (int round = 0; round < iterations; ++round) {
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            const int c = nearest_centre(samples[i].lab, centres.data(), 0, k);
-            owner[i] = c;
-            double* s = &sums[static_cast<std::size_t>(c) * 4];
+            double* s = &sums[nearest_centre(samples[i].lab, centres.data(), 0, k) * 4];
             s[0] += samples[i].lab.l * samples[i].weight;
             s[1] += samples[i].lab.a * samples[i].weight;
             s[2] += samples[i].lab.b * samples[i].weight;
             s[3] += samples[i].weight;
         }
         bool moved = false;
-        for (std::size_t c = 0; c < count; ++c) {
+        for (std::size_t c = 0; c < k; ++c) {
             const double* s = &sums[c * 4];
             Oklab next = centres[c];
             if (s[3] > 0) {

@@ -4,6 +4,7 @@
 // ties go to the lower index.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "color/color_space.h"
@@ -16,10 +17,10 @@ struct WeightedColor {
 };
 
 // k centres fitted to samples; start may hold fewer than k (or none).
-[[nodiscard]] std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, int k, std::vector<Oklab> start,
-                                             int iterations);
+[[nodiscard]] std::vector<Oklab> fit_centres(const std::vector<WeightedColor>& samples, std::size_t k,
+                                             std::vector<Oklab> start, int iterations);
 
 // Index of the centre nearest to c among centres[first, first + count).
-[[nodiscard]] int nearest_centre(const Oklab& c, const Oklab* centres, int first, int count);
+[[nodiscard]] std::size_t nearest_centre(const Oklab& c, const Oklab* centres, std::size_t first, std::size_t count);
 
 }  // namespace tavelin

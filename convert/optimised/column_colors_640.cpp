@@ -92,7 +92,8 @@ void share_colours(ColumnColors& colors) {
 }
 
 // Every sample's best mix of the even pairs, the stripe's penalty counted.
-void choose_mixes(const ColumnColors& colors, const std::vector<WeightedColor>& samples, std::vector<int>& choice) {
+void choose_mixes(const ColumnColors& colors, const std::vector<WeightedColor>& samples,
+                  std::vector<std::size_t>& choice) {
     const Palette16 mixes = pair_mixes(colors, 0);
     const EntryPenalty penalties = stripe_penalties(colors, 0);
     for (std::size_t k = 0; k < samples.size(); ++k) {
@@ -101,7 +102,7 @@ void choose_mixes(const ColumnColors& colors, const std::vector<WeightedColor>& 
             const float d = oklab_distance2(samples[k].lab, mixes[m].lab) + penalties[m];
             if (d < best) {
                 best = d;
-                choice[k] = static_cast<int>(m);
+                choice[k] = m;
             }
         }
     }
@@ -110,14 +111,14 @@ void choose_mixes(const ColumnColors& colors, const std::vector<WeightedColor>& 
 // Column second (0 or 1) of the even pairs moves, colour by colour, to the
 // mean of what the samples choosing it ask of it: twice the sample less the
 // partner's colour.
-void refit_column(ColumnColors& colors, int second, const std::vector<LinearRgb>& linear,
-                  const std::vector<int>& choice, bool to_hardware) {
+void refit_column(ColumnColors& colors, std::size_t second, const std::vector<LinearRgb>& linear,
+                  const std::vector<std::size_t>& choice, bool to_hardware) {
     std::array<std::array<double, 4>, 4> sums{};
     for (std::size_t k = 0; k < linear.size(); ++k) {
-        const int m = choice[k];
-        const auto own = static_cast<std::size_t>(second ? m % 4 : m / 4);
-        const auto other = static_cast<std::size_t>(second ? m / 4 : m % 4);
-        const LinearRgb& partner = colors.column[static_cast<std::size_t>(1 - second)][other];
+        const std::size_t m = choice[k];
+        const std::size_t own = second ? m % 4 : m / 4;
+        const std::size_t other = second ? m / 4 : m % 4;
+        const LinearRgb& partner = colors.column[1 - second][other];
         auto& s = sums[own];
         s[0] += 2 * linear[k].r - partner.r;
         s[1] += 2 * linear[k].g - partner.g;
@@ -127,7 +128,7 @@ void refit_column(ColumnColors& colors, int second, const std::vector<LinearRgb>
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& s = sums[i];
         if (s[3] == 0) continue;
-        LinearRgb& moved = colors.column[static_cast<std::size_t>(second)][i];
+        LinearRgb& moved = colors.column[second][i];
         moved = {clamped(static_cast<float>(s[0] / s[3])), clamped(static_cast<float>(s[1] / s[3])),
                  clamped(static_cast<float>(s[2] / s[3]))};
         if (to_hardware) moved = hardware(moved);
@@ -142,10 +143,10 @@ ColumnColors fit_column_colors(const std::vector<WeightedColor>& samples, const 
     while (chain.size() < 8) chain.push_back(chain.empty() ? Oklab{} : chain.back());
     ColumnColors colors;
     for (std::size_t n = 0; n < 8; ++n) colors.column[n % 2][n / 2] = linear_of_oklab(chain[n]);
-    std::vector<int> choice(samples.size());
+    std::vector<std::size_t> choice(samples.size());
     for (int round = 0; round < fit_rounds; ++round) {
         choose_mixes(colors, samples, choice);
-        for (int second = 0; second < 2; ++second)
+        for (std::size_t second = 0; second < 2; ++second)
             refit_column(colors, second, linear, choice, round >= fit_rounds - hardware_rounds);
     }
     for (auto& column : colors.column)
@@ -161,14 +162,13 @@ Palette16 palette_of_columns(const ColumnColors& colors) {
     Palette16 real{};
     for (std::size_t c = 0; c < 4; ++c)
         for (std::size_t i = 0; i < 4; ++i)
-            real[static_cast<std::size_t>(entries_for(true, static_cast<int>(c)).first) + i] =
-                shown_color(nearest_rgb12(colors.column[c][i]));
+            real[entries_for(true, c).first + i] = shown_color(nearest_rgb12(colors.column[c][i]));
     return real;
 }
 
-Palette16 pair_mixes(const ColumnColors& colors, int odd) {
-    const auto& first = colors.column[static_cast<std::size_t>(2 * odd)];
-    const auto& second = colors.column[static_cast<std::size_t>(2 * odd + 1)];
+Palette16 pair_mixes(const ColumnColors& colors, std::size_t odd) {
+    const auto& first = colors.column[2 * odd];
+    const auto& second = colors.column[2 * odd + 1];
     Palette16 mixes{};
     for (std::size_t i = 0; i < 4; ++i)
         for (std::size_t j = 0; j < 4; ++j) {
@@ -181,9 +181,9 @@ Palette16 pair_mixes(const ColumnColors& colors, int odd) {
     return mixes;
 }
 
-EntryPenalty stripe_penalties(const ColumnColors& colors, int odd) {
-    const auto& first = colors.column[static_cast<std::size_t>(2 * odd)];
-    const auto& second = colors.column[static_cast<std::size_t>(2 * odd + 1)];
+EntryPenalty stripe_penalties(const ColumnColors& colors, std::size_t odd) {
+    const auto& first = colors.column[2 * odd];
+    const auto& second = colors.column[2 * odd + 1];
     EntryPenalty penalty{};
     for (std::size_t i = 0; i < 4; ++i)
         for (std::size_t j = 0; j < 4; ++j)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "convert/optimised/color_fitting.h"
@@ -40,14 +41,14 @@ struct ColumnColors {
 // The 16 mixes of the even (odd 0) or odd (1) pairs: mix 4 i + j shows the
 // first column's colour i beside the second's colour j. A mix of one hardware
 // colour twice has that colour's word; others have none.
-[[nodiscard]] Palette16 pair_mixes(const ColumnColors& colors, int odd);
+[[nodiscard]] Palette16 pair_mixes(const ColumnColors& colors, std::size_t odd);
 
 // What choosing each of those mixes costs for its stripe.
-[[nodiscard]] EntryPenalty stripe_penalties(const ColumnColors& colors, int odd);
+[[nodiscard]] EntryPenalty stripe_penalties(const ColumnColors& colors, std::size_t odd);
 
 // The two entries (first column's, second column's) showing mix m of an even or odd pair.
-[[nodiscard]] inline std::array<int, 2> entries_of_mix(int m, int odd) {
-    return odd ? std::array<int, 2>{m / 4, 4 + m % 4} : std::array<int, 2>{8 + m / 4, 12 + m % 4};
+[[nodiscard]] inline std::array<std::size_t, 2> entries_of_mix(std::size_t m, std::size_t odd) {
+    return odd ? std::array<std::size_t, 2>{m / 4, 4 + m % 4} : std::array<std::size_t, 2>{8 + m / 4, 12 + m % 4};
 }
 
 }  // namespace tavelin

@@ -66,24 +66,21 @@ std::uint16_t near_entries(const Palette16& palette, EntryRange range, const Lin
     const Oklab lab = oklab_of_linear(own);
     std::array<float, 16> distance{};
     float nearest = std::numeric_limits<float>::max();
-    for (int i = range.first; i < range.first + range.count; ++i)
-        nearest = std::min(nearest, distance[static_cast<std::size_t>(i)] =
-                                        std::sqrt(oklab_distance2(lab, palette[static_cast<std::size_t>(i)].lab)));
+    for (std::size_t i = range.first; i < range.first + range.count; ++i)
+        nearest = std::min(nearest, distance[i] = std::sqrt(oklab_distance2(lab, palette[i].lab)));
     std::uint16_t near = 0;
-    for (int i = range.first; i < range.first + range.count; ++i)
-        if (distance[static_cast<std::size_t>(i)] <= nearest + smooth_reach)
-            near = static_cast<std::uint16_t>(near | 1u << i);
+    for (std::size_t i = range.first; i < range.first + range.count; ++i)
+        if (distance[i] <= nearest + smooth_reach) near = static_cast<std::uint16_t>(near | 1u << i);
     return near;
 }
 
-int nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range, const EntryPenalty* penalty,
-                  std::uint16_t allowed = 0xFFFF) {
-    int best = range.first;
+std::size_t nearest_entry(const Oklab& want, const Palette16& palette, EntryRange range, const EntryPenalty* penalty,
+                          std::uint16_t allowed = 0xFFFF) {
+    std::size_t best = range.first;
     float best_distance = std::numeric_limits<float>::max();
-    for (int i = range.first; i < range.first + range.count; ++i) {
+    for (std::size_t i = range.first; i < range.first + range.count; ++i) {
         if (!(allowed >> i & 1)) continue;
-        const float d = oklab_distance2(want, palette[static_cast<std::size_t>(i)].lab) +
-                        (penalty ? (*penalty)[static_cast<std::size_t>(i)] : 0.0f);
+        const float d = oklab_distance2(want, palette[i].lab) + (penalty ? (*penalty)[i] : 0.0f);
         if (d < best_distance) {
             best_distance = d;
             best = i;
@@ -100,10 +97,9 @@ void add_scaled(LinearRgb& to, const LinearRgb& error, float weight) {
 
 }  // namespace
 
-LineDitherer::LineDitherer(Dither dither, int width, bool mode640) : dither_(dither), width_(width), mode640_(mode640) {
-    const auto columns = static_cast<std::size_t>(width);
-    for (auto& row : carried_) row.assign(columns, {});
-    for (auto& row : pending_) row.assign(columns, {});
+LineDitherer::LineDitherer(Dither dither, std::size_t width, bool mode640) : dither_(dither), mode640_(mode640) {
+    for (auto& row : carried_) row.assign(width, {});
+    for (auto& row : pending_) row.assign(width, {});
 }
 
 void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out) const {
@@ -115,44 +111,41 @@ void LineDitherer::targets(const LinearRgb* source, std::vector<LinearRgb>& out)
     }
 }
 
-void LineDitherer::dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
-                          const std::uint8_t* keep, const int* exact, const EntryPenalty* penalty,
-                          const LinearRgb* source, const std::uint8_t* smooth) {
+void LineDitherer::dither(std::size_t y, const std::vector<LinearRgb>& targets, const Palette16& palette,
+                          std::uint8_t* indices, const std::uint8_t* keep, const int* exact,
+                          const EntryPenalty* penalty, const LinearRgb* source, const std::uint8_t* smooth) {
     for (auto& row : pending_) std::fill(row.begin(), row.end(), LinearRgb{});
     std::vector<LinearRgb> ahead(carried_[0].size(), LinearRgb{});
     const std::vector<Tap>& taps = kernel(dither_);
     const bool leftward = (y & 1) != 0;
-    for (int step = 0; step < width_; ++step) {
-        const int x = leftward ? width_ - 1 - step : step;
-        const auto at = static_cast<std::size_t>(x);
-        if (keep && keep[at]) {
-            const EntryRange range = entries_for(mode640_, x);
-            const int shown = entry_showing(palette, range.first, range.count, exact[at]);
-            if (shown >= 0) {
-                indices[at] = static_cast<std::uint8_t>(shown);
+    const std::size_t width = carried_[0].size();
+    for (std::size_t step = 0; step < width; ++step) {
+        const std::size_t x = leftward ? width - 1 - step : step;
+        if (keep && keep[x]) {
+            if (const auto shown = entry_showing(palette, entries_for(mode640_, x), exact[x])) {
+                indices[x] = *shown;
                 continue;
             }
         }
-        LinearRgb want = targets[at];
-        add_scaled(want, ahead[at], 1);
+        LinearRgb want = targets[x];
+        add_scaled(want, ahead[x], 1);
         want = {clamp01(want.r), clamp01(want.g), clamp01(want.b)};
         Oklab lab = oklab_of_linear(want);
         if (dither_ == Dither::ordered)
-            lab.l +=
-                (static_cast<float>(bayer[static_cast<std::size_t>(y & 7)][at & 7]) + 0.5f) / 64.f * ordered_spread -
-                ordered_spread / 2;
+            lab.l += (static_cast<float>(bayer[y & 7][x & 7]) + 0.5f) / 64.f * ordered_spread - ordered_spread / 2;
         const EntryRange range = entries_for(mode640_, x);
-        const int chosen = smooth && smooth[at]
-                               ? nearest_entry(lab, palette, range, penalty, near_entries(palette, range, source[at]))
-                               : nearest_entry(lab, palette, range, penalty);
-        indices[at] = static_cast<std::uint8_t>(chosen);
-        const LinearRgb& shown = palette[static_cast<std::size_t>(chosen)].linear;
+        const std::size_t chosen =
+            smooth && smooth[x] ? nearest_entry(lab, palette, range, penalty, near_entries(palette, range, source[x]))
+                                : nearest_entry(lab, palette, range, penalty);
+        indices[x] = static_cast<std::uint8_t>(chosen);
+        const LinearRgb& shown = palette[chosen].linear;
         const LinearRgb error{limited(want.r - shown.r), limited(want.g - shown.g), limited(want.b - shown.b)};
         for (const Tap& tap : taps) {
-            const int tx = x + (leftward ? -tap.dx : tap.dx);
-            if (tx < 0 || tx >= width_) continue;
+            // A column left of the first wraps round past the last: both are off the line.
+            const std::size_t tx = x + static_cast<std::size_t>(leftward ? -tap.dx : tap.dx);
+            if (tx >= width) continue;
             auto& row = tap.dy == 0 ? ahead : pending_[tap.dy - 1];
-            add_scaled(row[static_cast<std::size_t>(tx)], error, tap.weight);
+            add_scaled(row[tx], error, tap.weight);
         }
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,25 +20,13 @@ namespace tavelin {
 
 enum class Dither { fs, sierra, atkinson, ordered, none };
 
-// The palette entries a pixel may show: all 16 in 320 mode; in 640 mode the
-// four of its column within the group of four (8-11, 12-15, 0-3, 4-7).
-struct EntryRange {
-    int first = 0;
-    int count = 16;
-};
-[[nodiscard]] inline EntryRange entries_for(bool mode640, int x) {
-    if (!mode640) return {};
-    static constexpr int firsts[4] = {8, 12, 0, 4};
-    return {firsts[x & 3], 4};
-}
-
 // What choosing each entry costs beyond its squared Oklab distance (a 640-mode
 // pair's mix of two far colours, seen up close as a stripe, is a last resort).
 using EntryPenalty = std::array<float, 16>;
 
 class LineDitherer {
 public:
-    LineDitherer(Dither dither, int width, bool mode640);
+    LineDitherer(Dither dither, std::size_t width, bool mode640);
 
     // The colours line y should show: source plus the error carried down to it.
     void targets(const LinearRgb* source, std::vector<LinearRgb>& out) const;
@@ -49,7 +38,7 @@ public:
     // entries little farther from its source colour than the nearest: in a
     // smooth area a pixel of a far colour is seen as a dot, however well it
     // evens out the error.
-    void dither(int y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
+    void dither(std::size_t y, const std::vector<LinearRgb>& targets, const Palette16& palette, std::uint8_t* indices,
                 const std::uint8_t* keep = nullptr, const int* exact = nullptr, const EntryPenalty* penalty = nullptr,
                 const LinearRgb* source = nullptr, const std::uint8_t* smooth = nullptr);
 
@@ -61,7 +50,6 @@ public:
 private:
     void shift_down();
     Dither dither_;
-    int width_;
     bool mode640_;
     std::vector<LinearRgb> carried_[3];  // error waiting for this line and the next two
     std::vector<LinearRgb> pending_[2];  // what the last dithered line passes to the next two

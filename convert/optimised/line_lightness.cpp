@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "convert/optimised/pixel_window.h"
+
 namespace tavelin {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr float stripe_taps[3] = {-0.5f, 1.0f, -0.5f};
 }  // namespace
 
-LineLightness::LineLightness(int width, int height, const std::vector<float>& shown_minus_source,
+LineLightness::LineLightness(std::size_t width, std::size_t height, const std::vector<float>& shown_minus_source,
                              const std::vector<float>& brightness, float strength, float column_share)
     : width_(width), height_(height), column_share_(column_share) {
     float total = 0;
@@ -22,8 +24,8 @@ LineLightness::LineLightness(int width, int height, const std::vector<float>& sh
     // Lightness goes about as the cube root of luminance: a step dY weighs
     // (1 / (3 Y^(2/3)))^2, held finite in the blacks. The first and last
     // line and column have no stripe of their own.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
             const std::size_t k = at(x, y);
             const float lum = std::max(brightness[k], 0.002f);
             const float step = 1.0f / (3.0f * fast_cbrt(lum * lum));
@@ -32,8 +34,8 @@ LineLightness::LineLightness(int width, int height, const std::vector<float>& sh
     along_.assign(count, 0.0f);
     down_.assign(count, 0.0f);
     curvature_.assign(count, 0.0f);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (std::size_t y = 0; y < height; ++y)
+        for (std::size_t x = 0; x < width; ++x) {
             const float e = shown_minus_source[at(x, y)];
             if (e != 0.0f) change(x, y, e);
             float c = 0;
@@ -44,31 +46,31 @@ LineLightness::LineLightness(int width, int height, const std::vector<float>& sh
 }
 
 template <typename Visit>
-void LineLightness::each_tap(int x, int y, bool along, Visit visit) const {
+void LineLightness::each_tap(std::size_t x, std::size_t y, bool along, Visit visit) const {
     // along: the stripe of lines; pixel (x, y) reaches the smoothed error of
     // line y at x + i, which lines y - 1, y, y + 1 compare.
-    const int n = along ? width_ : height_, m = along ? height_ : width_;
-    const int p = along ? x : y, q = along ? y : x;
-    const int first = std::max(-reach, -p), last = std::min(reach, n - 1 - p);
-    for (int j = -1; j <= 1; ++j) {
-        const int line = q + j;
-        if (line < 1 || line > m - 2) continue;
-        const float a = stripe_taps[j + 1];
-        for (int i = first; i <= last; ++i) {
-            const std::size_t k = along ? at(p + i, line) : at(line, p + i);
-            visit(k, a * taps_[static_cast<std::size_t>(i + reach)]);
+    const std::size_t n = along ? width_ : height_, m = along ? height_ : width_;
+    const std::size_t p = along ? x : y, q = along ? y : x;
+    const Window reached = window_around(p, reach, n);
+    for (std::size_t j = 0; j < 3; ++j) {  // line q + j - 1
+        // The first and the last line (and those past them) have no stripe of their own.
+        if (q + j < 2 || q + j + 1 > m) continue;
+        const std::size_t line = q + j - 1;
+        for (std::size_t s = reached.first; s <= reached.last; ++s) {
+            const std::size_t k = along ? at(s, line) : at(line, s);
+            visit(k, stripe_taps[j] * taps_[s + reach - p]);
         }
     }
 }
 
-float LineLightness::slope(int x, int y) const {
+float LineLightness::slope(std::size_t x, std::size_t y) const {
     float s = 0;
     each_tap(x, y, true, [&](std::size_t k, float t) { s += t * weight_[k] * along_[k]; });
     each_tap(x, y, false, [&](std::size_t k, float t) { s += column_share_ * t * weight_[k] * down_[k]; });
     return s;
 }
 
-void LineLightness::change(int x, int y, float dy) {
+void LineLightness::change(std::size_t x, std::size_t y, float dy) {
     each_tap(x, y, true, [&](std::size_t k, float t) { along_[k] += t * dy; });
     each_tap(x, y, false, [&](std::size_t k, float t) { down_[k] += t * dy; });
 }
@@ -80,8 +82,7 @@ LineLightness::Together LineLightness::together(const std::vector<std::size_t>& 
     }
     touched_.clear();
     for (const std::size_t p : pixels) {
-        const int x = static_cast<int>(p % static_cast<std::size_t>(width_)),
-                  y = static_cast<int>(p / static_cast<std::size_t>(width_));
+        const std::size_t x = p % width_, y = p / width_;
         each_tap(x, y, true, [&](std::size_t k, float t) {
             if (spread_along_[k] == 0.0f && spread_down_[k] == 0.0f) touched_.push_back(k);
             spread_along_[k] += t;

@@ -30,13 +30,13 @@ public:
     // brightness: the luminance the error is weighed at (the blurred source's);
     // strength: the term's weight against the blurred error; column_share:
     // the columns' part of it against the lines'.
-    LineLightness(int width, int height, const std::vector<float>& shown_minus_source,
+    LineLightness(std::size_t width, std::size_t height, const std::vector<float>& shown_minus_source,
                   const std::vector<float>& brightness, float strength, float column_share = 1.0f);
 
     // What changing the luminance of pixel (x, y) by dy adds to the term is
     // 2 dy slope + dy^2 curvature.
-    [[nodiscard]] float slope(int x, int y) const;
-    [[nodiscard]] float curvature(int x, int y) const { return curvature_[at(x, y)]; }
+    [[nodiscard]] float slope(std::size_t x, std::size_t y) const;
+    [[nodiscard]] float curvature(std::size_t x, std::size_t y) const { return curvature_[at(x, y)]; }
     // The same for a change of dy at every one of pixels (indices into the
     // picture) at once: 2 dy first + dy^2 second.
     struct Together {
@@ -44,18 +44,16 @@ public:
     };
     [[nodiscard]] Together together(const std::vector<std::size_t>& pixels);
     // Pixel (x, y) now shows dy more luminance.
-    void change(int x, int y, float dy);
+    void change(std::size_t x, std::size_t y, float dy);
 
     // The term over the whole picture (for tests).
     [[nodiscard]] double total() const;
 
 private:
-    [[nodiscard]] std::size_t at(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
-    }
+    [[nodiscard]] std::size_t at(std::size_t x, std::size_t y) const { return y * width_ + x; }
     template <typename Visit>
-    void each_tap(int x, int y, bool along, Visit visit) const;
-    int width_, height_;
+    void each_tap(std::size_t x, std::size_t y, bool along, Visit visit) const;
+    std::size_t width_, height_;
     float column_share_;
     std::array<float, 2 * reach + 1> taps_{};
     std::vector<float> weight_;        // strength times the eye's weight of a luminance step, squared

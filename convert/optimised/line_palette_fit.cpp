@@ -129,25 +129,25 @@ void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedCo
     for (const auto& c : colors) samples.push_back({oklab_of_linear(c), 1});
 }
 
-std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity) {
+std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, std::size_t width, std::size_t capacity) {
     std::vector<Rgb12> colors;
-    for (int x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width; ++x) {
         if (exact[x] < 0) return std::nullopt;
         const auto word = static_cast<Rgb12>(exact[x]);
         if (std::find(colors.begin(), colors.end(), word) != colors.end()) continue;
-        if (static_cast<int>(colors.size()) == capacity) return std::nullopt;
+        if (colors.size() == capacity) return std::nullopt;
         colors.push_back(word);
     }
     std::sort(colors.begin(), colors.end());
     return colors;
 }
 
-std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>& lines) {
+std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<std::size_t>& lines) {
     std::vector<std::pair<int, Rgb12>> counts;  // (-count, word)
-    for (const int y : lines) {
+    for (const std::size_t y : lines) {
         const std::uint8_t* keep = field.keep_line(y);
         const int* exact = field.exact_line(y);
-        for (int x = 0; x < field.width; ++x) {
+        for (std::size_t x = 0; x < field.width; ++x) {
             if (!keep[x]) continue;
             const auto word = static_cast<Rgb12>(exact[x]);
             auto found = std::find_if(counts.begin(), counts.end(), [word](const auto& c) { return c.second == word; });
@@ -156,10 +156,10 @@ std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>&
         }
     }
     std::sort(counts.begin(), counts.end());
-    const auto least = static_cast<long>(lines.size()) * field.width / 128;
+    const std::size_t least = lines.size() * field.width / 128;
     std::vector<Rgb12> words;
     for (const auto& c : counts)
-        if (-c.first >= least) words.push_back(c.second);
+        if (static_cast<std::size_t>(-c.first) >= least) words.push_back(c.second);
     return words;
 }
 
@@ -167,9 +167,8 @@ void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept) {
     std::array<bool, 16> pinned{};
     for (std::size_t n = 0; n < kept.size() && n < pinned_most; ++n) {
         const ShownColor& want = shown_color(kept[n]);
-        const int there = entry_showing(palette, 0, 16, want.word);
-        if (there >= 0) {
-            pinned[static_cast<std::size_t>(there)] = true;
+        if (const auto there = entry_showing(palette, {}, want.word)) {
+            pinned[*there] = true;
             continue;
         }
         std::size_t nearest = 16;
@@ -183,10 +182,10 @@ void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept) {
     }
 }
 
-int entry_showing(const Palette16& palette, int first, int count, int word) {
-    for (int i = first; i < first + count; ++i)
-        if (palette[static_cast<std::size_t>(i)].word == word) return i;
-    return -1;
+std::optional<std::uint8_t> entry_showing(const Palette16& palette, EntryRange range, int word) {
+    for (std::size_t i = range.first; i < range.first + range.count; ++i)
+        if (palette[i].word == word) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
 }
 
 }  // namespace tavelin

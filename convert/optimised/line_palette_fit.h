@@ -50,20 +50,21 @@ void append_samples(const std::vector<LinearRgb>& colors, std::vector<WeightedCo
 
 // The distinct colour words of a line when all its pixels are hardware colours
 // and there are at most capacity of them; empty otherwise.
-[[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, int width, int capacity);
+[[nodiscard]] std::optional<std::vector<Rgb12>> exact_line_colors(const int* exact, std::size_t width,
+                                                                  std::size_t capacity);
 
 // The hardware colours of a field's kept pixels (flats of one hardware
 // colour) on the given lines, the most used first, each covering at least a
 // 128th of the lines (measured: putting rarer ones into a 640-mode photo's
 // four colour families cost its other colours more than their exactness gave).
-[[nodiscard]] std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<int>& lines);
+[[nodiscard]] std::vector<Rgb12> kept_colors(const ScreenField& field, const std::vector<std::size_t>& lines);
 
 // Puts the first colours of kept (at most pinned_most) into palette, each in
 // place of the entry nearest to it, so that kept flats can show exactly.
 inline constexpr std::size_t pinned_most = 4;
 void pin_kept_colors(Palette16& palette, const std::vector<Rgb12>& kept);
 
-// The entry of palette[range] showing word, or -1.
-[[nodiscard]] int entry_showing(const Palette16& palette, int first, int count, int word);
+// The entry of palette's range showing word, if one does.
+[[nodiscard]] std::optional<std::uint8_t> entry_showing(const Palette16& palette, EntryRange range, int word);
 
 }  // namespace tavelin

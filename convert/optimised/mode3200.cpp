@@ -11,15 +11,16 @@ namespace tavelin {
 
 namespace {
 
-constexpr int width = 320;
+constexpr std::size_t width = 320;
 constexpr std::size_t palettes_at = 32000;
 
-void put_line(std::vector<std::uint8_t>& file, int y, const std::uint8_t* indices, const Palette16& palette) {
-    std::uint8_t* pixels = file.data() + static_cast<std::size_t>(y) * screen_line_bytes;
-    for (int x = 0; x < width; x += 2) pixels[x / 2] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
-    std::uint8_t* words = file.data() + palettes_at + static_cast<std::size_t>(y) * palette_bytes;
-    for (int c = 0; c < 16; ++c) {
-        const Rgb12 w = palette[static_cast<std::size_t>(c)].word;
+void put_line(std::vector<std::uint8_t>& file, std::size_t y, const std::uint8_t* indices, const Palette16& palette) {
+    std::uint8_t* pixels = file.data() + y * screen_line_bytes;
+    for (std::size_t x = 0; x < width; x += 2)
+        pixels[x / 2] = static_cast<std::uint8_t>((indices[x] << 4) | indices[x + 1]);
+    std::uint8_t* words = file.data() + palettes_at + y * palette_bytes;
+    for (std::size_t c = 0; c < 16; ++c) {
+        const Rgb12 w = palette[c].word;
         put_color_word(words + 2 * (15 - c), (w >> 8) & 15, (w >> 4) & 15, w & 15);
     }
 }
@@ -39,26 +40,25 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
     std::vector<WeightedColor> samples;
     std::array<std::uint8_t, width> indices{};
     std::vector<Palette16> palettes(field_lines);
-    std::vector<std::uint8_t> all_indices(static_cast<std::size_t>(width) * field_lines);
+    std::vector<std::uint8_t> all_indices(width * field_lines);
     LinePalettes lines;
     lines.fixed.assign(field_lines, false);
-    for (int y = 0; y < field_lines; ++y) {
+    for (std::size_t y = 0; y < field_lines; ++y) {
         if (const auto exact = exact_line_colors(field.exact_line(y), width, 16)) {
             const Palette16 palette = palette_of_words(*exact);
-            for (int x = 0; x < width; ++x)
-                indices[static_cast<std::size_t>(x)] =
-                    static_cast<std::uint8_t>(entry_showing(palette, 0, 16, field.exact_line(y)[x]));
+            for (std::size_t x = 0; x < width; ++x)  // (the palette holds every colour of the line)
+                indices[x] = entry_showing(palette, {}, field.exact_line(y)[x]).value_or(0);
             ditherer.stop();
-            palettes[static_cast<std::size_t>(y)] = palette;
-            lines.fixed[static_cast<std::size_t>(y)] = true;
-            std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
+            palettes[y] = palette;
+            lines.fixed[y] = true;
+            std::copy(indices.begin(), indices.end(), all_indices.data() + y * width);
             continue;
         }
         ditherer.targets(field.line(y), targets);
         samples.clear();
         append_samples(targets, samples);
-        for (int x = 0; x < width; ++x)
-            if (field.smooth_line(y)[x]) samples[static_cast<std::size_t>(x)].weight = smooth_sample_weight;
+        for (std::size_t x = 0; x < width; ++x)
+            if (field.smooth_line(y)[x]) samples[x].weight = smooth_sample_weight;
         const std::vector<Oklab> centres = fit_centres(samples, 16, {}, line_fit_iterations);
         Palette16 palette = palette_of_centres(centres);
         add_dither_partners(palette, centres, samples, line_dither_partners, line_partner_nearness);
@@ -66,8 +66,8 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         ditherer.dither(y, targets, palette, indices.data(), field.keep_line(y), field.exact_line(y), nullptr,
                         field.line(y), field.smooth_line(y));
         ditherer.commit();
-        palettes[static_cast<std::size_t>(y)] = palette;
-        std::copy(indices.begin(), indices.end(), all_indices.begin() + y * width);
+        palettes[y] = palette;
+        std::copy(indices.begin(), indices.end(), all_indices.data() + y * width);
     }
     if (dither != Dither::none && dither != Dither::ordered) {
         for (auto& p : palettes) lines.of_line.push_back(&p);
@@ -80,8 +80,7 @@ std::vector<std::uint8_t> convert_field_3200(const ScreenField& field, Dither di
         lines.smooth_refit_fidelity = line_smooth_refit_fidelity;
         refine_for_blur(field, lines, all_indices, refinement_passes);
     }
-    for (int y = 0; y < field_lines; ++y)
-        put_line(file, y, all_indices.data() + y * width, palettes[static_cast<std::size_t>(y)]);
+    for (std::size_t y = 0; y < field_lines; ++y) put_line(file, y, all_indices.data() + y * width, palettes[y]);
     return file;
 }
 

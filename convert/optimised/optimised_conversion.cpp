@@ -29,7 +29,7 @@ OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens) {
 std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
                                              bool half_screens) {
     std::vector<OptimisedFile> files;
-    const int width = mode == OptimisedMode::mode640 ? 640 : 320;
+    const std::size_t width = mode == OptimisedMode::mode640 ? 640 : 320;
     for (const FieldPart part : parts_of(picture, mode, half_screens)) {
         const ScreenField field = make_screen_field(picture, part, width);
         OptimisedFile file{part, {}};

@@ -14,13 +14,13 @@ namespace tavelin {
 
 namespace {
 
-constexpr int palette_total = 16;
+constexpr std::size_t palette_total = 16;
 constexpr int grouping_rounds = 4;
 // Colours a line's palette is judged by when the lines are grouped: a 640-mode
 // pixel pair mixes eight (measured: grouping by 16 cost a 640-wide photo a
 // tenth of its blurred figure).
-constexpr int grouping_colours = 16;
-constexpr int grouping_colours_640 = 8;
+constexpr std::size_t grouping_colours = 16;
+constexpr std::size_t grouping_colours_640 = 8;
 // Passes of the refinement for the eye after which 640-mode palette entries
 // are refitted (of screen_refinement_passes; measured: each pass to five
 // lowered the blurred figure, the pairs' from 1.78 at one to 1.60 at five).
@@ -51,7 +51,7 @@ struct ScreenPlan {
     std::array<Palette16, palette_total> mixes{};
     std::array<EntryPenalty, palette_total> penalties{};
     bool by_pairs = false;  // the palettes are the mixes, refined later at 640 width
-    std::array<int, field_lines> palette_of_line{};
+    std::array<std::size_t, field_lines> palette_of_line{};
 };
 
 // Sorted union of two sorted colour sets.
@@ -63,26 +63,26 @@ std::vector<Rgb12> merged(const std::vector<Rgb12>& a, const std::vector<Rgb12>&
 
 // Lines of at most capacity hardware colours each, packed first-fit into at most 16 sets.
 std::optional<ScreenPlan> exact_plan(const ScreenField& field, bool mode640) {
-    const int capacity = mode640 ? 4 : 16;
+    const std::size_t capacity = mode640 ? 4 : 16;
     std::vector<std::vector<Rgb12>> sets;
     ScreenPlan plan;
-    for (int y = 0; y < field_lines; ++y) {
+    for (std::size_t y = 0; y < field_lines; ++y) {
         const auto colors = exact_line_colors(field.exact_line(y), field.width, capacity);
         if (!colors) return std::nullopt;
         std::size_t s = 0;
-        while (s < sets.size() && static_cast<int>(merged(sets[s], *colors).size()) > capacity) ++s;
+        while (s < sets.size() && merged(sets[s], *colors).size() > capacity) ++s;
         if (s == sets.size()) {
             if (sets.size() == palette_total) return std::nullopt;
             sets.emplace_back();
         }
         sets[s] = merged(sets[s], *colors);
-        plan.palette_of_line[static_cast<std::size_t>(y)] = static_cast<int>(s);
+        plan.palette_of_line[y] = s;
     }
     for (std::size_t s = 0; s < sets.size(); ++s)
-        for (int e = 0; e < 16; ++e) {
+        for (std::size_t e = 0; e < 16; ++e) {
             const auto& set = sets[s];
-            const std::size_t slot = mode640 ? static_cast<std::size_t>(e % 4) : static_cast<std::size_t>(e);
-            plan.palettes[s][static_cast<std::size_t>(e)] = shown_color(slot < set.size() ? set[slot] : set[0]);
+            const std::size_t slot = mode640 ? e % 4 : e;
+            plan.palettes[s][e] = shown_color(slot < set.size() ? set[slot] : set[0]);
         }
     return plan;
 }
@@ -91,10 +91,18 @@ std::optional<ScreenPlan> exact_plan(const ScreenField& field, bool mode640) {
 // palettes fitted to every other pixel had 5% more blurred error).
 std::vector<std::vector<WeightedColor>> line_samples(const ScreenField& field) {
     std::vector<std::vector<WeightedColor>> lines(field_lines);
-    for (int y = 0; y < field_lines; ++y)
-        for (int x = 0; x < field.width; ++x)
-            lines[static_cast<std::size_t>(y)].push_back({oklab_of_linear(field.line(y)[x]), 1});
+    for (std::size_t y = 0; y < field_lines; ++y)
+        for (std::size_t x = 0; x < field.width; ++x) lines[y].push_back({oklab_of_linear(field.line(y)[x]), 1});
     return lines;
+}
+
+// The samples of the lines of group p.
+std::vector<WeightedColor> pooled_samples(const std::vector<std::vector<WeightedColor>>& samples,
+                                          const std::array<std::size_t, field_lines>& group, std::size_t p) {
+    std::vector<WeightedColor> pooled;
+    for (std::size_t y = 0; y < field_lines; ++y)
+        if (group[y] == p) pooled.insert(pooled.end(), samples[y].begin(), samples[y].end());
+    return pooled;
 }
 
 double line_cost(const std::vector<WeightedColor>& samples, const std::vector<Oklab>& centres) {
@@ -107,94 +115,85 @@ double line_cost(const std::vector<WeightedColor>& samples, const std::vector<Ok
     return cost;
 }
 
-std::vector<int> lines_of(const std::array<int, field_lines>& group, int p) {
-    std::vector<int> lines;
-    for (int y = 0; y < field_lines; ++y)
-        if (group[static_cast<std::size_t>(y)] == p) lines.push_back(y);
+std::vector<std::size_t> lines_of(const std::array<std::size_t, field_lines>& group, std::size_t p) {
+    std::vector<std::size_t> lines;
+    for (std::size_t y = 0; y < field_lines; ++y)
+        if (group[y] == p) lines.push_back(y);
     return lines;
 }
 
 // Lines grouped by the palettes that serve them best, and the palettes fitted to their lines.
 ScreenPlan fitted_plan(const ScreenField& field, bool mode640) {
     const auto samples = line_samples(field);
-    std::array<int, field_lines> group{};
-    for (int y = 0; y < field_lines; ++y) group[static_cast<std::size_t>(y)] = y * palette_total / field_lines;
+    std::array<std::size_t, field_lines> group{};
+    for (std::size_t y = 0; y < field_lines; ++y) group[y] = y * palette_total / field_lines;
     std::array<std::vector<Oklab>, palette_total> centres;
     for (int round = 0; round <= grouping_rounds; ++round) {
         // In 640 mode the grouping is all the centres are for: the last fit is the columns'.
-        for (int p = 0; p < palette_total && !(mode640 && round == grouping_rounds); ++p) {
-            std::vector<WeightedColor> pooled;
-            for (int y = 0; y < field_lines; ++y)
-                if (group[static_cast<std::size_t>(y)] == p)
-                    pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(),
-                                  samples[static_cast<std::size_t>(y)].end());
+        for (std::size_t p = 0; p < palette_total && !(mode640 && round == grouping_rounds); ++p) {
+            const std::vector<WeightedColor> pooled = pooled_samples(samples, group, p);
             if (!pooled.empty())
-                centres[static_cast<std::size_t>(p)] =
-                    fit_centres(pooled, mode640 ? grouping_colours_640 : grouping_colours,
-                                centres[static_cast<std::size_t>(p)], fit_iterations);
+                centres[p] =
+                    fit_centres(pooled, mode640 ? grouping_colours_640 : grouping_colours, centres[p], fit_iterations);
         }
         if (round == grouping_rounds) break;
         std::array<double, field_lines> cost{};
         std::array<int, palette_total> members{};
-        for (int y = 0; y < field_lines; ++y) {
+        for (std::size_t y = 0; y < field_lines; ++y) {
             double best = std::numeric_limits<double>::max();
-            for (int p = 0; p < palette_total; ++p) {
-                if (centres[static_cast<std::size_t>(p)].empty()) continue;
-                const double c = line_cost(samples[static_cast<std::size_t>(y)], centres[static_cast<std::size_t>(p)]);
+            for (std::size_t p = 0; p < palette_total; ++p) {
+                if (centres[p].empty()) continue;
+                const double c = line_cost(samples[y], centres[p]);
                 if (c < best) {
                     best = c;
-                    group[static_cast<std::size_t>(y)] = p;
+                    group[y] = p;
                 }
             }
-            cost[static_cast<std::size_t>(y)] = best;
-            ++members[static_cast<std::size_t>(group[static_cast<std::size_t>(y)])];
+            cost[y] = best;
+            ++members[group[y]];
         }
         // A palette no line chose takes over the worst-served line.
-        for (int p = 0; p < palette_total; ++p) {
-            if (members[static_cast<std::size_t>(p)] > 0) continue;
-            const auto worst = std::max_element(cost.begin(), cost.end()) - cost.begin();
-            if (members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])] <= 1) break;
-            --members[static_cast<std::size_t>(group[static_cast<std::size_t>(worst)])];
-            group[static_cast<std::size_t>(worst)] = p;
-            members[static_cast<std::size_t>(p)] = 1;
-            cost[static_cast<std::size_t>(worst)] = 0;
-            centres[static_cast<std::size_t>(p)].clear();
+        for (std::size_t p = 0; p < palette_total; ++p) {
+            if (members[p] > 0) continue;
+            const auto worst = static_cast<std::size_t>(std::max_element(cost.begin(), cost.end()) - cost.begin());
+            if (members[group[worst]] <= 1) break;
+            --members[group[worst]];
+            group[worst] = p;
+            members[p] = 1;
+            cost[worst] = 0;
+            centres[p].clear();
         }
     }
     ScreenPlan plan;
-    for (int p = 0; p < palette_total; ++p) {
-        std::vector<WeightedColor> pooled;
-        for (int y = 0; y < field_lines; ++y)
-            if (group[static_cast<std::size_t>(y)] == p)
-                pooled.insert(pooled.end(), samples[static_cast<std::size_t>(y)].begin(),
-                              samples[static_cast<std::size_t>(y)].end());
+    for (std::size_t p = 0; p < palette_total; ++p) {
+        const std::vector<WeightedColor> pooled = pooled_samples(samples, group, p);
         if (pooled.empty()) continue;
         if (!mode640) {
-            Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
-            palette = palette_of_centres(centres[static_cast<std::size_t>(p)]);
-            add_dither_partners(palette, centres[static_cast<std::size_t>(p)], pooled, dither_partners);
+            Palette16& palette = plan.palettes[p];
+            palette = palette_of_centres(centres[p]);
+            add_dither_partners(palette, centres[p], pooled, dither_partners);
             pin_kept_colors(palette, kept_colors(field, lines_of(group, p)));
             continue;
         }
         std::vector<LinearRgb> linear;
         for (const auto& sample : pooled) linear.push_back(linear_of_oklab(sample.lab));
         const ColumnColors colors = fit_column_colors(pooled, linear, kept_colors(field, lines_of(group, p)));
-        plan.palettes[static_cast<std::size_t>(p)] = palette_of_columns(colors);
-        plan.mixes[static_cast<std::size_t>(p)] = pair_mixes(colors, 0);
-        plan.penalties[static_cast<std::size_t>(p)] = stripe_penalties(colors, 0);
+        plan.palettes[p] = palette_of_columns(colors);
+        plan.mixes[p] = pair_mixes(colors, 0);
+        plan.penalties[p] = stripe_penalties(colors, 0);
     }
     plan.palette_of_line = group;
     return plan;
 }
 
 // Entries showing every pixel of line y exactly, when its palette holds all its colours.
-bool exact_indices(const ScreenField& field, int y, const Palette16& palette, bool mode640, std::uint8_t* indices) {
+bool exact_indices(const ScreenField& field, std::size_t y, const Palette16& palette, bool mode640,
+                   std::uint8_t* indices) {
     const int* exact = field.exact_line(y);
-    for (int x = 0; x < field.width; ++x) {
-        const EntryRange range = entries_for(mode640, x);
-        const int entry = exact[x] < 0 ? -1 : entry_showing(palette, range.first, range.count, exact[x]);
-        if (entry < 0) return false;
-        indices[x] = static_cast<std::uint8_t>(entry);
+    for (std::size_t x = 0; x < field.width; ++x) {
+        const auto entry = exact[x] < 0 ? std::nullopt : entry_showing(palette, entries_for(mode640, x), exact[x]);
+        if (!entry) return false;
+        indices[x] = *entry;
     }
     return true;
 }
@@ -214,21 +213,21 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
     lines.smooth_fidelity = mode640 ? 0.0f : screen_smooth_fidelity;
     LineDitherer ditherer(dither, field.width, mode640);
     std::vector<LinearRgb> targets;
-    indices.resize(static_cast<std::size_t>(field.width) * field_lines);
-    for (int y = 0; y < field_lines; ++y) {
-        const int p = plan.palette_of_line[static_cast<std::size_t>(y)];
-        Palette16& palette = plan.palettes[static_cast<std::size_t>(p)];
-        std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width);
+    indices.resize(field.width * field_lines);
+    for (std::size_t y = 0; y < field_lines; ++y) {
+        const std::size_t p = plan.palette_of_line[y];
+        Palette16& palette = plan.palettes[p];
+        std::uint8_t* line = indices.data() + y * field.width;
         lines.of_line.push_back(&palette);
         if (exact_indices(field, y, palette, mode640, line)) {
             ditherer.stop();
-            lines.fixed[static_cast<std::size_t>(y)] = true;
+            lines.fixed[y] = true;
             continue;
         }
         ditherer.targets(field.line(y), targets);
-        if (line_targets) (*line_targets)[static_cast<std::size_t>(y)] = targets;
+        if (line_targets) (*line_targets)[y] = targets;
         ditherer.dither(y, targets, palette, line, field.keep_line(y), field.exact_line(y),
-                        plan.by_pairs ? &plan.penalties[static_cast<std::size_t>(p)] : nullptr, field.line(y),
+                        plan.by_pairs ? &plan.penalties[p] : nullptr, field.line(y),
                         mode640 ? nullptr : field.smooth_line(y));
         ditherer.commit();
     }
@@ -239,20 +238,20 @@ void dither_field(const ScreenField& field, ScreenPlan& plan, Dither dither, boo
         refit_entries_for_blur(field, lines, indices, entry_only_passes_640);
 }
 
-std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector<std::uint8_t>& indices, int width,
-                                       bool mode640) {
+std::vector<std::uint8_t> screen_bytes(const ScreenPlan& plan, const std::vector<std::uint8_t>& indices,
+                                       std::size_t width, bool mode640) {
     std::vector<std::uint8_t> file(screen_file_bytes, 0);
-    for (int y = 0; y < field_lines; ++y) {
-        const std::uint8_t* line = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        std::uint8_t* bytes = file.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_line_bytes);
+    for (std::size_t y = 0; y < field_lines; ++y) {
+        const std::uint8_t* line = indices.data() + y * width;
+        std::uint8_t* bytes = file.data() + y * screen_line_bytes;
         if (mode640) {
-            for (int x = 0; x < width; ++x)
+            for (std::size_t x = 0; x < width; ++x)
                 bytes[x / 4] |= static_cast<std::uint8_t>((line[x] - entries_for(true, x).first) << (6 - 2 * (x & 3)));
         } else {
-            for (int x = 0; x < width; x += 2) bytes[x / 2] = static_cast<std::uint8_t>((line[x] << 4) | line[x + 1]);
+            for (std::size_t x = 0; x < width; x += 2)
+                bytes[x / 2] = static_cast<std::uint8_t>((line[x] << 4) | line[x + 1]);
         }
-        file[scb_offset + static_cast<std::size_t>(y)] =
-            static_cast<std::uint8_t>((mode640 ? scb_640_mode : 0) | plan.palette_of_line[static_cast<std::size_t>(y)]);
+        file[scb_offset + y] = static_cast<std::uint8_t>((mode640 ? scb_640_mode : 0) | plan.palette_of_line[y]);
     }
     for (std::size_t p = 0; p < palette_total; ++p)
         for (std::size_t c = 0; c < 16; ++c) {
@@ -270,10 +269,10 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
     ScreenPlan mixed = plan;
     mixed.palettes = plan.mixes;
     mixed.by_pairs = true;
-    std::vector<std::uint8_t> choices, indices(static_cast<std::size_t>(640) * field_lines);
+    std::vector<std::uint8_t> choices, indices(640 * field_lines);
     dither_field(seen, mixed, dither, false, choices);
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        const auto pair = entries_of_mix(choices[k], static_cast<int>(k % 320) % 2);
+        const auto pair = entries_of_mix(choices[k], k % 320 % 2);
         indices[2 * k] = static_cast<std::uint8_t>(pair[0]);
         indices[2 * k + 1] = static_cast<std::uint8_t>(pair[1]);
     }
@@ -287,9 +286,7 @@ std::vector<std::uint8_t> convert_pairs_640(const ScreenField& seen, const Scree
     lines.line_lightness = pairs_line_lightness_weight;
     lines.pair_contrast = pair_contrast_weight;
     lines.seen_as_pairs = true;
-    for (int y = 0; y < field_lines; ++y)
-        lines.of_line.push_back(
-            &plan.palettes[static_cast<std::size_t>(plan.palette_of_line[static_cast<std::size_t>(y)])]);
+    for (const std::size_t p : plan.palette_of_line) lines.of_line.push_back(&plan.palettes[p]);
     if (dither != Dither::none && dither != Dither::ordered)
         refine_for_blur(drawn, lines, indices, pairs_refinement_passes);
     else {

@@ -8,7 +8,7 @@ namespace tavelin {
 
 namespace {
 
-int source_row(FieldPart part, int y) {
+std::size_t source_row(FieldPart part, std::size_t y) {
     switch (part) {
     case FieldPart::even_lines: return 2 * y;
     case FieldPart::odd_lines: return 2 * y + 1;
@@ -34,18 +34,19 @@ CieLab lab_of_linear(const LinearRgb& c) {
 
 // Whether every pixel within reach of each pixel (the window cut at the
 // field's edges) has its colour.
-std::vector<bool> flat_pixels(const ScreenField& field, int reach) {
-    const int w = field.width;
-    const auto at = [&field](int x, int y) { return field.index_of(x, y); };
+std::vector<bool> flat_pixels(const ScreenField& field, std::size_t reach) {
     std::vector<bool> flat(field.pixels.size(), true);
-    for (int y = 0; y < field_lines; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int j = std::max(0, y - reach); j <= std::min(field_lines - 1, y + reach) && flat[at(x, y)]; ++j)
-                for (int i = std::max(0, x - reach); i <= std::min(w - 1, x + reach); ++i)
-                    if (!same(field.pixels[at(i, j)], field.pixels[at(x, y)])) {
-                        flat[at(x, y)] = false;
+    for (std::size_t y = 0; y < field_lines; ++y)
+        for (std::size_t x = 0; x < field.width; ++x) {
+            const LinearRgb& own = field.pixels[field.index_of(x, y)];
+            const Window rows = window_around(y, reach, field_lines), columns = window_around(x, reach, field.width);
+            for (std::size_t j = rows.first; j <= rows.last && flat[field.index_of(x, y)]; ++j)
+                for (std::size_t i = columns.first; i <= columns.last; ++i)
+                    if (!same(field.pixels[field.index_of(i, j)], own)) {
+                        flat[field.index_of(x, y)] = false;
                         break;
                     }
+        }
     return flat;
 }
 
@@ -84,16 +85,16 @@ void hold_flat_areas(ScreenField& field) {
 // just-noticeable step. There a single pixel of a far colour is seen at once.
 std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
     constexpr float most = 0.01f;  // measured: 0.005 and 0.02 left more dots
-    const int w = field.width;
     std::vector<Oklab> lab(field.pixels.size());
     for (std::size_t k = 0; k < lab.size(); ++k) lab[k] = oklab_of_linear(field.pixels[k]);
     std::vector<std::uint8_t> smooth(field.pixels.size(), 0);
-    for (int y = 0; y < field_lines; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (std::size_t y = 0; y < field_lines; ++y)
+        for (std::size_t x = 0; x < field.width; ++x) {
             float sum[3]{}, square[3]{};
             int n = 0;
-            for (int j = std::max(0, y - 2); j <= std::min(field_lines - 1, y + 2); ++j)
-                for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i) {
+            const Window rows = window_around(y, 2, field_lines), columns = window_around(x, 2, field.width);
+            for (std::size_t j = rows.first; j <= rows.last; ++j)
+                for (std::size_t i = columns.first; i <= columns.last; ++i) {
                     const Oklab& p = lab[field.index_of(i, j)];
                     const float v[3] = {p.l, p.a, p.b};
                     for (int c = 0; c < 3; ++c) {
@@ -114,28 +115,30 @@ std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
 
 }  // namespace
 
-ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int width) {
+ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, std::size_t width) {
     ScreenField field;
     field.width = width;
-    const std::size_t count = static_cast<std::size_t>(width) * field_lines;
+    const std::size_t count = width * field_lines;
     field.pixels.resize(count);
     field.exact.resize(count);
-    for (int y = 0; y < field_lines; ++y) {
-        const int row = source_row(part, y);
-        for (int x = 0; x < width; ++x) {
+    const auto source_width = static_cast<std::size_t>(picture.width);
+    for (std::size_t y = 0; y < field_lines; ++y) {
+        const std::uint8_t* row = picture.at(0, static_cast<int>(source_row(part, y)));
+        const auto source = [row](std::size_t x) { return row + 3 * x; };
+        for (std::size_t x = 0; x < width; ++x) {
             const std::size_t at = field.index_of(x, y);
-            if (picture.width == width) {
-                field.pixels[at] = linear_of_srgb8(picture.at(x, row));
-                field.exact[at] = exact_rgb12(picture.at(x, row));
-            } else if (picture.width > width) {  // two source pixels make one
-                const std::uint8_t* left = picture.at(2 * x, row);
-                const std::uint8_t* right = picture.at(2 * x + 1, row);
+            if (source_width == width) {
+                field.pixels[at] = linear_of_srgb8(source(x));
+                field.exact[at] = exact_rgb12(source(x));
+            } else if (source_width > width) {  // two source pixels make one
+                const std::uint8_t* left = source(2 * x);
+                const std::uint8_t* right = source(2 * x + 1);
                 field.pixels[at] = average(linear_of_srgb8(left), linear_of_srgb8(right));
                 const int l = exact_rgb12(left);
                 field.exact[at] = l == exact_rgb12(right) ? l : -1;
             } else {  // one source pixel makes two
-                field.pixels[at] = linear_of_srgb8(picture.at(x / 2, row));
-                field.exact[at] = exact_rgb12(picture.at(x / 2, row));
+                field.pixels[at] = linear_of_srgb8(source(x / 2));
+                field.exact[at] = exact_rgb12(source(x / 2));
             }
         }
     }

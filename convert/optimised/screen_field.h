@@ -10,36 +10,37 @@
 // a hardware colour is marked to be shown exactly, whatever its line holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "color/color_space.h"
+#include "convert/optimised/pixel_window.h"
 #include "read/rgb_picture.h"
 
 namespace tavelin {
 
-inline constexpr int field_lines = 200;
+inline constexpr std::size_t field_lines = 200;
+
 
 struct ScreenField {
-    int width = 0;
+    std::size_t width = 0;
     std::vector<LinearRgb> pixels;     // width x 200, top line first
     std::vector<int> exact;            // the hardware colour word of each pixel, or -1
     std::vector<std::uint8_t> keep;    // 1: flat and of a hardware colour, shown as exactly that colour
     std::vector<std::uint8_t> smooth;  // 1: its 5 x 5 neighbourhood varies by under a just-noticeable step
 
     // Where pixel x of line y lies in each of the planes above.
-    [[nodiscard]] std::size_t index_of(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-    }
-    [[nodiscard]] const LinearRgb* line(int y) const { return pixels.data() + index_of(0, y); }
-    [[nodiscard]] const int* exact_line(int y) const { return exact.data() + index_of(0, y); }
-    [[nodiscard]] const std::uint8_t* keep_line(int y) const { return keep.data() + index_of(0, y); }
-    [[nodiscard]] const std::uint8_t* smooth_line(int y) const { return smooth.data() + index_of(0, y); }
+    [[nodiscard]] std::size_t index_of(std::size_t x, std::size_t y) const { return y * width + x; }
+    [[nodiscard]] const LinearRgb* line(std::size_t y) const { return pixels.data() + index_of(0, y); }
+    [[nodiscard]] const int* exact_line(std::size_t y) const { return exact.data() + index_of(0, y); }
+    [[nodiscard]] const std::uint8_t* keep_line(std::size_t y) const { return keep.data() + index_of(0, y); }
+    [[nodiscard]] const std::uint8_t* smooth_line(std::size_t y) const { return smooth.data() + index_of(0, y); }
 };
 
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };
 
 // The part of picture (320 or 640 wide, 200 or 400 lines) at the given width (320 or 640).
-[[nodiscard]] ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, int width);
+[[nodiscard]] ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, std::size_t width);
 
 }  // namespace tavelin

@@ -9,12 +9,12 @@ namespace {
 
 std::vector<ShownColor> make_shown_colors() {
     std::vector<ShownColor> table(4096);
-    for (int word = 0; word < 4096; ++word) {
+    for (Rgb12 word = 0; word < 4096; ++word) {
         const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(((word >> 8) & 15) * 17),
                                      static_cast<std::uint8_t>(((word >> 4) & 15) * 17),
                                      static_cast<std::uint8_t>((word & 15) * 17)};
-        ShownColor& c = table[static_cast<std::size_t>(word)];
-        c.word = static_cast<Rgb12>(word);
+        ShownColor& c = table[word];
+        c.word = word;
         c.linear = linear_of_srgb8(rgb);
         c.lab = oklab_of_linear(c.linear);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "color/color_space.h"
@@ -28,5 +29,17 @@ struct ShownColor {
 
 // Sixteen palette colours, the unit every line or control byte chooses.
 using Palette16 = std::array<ShownColor, 16>;
+
+// The palette entries a pixel may show: all 16 in 320 mode; in 640 mode the
+// four of its column within the group of four (8-11, 12-15, 0-3, 4-7).
+struct EntryRange {
+    std::size_t first = 0;
+    std::size_t count = 16;
+};
+[[nodiscard]] inline EntryRange entries_for(bool mode640, std::size_t x) {
+    if (!mode640) return {};
+    static constexpr std::size_t firsts[4] = {8, 12, 0, 4};
+    return {firsts[x & 3], 4};
+}
 
 }  // namespace tavelin

@@ -13,6 +13,7 @@
 #include "convert/optimised/line_lightness.h"
 #include "convert/optimised/line_palette_fit.h"
 #include "convert/optimised/optimised_conversion.h"
+#include "convert/optimised/pixel_window.h"
 #include "core/screen_layout.h"
 #include "read/load_picture.h"
 #include "shr/screen_decoder.h"
@@ -61,6 +62,21 @@ FaultFigures faults(const RgbPicture& source, OptimisedMode mode, Dither dither)
 ShownColor grey_entry(float linear) { return {0, {linear, linear, linear}, oklab_of_linear({linear, linear, linear})}; }
 
 }  // namespace
+
+TEST(OptimisedStages, AWindowIsCutAtEitherEdge) {
+    // Positions counted without sign: a window near the first position
+    // must stop at it, not wrap round to the far end.
+    struct Case {
+        std::size_t p, reach, n, first, last;
+    };
+    for (const Case& c :
+         {Case{0, 2, 200, 0, 2}, Case{1, 2, 200, 0, 3}, Case{2, 2, 200, 0, 4}, Case{100, 9, 320, 91, 109},
+          Case{318, 2, 320, 316, 319}, Case{319, 9, 320, 310, 319}, Case{3, 9, 5, 0, 4}}) {
+        const Window w = window_around(c.p, c.reach, c.n);
+        EXPECT_EQ(w.first, c.first) << c.p << " of " << c.n;
+        EXPECT_EQ(w.last, c.last) << c.p << " of " << c.n;
+    }
+}
 
 TEST(OptimisedStages, KMeansSettlesOnTheMeansOfSeparateClusters) {
     // Three tight clusters, weighted unevenly: three centres, one on each mean.
@@ -146,7 +162,7 @@ TEST(OptimisedStages, TheRefinementLowersTheBlurredErrorAndMovesNoEdge) {
         std::vector<std::uint8_t> indices(320 * 200);
         LineDitherer ditherer(source == &ramp ? Dither::none : Dither::fs, 320, false);
         std::vector<LinearRgb> targets;
-        for (int y = 0; y < field_lines; ++y) {
+        for (std::size_t y = 0; y < field_lines; ++y) {
             ditherer.targets(field.line(y), targets);
             ditherer.dither(y, targets, palette, indices.data() + y * 320);
             ditherer.commit();
@@ -176,7 +192,7 @@ TEST(OptimisedStages, LineLightnessForeseesWhatAChangeAddsToIt) {
     for (const float share : {1.0f, 0.3f}) {
         SCOPED_TRACE("column share " + std::to_string(share));
         LineLightness term(width, height, error, brightness, 1.0f, share);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 15}, std::pair{39, 1}, std::pair{3, 29}}) {
+        for (const auto& [x, y] : {std::pair<std::size_t, std::size_t>{0, 0}, {20, 15}, {39, 1}, {3, 29}}) {
             SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
             const double before = term.total();
             const float dy = 0.1f, slope = term.slope(x, y), curvature = term.curvature(x, y);
@@ -187,7 +203,7 @@ TEST(OptimisedStages, LineLightnessForeseesWhatAChangeAddsToIt) {
         for (int x = 5; x < 35; x += 2) pixels.push_back(static_cast<std::size_t>(10 * width + x + x % 3 * width));
         const LineLightness::Together together = term.together(pixels);
         const double before = term.total();
-        for (const std::size_t p : pixels) term.change(static_cast<int>(p % width), static_cast<int>(p / width), -0.2f);
+        for (const std::size_t p : pixels) term.change(p % width, p / width, -0.2f);
         EXPECT_NEAR(term.total() - before, 2 * -0.2 * together.first + 0.04 * together.second,
                     1e-4 * std::max(1.0, before));
     }
@@ -221,7 +237,7 @@ TEST(OptimisedStages, TheRefinementKeepsLinesFromAlternatingInLightness) {
         std::vector<std::uint8_t> indices(320 * 200);
         LineDitherer ditherer(Dither::fs, 320, false);
         std::vector<LinearRgb> targets;
-        for (int y = 0; y < field_lines; ++y) {
+        for (std::size_t y = 0; y < field_lines; ++y) {
             ditherer.targets(field.line(y), targets);
             ditherer.dither(y, targets, palette, indices.data() + y * 320);
             ditherer.commit();
@@ -246,14 +262,13 @@ TEST(OptimisedStages, TheRefinementTurnsA640StripeIntoAPairOfCloseColours) {
     const RgbPicture source = flat(0x6F6F6F);
     const ScreenField field = make_screen_field(source, FieldPart::only, 640);
     Palette16 palette;
-    for (int column = 0; column < 4; ++column)
-        for (int i = 0; i < 4; ++i)
-            palette[static_cast<std::size_t>(entries_for(true, column).first + i)] =
-                shown_color(std::array<Rgb12, 4>{0x000, 0x999, 0x666, 0x777}[static_cast<std::size_t>(i)]);
+    for (std::size_t column = 0; column < 4; ++column)
+        for (std::size_t i = 0; i < 4; ++i)
+            palette[entries_for(true, column).first + i] =
+                shown_color(std::array<Rgb12, 4>{0x000, 0x999, 0x666, 0x777}[i]);
     std::vector<std::uint8_t> indices(640 * 200);
     for (std::size_t k = 0; k < indices.size(); ++k)
-        indices[k] =
-            static_cast<std::uint8_t>(entries_for(true, static_cast<int>(k % 640)).first + static_cast<int>(k % 2));
+        indices[k] = static_cast<std::uint8_t>(entries_for(true, k % 640).first + k % 2);
     const auto pair_contrast = [&] {
         double sum = 0, light = 0;
         for (std::size_t k = 0; k < indices.size(); k += 2) {
