@@ -49,7 +49,28 @@ struct Output {
 // discards under the lock it holds.
 // The cleanup after a signal takes the lock for good.
 std::recursive_mutex outputs_lock;
-std::array<Output, max_outputs> outputs;
+
+// The table's slots are made as they are first taken. A table of strings made
+// whole would be written at the program's start, all of it: a quarter of a MiB
+// of every process's memory, for the few slots a run uses.
+class OutputSlots {
+public:
+    Output& operator[](std::size_t slot) { return *std::launder(reinterpret_cast<Output*>(storage_[slot].bytes)); }
+    [[nodiscard]] std::size_t made() const { return made_; }
+    // Makes one more slot (there must be room for it), and returns it.
+    std::size_t make() {
+        new (storage_[made_].bytes) Output;
+        return made_++;
+    }
+
+private:
+    struct alignas(Output) Storage {
+        unsigned char bytes[sizeof(Output)];
+    };
+    std::array<Storage, max_outputs> storage_{};
+    std::size_t made_ = 0;
+};
+constinit OutputSlots outputs;
 std::uint64_t next_order = 1;
 // Slots are taken lowest first, so every slot in use lies below this bound
 // and the scans stop there rather than walking the whole table.
@@ -57,9 +78,11 @@ std::size_t slots_bound = 0;
 
 bool in_use(const Output& o) { return o.pending || o.leftover != Leftover::none; }
 
+// The lowest slot not in use, made if need be; max_outputs when every slot is taken.
 std::size_t free_slot() {
-    const auto free = std::find_if(outputs.begin(), outputs.end(), [](const Output& o) { return !in_use(o); });
-    return static_cast<std::size_t>(free - outputs.begin());
+    for (std::size_t slot = 0; slot < outputs.made(); ++slot)
+        if (!in_use(outputs[slot])) return slot;
+    return outputs.made() < max_outputs ? outputs.make() : max_outputs;
 }
 
 void shrink_bound() {
