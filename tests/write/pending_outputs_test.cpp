@@ -2,6 +2,9 @@
 // even one that another program put there while the run was working.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
+
 #include "write/pending_outputs.h"
 #include "tests/support/file_fault_plan.h"
 #include "tests/support/temp_dir.h"
@@ -44,6 +47,31 @@ TEST(PendingOutputs, AFileThatAppearsUnderAFreeNameIsReplacedByACommitThatSuccee
     ASSERT_TRUE(commit_pending_outputs(owner));
     EXPECT_EQ(dir.files(), (std::set<std::string>{"a.SHR"}));
     EXPECT_EQ(dir.read("a.SHR"), (Bytes{1, 1}));
+}
+
+// The table has room for a fixed number of outputs: past it, creating one is
+// out of memory; slots given back are taken again, as many as before.
+TEST(PendingOutputs, EverySlotTakenRefusesTheNextAndSlotsGivenBackAreTakenAgain) {
+    TempDir dir;
+    const auto fill = [&] {
+        int made = 0;
+        for (;; ++made) {
+            if (made > 100000) return -1;
+            try {
+                PendingFile pending = create_pending_output(dir.file("p" + std::to_string(made)), owner);
+                if (!pending.file.is_open()) return -2;
+            } catch (const std::bad_alloc&) {
+                return made;
+            }
+        }
+    };
+    const int first = fill();
+    EXPECT_GT(first, 64);
+    discard_pending_outputs(owner);
+    EXPECT_TRUE(dir.files().empty());
+    EXPECT_EQ(fill(), first);
+    discard_pending_outputs(owner);
+    EXPECT_TRUE(dir.files().empty());
 }
 
 }  // namespace tavelin::test
