@@ -1,5 +1,7 @@
-// Everything that lives for one run of the converter. The driver makes one and
-// every stage takes it by reference; tests make a fresh one per case.
+// Everything that lives for one run of the converter. The library's convert()
+// makes one for each conversion and every stage takes it by reference; the
+// command line keeps one of its own for its names, streams and threads; tests
+// make a fresh one per case.
 #pragma once
 
 #include <algorithm>
@@ -60,9 +62,10 @@ struct ConversionRun {
     FileNames names;
     OutputFormat format = OutputFormat::raw;  // of the screens and 3200-colour files (names hold it too)
 
-    // The input picture, a BMP file read once by the driver or a picture
-    // fitted to a screen size; the cascade hands it (or the temporary
-    // 256-colour picture it made of it) to each stage.
+    // The input picture, a BMP file's bytes (as the command line read them
+    // once, or as handed to convert()) or a picture fitted to a screen size;
+    // the cascade hands it (or the temporary 256-colour picture it made of it)
+    // to each stage.
     StagePicture source;
 
     // Whether the picture whose header a stage read becomes top and bottom

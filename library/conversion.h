@@ -1,8 +1,9 @@
-// The conversion of one picture on a run its caller has set up: the settings,
-// the names the messages give, the threads and where the files go (written
-// through the run's writer, or kept in memory). The public convert() and the
-// command line both convert through here, so that they make the same files
-// and say the same lines.
+// The conversion of one picture on a run the public convert() has set up
+// (library/convert.cpp): the settings, the names the messages give, the
+// threads and where the files go (the run's OutputFiles: in memory, or a
+// caller's sink). Every front end, the command line among them, converts
+// through convert() and so through here: they make the same files and say the
+// same lines.
 #pragma once
 
 #include <string>
