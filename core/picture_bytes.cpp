@@ -34,6 +34,14 @@ PictureBytes::Piece PictureBytes::Piece::to_fill(std::uint64_t at, std::size_t s
     return piece;
 }
 
+PictureBytes::Piece PictureBytes::Piece::viewing(std::uint64_t at, const std::uint8_t* bytes, std::size_t size) {
+    Piece piece;
+    piece.at = at;
+    piece.viewed_ = bytes;
+    piece.read_size_ = size;
+    return piece;
+}
+
 PictureBytes PictureBytes::from_bytes(std::vector<std::uint8_t> bytes) {
     PictureBytes p;
     p.present = true;

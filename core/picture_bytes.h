@@ -25,10 +25,16 @@ struct PictureBytes {
         Piece(std::uint64_t at, std::vector<std::uint8_t> bytes) : at(at), made_(std::move(bytes)) {}
         // size bytes for the reader to fill, their values undefined until then.
         static Piece to_fill(std::uint64_t at, std::size_t size);
+        // size bytes held by someone else for as long as the piece is read (a
+        // picture handed to the library in pieces): read only, never copied.
+        static Piece viewing(std::uint64_t at, const std::uint8_t* bytes, std::size_t size);
 
-        [[nodiscard]] const std::uint8_t* data() const { return read_ ? read_.get() : made_.data(); }
+        [[nodiscard]] const std::uint8_t* data() const {
+            return viewed_ ? viewed_ : read_ ? read_.get() : made_.data();
+        }
+        // The bytes to fill or change: never of a piece that views bytes.
         [[nodiscard]] std::uint8_t* data() { return read_ ? read_.get() : made_.data(); }
-        [[nodiscard]] std::size_t size() const { return read_ ? read_size_ : made_.size(); }
+        [[nodiscard]] std::size_t size() const { return viewed_ || read_ ? read_size_ : made_.size(); }
 
         std::uint64_t at = 0;  // offset in the file
 
@@ -38,7 +44,8 @@ struct PictureBytes {
         };
         std::vector<std::uint8_t> made_;
         std::unique_ptr<std::uint8_t[], AlignedDelete> read_;
-        std::size_t read_size_ = 0;
+        const std::uint8_t* viewed_ = nullptr;
+        std::size_t read_size_ = 0;  // of the bytes read or viewed
     };
 
     bool present = false;         // false: there was no file to read

@@ -80,7 +80,8 @@ FittedPicture fit_pixels(const Picture& picture, const FitSettings& fit, bool ke
     return {rows.finish(), {}};
 }
 
-// The pieces of a BMP handed over as it stands, held as the stages read them.
+// The pieces of a BMP handed over as it stands, read by the stages where the
+// caller holds them.
 PictureBytes bmp_of_pieces(const Picture& picture) {
     PictureBytes held;
     if (picture.bmp_missing) return held;
@@ -88,7 +89,7 @@ PictureBytes bmp_of_pieces(const Picture& picture) {
     held.file_size = picture.bmp_file_size;
     for (std::size_t i = 0; i < picture.bmp_piece_count; ++i) {
         const FilePiece& piece = picture.bmp_pieces[i];
-        held.pieces.emplace_back(piece.at, std::vector<std::uint8_t>(piece.bytes, piece.bytes + piece.size));
+        held.pieces.push_back(PictureBytes::Piece::viewing(piece.at, piece.bytes, piece.size));
     }
     return held;
 }
