@@ -14,6 +14,8 @@
 #include "read/byte_source.h"
 #include "read/load_picture.h"
 #include "read/png_reader.h"
+#include "tavelin/tavelin.hpp"
+#include "tests/support/bmp_builder.h"
 #include "tests/support/heap_peak.h"
 #include "tests/support/more_picture_writers.h"
 #include "tests/support/picture_writers.h"
@@ -214,5 +216,23 @@ TEST_F(MemoryBound, TiffAndWebpPhotosAreFittedWithinTheBound) {
     }
 }
 #endif
+
+// A BMP handed to a conversion in pieces is read where the caller holds it:
+// 16 MiB of the file past the picture's rows cost the conversion nothing.
+TEST_F(MemoryBound, ABmpHandedInPiecesIsReadWhereTheCallerHoldsIt) {
+    BmpImage img(640, 400, 1);
+    img.palette = {0, 0xFFFFFF};
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) img.at(x, y) = (x / 8 + y / 5) % 2;
+    Bytes file = img.encode();
+    file.resize(file.size() + (std::size_t{16} << 20), 0x5A);
+    const api::FilePiece piece{0, file.data(), file.size()};
+    api::Result result;
+    const std::size_t peak = heap_peak_bytes(
+        [&] { result = api::convert(api::Picture::of_bmp_pieces(&piece, 1, file.size()), api::Options{}); });
+    EXPECT_EQ(result.outcome, api::Outcome::converted);
+    EXPECT_FALSE(result.files.empty());
+    EXPECT_LT(peak, std::size_t{4} << 20);
+}
 
 }  // namespace tavelin::test
