@@ -1,19 +1,19 @@
 # Fails the build when a source includes a header of a layer above its own.
 #
 # Layers, bottom first: core, color, file, read, shr, convert, write, draw,
-# library, driver: a picture is read, converted, then written. The public
+# library, show, driver: a picture is read, converted, then written. The public
 # headers (include/tavelin/, included as "tavelin/...") sit beneath them all
 # and include nothing of the program. A layer may include its own headers and
 # those of the layers below it. Inside convert/, a family folder may include
 # only itself and convert/common/; the writer knows of convert/ only what a
 # stage hands it and the sink it streams through (convert/common/). The programs on top
 # (driver/, view/, bench/, quality/ and the tests) are never included by a layer;
-# the viewer reaches the decoders of shr/ only through the library's header
-# (no header it includes leads to shr/ or library/ either), and the command
-# line the conversion only through it.
+# the viewer, show/ and the command line reach the decoders and the conversion
+# only through the library's header (no header they include leads to shr/ or
+# library/ either).
 #
 # Run as: cmake -DSOURCE_DIR=<project root> -P check_layers.cmake
-set(layers tavelin core color file read shr convert write draw library driver)
+set(layers tavelin core color file read shr convert write draw library show driver)
 set(problems "")
 
 list(LENGTH layers layer_count)
@@ -69,49 +69,47 @@ foreach(header IN LISTS public_headers)
   endforeach()
 endforeach()
 
-# The viewer decodes the machine's files only through the library's entry
-# point: no header it includes, nor any header those include in turn, is of
-# shr/ (the decoders) or library/.
-file(GLOB_RECURSE view_sources "${SOURCE_DIR}/view/*.h" "${SOURCE_DIR}/view/*.cpp")
-foreach(source IN LISTS view_sources)
-  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
-  set(pending "${relative}")
-  set(seen "")
-  while(pending)
-    list(POP_FRONT pending current)
-    file(STRINGS "${SOURCE_DIR}/${current}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
-    foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
-      if(target MATCHES "^(shr|library)/")
-        set(through "")
-        if(NOT current STREQUAL relative)
-          set(through " (through ${current})")
-        endif()
-        list(APPEND problems "${relative} reaches ${target}${through}: the viewer decodes only through tavelin/tavelin.hpp")
-      elseif(EXISTS "${SOURCE_DIR}/${target}")
-        list(FIND seen "${target}" known)
-        if(known EQUAL -1)
-          list(APPEND seen "${target}")
-          list(APPEND pending "${target}")
-        endif()
-      endif()
+# Fails when a source of these folders, or any header those include in turn,
+# includes a header whose path matches `forbidden`; the problem names the
+# header it came through and ends with `reason`.
+function(check_reach folders forbidden reason)
+  set(found "")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE folder_sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(source IN LISTS folder_sources)
+      file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+      set(pending "${relative}")
+      set(seen "")
+      while(pending)
+        list(POP_FRONT pending current)
+        file(STRINGS "${SOURCE_DIR}/${current}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+        foreach(line IN LISTS includes)
+          string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
+          if(target MATCHES "${forbidden}")
+            set(through "")
+            if(NOT current STREQUAL relative)
+              set(through " (through ${current})")
+            endif()
+            list(APPEND found "${relative} reaches ${target}${through}: ${reason}")
+          elseif(EXISTS "${SOURCE_DIR}/${target}")
+            list(FIND seen "${target}" known)
+            if(known EQUAL -1)
+              list(APPEND seen "${target}")
+              list(APPEND pending "${target}")
+            endif()
+          endif()
+        endforeach()
+      endwhile()
     endforeach()
-  endwhile()
-endforeach()
-
-# The command line converts only through the library's entry point: it
-# includes no header of library/ (reading, the disk image and the commit of
-# the files are its own). The layers it includes lie beneath library/, so no
-# header of theirs leads there.
-file(GLOB_RECURSE driver_sources "${SOURCE_DIR}/driver/*.h" "${SOURCE_DIR}/driver/*.cpp")
-foreach(source IN LISTS driver_sources)
-  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"library/[^\"]+\"")
-  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
-    list(APPEND problems "${relative} includes ${target}: the command line converts only through tavelin/tavelin.hpp")
   endforeach()
-endforeach()
+  set(problems ${problems} ${found} PARENT_SCOPE)
+endfunction()
+
+# The front ends decode the machine's files and convert pictures only through
+# the library's entry point: no header of the viewer, of show/ (what the
+# viewer and --preview share) or of the command line, nor any header those
+# include in turn, is of shr/ (the decoders and formats) or library/.
+check_reach("view;show;driver" "^(shr|library)/" "the front ends decode and convert only through tavelin/tavelin.hpp")
 
 if(problems)
   list(JOIN problems "\n  " text)

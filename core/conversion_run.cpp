@@ -1,15 +1,9 @@
 #include "core/conversion_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 namespace tavelin {
-
-std::uint64_t next_output_owner() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
 
 void ConversionRun::for_line_ranges(std::size_t count, LineWork work, unsigned start_at_most) {
     start_line_ranges(count, work, start_at_most);

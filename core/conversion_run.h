@@ -19,6 +19,7 @@
 #include "core/file_names.h"
 #include "core/output_files.h"
 #include "core/output_format.h"
+#include "core/output_owner.h"
 #include "core/parallel_lines.h"
 #include "core/picture_bytes.h"
 #include "core/bmp_header.h"
@@ -36,9 +37,6 @@ struct CapturedFile {
     std::string path;
     std::vector<std::uint8_t> bytes;
 };
-
-// A number no other run of this process has had (never 0).
-[[nodiscard]] std::uint64_t next_output_owner();
 
 struct ConversionRun {
     // Errors and warnings of the readers and the long options go to errors;

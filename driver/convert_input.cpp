@@ -89,9 +89,10 @@ int convert_input(ConversionRun& run, const std::string& name, const ToolOptions
         run.err << format_message(msg::output_replaces_input, *clash);
         return 1;
     }
+    files.bytes_kept = options.preview;
     if (!convert_route(run, files, route, options)) return 1;
-    if (options.preview &&
-        !write_run_preview(run, in_display_order(run.names, run.created_outputs), preview_name(run.names.base_name)))
+    if (options.preview && !write_run_preview(run, files, in_display_order(run.names, run.created_outputs),
+                                              preview_name(run.names.base_name)))
         return 1;
     return 0;
 }

@@ -12,7 +12,10 @@ struct RunFiles {
     // --disk with no --output-dir: the files are kept here, none written
     // beside the picture.
     bool in_memory = false;
-    // In the order they were made; their bytes are held only in memory.
+    // The files' bytes are held as well as written (what --preview shows).
+    bool bytes_kept = false;
+    // In the order they were made; their bytes are held in memory only, or
+    // with bytes_kept.
     std::vector<api::File> kept;
 };
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include "core/messages.h"
+#include "show/shown_pictures.h"
 #include "write/output_failure.h"
 #include "write/output_guard.h"
-#include "write/pending_outputs.h"
-#include "draw/group_sheet.h"
 #include "write/png_writer.h"
 
 namespace tavelin {
@@ -22,14 +21,31 @@ std::vector<std::string> in_display_order(const FileNames& names, const std::vec
 
 std::string preview_name(const std::string& base_name) { return base_name + ".preview.png"; }
 
-bool write_run_preview(ConversionRun& run, const std::vector<std::string>& created, const std::string& png_path) {
+namespace {
+
+// The run's files as it made them, named by their final names: their bytes
+// are the ones the run kept of each (see RunFiles::bytes_kept).
+std::vector<ShownGroup> groups_of_run(const ConversionRun& run, const RunFiles& files,
+                                      const std::vector<std::string>& shown) {
+    std::vector<std::vector<std::uint8_t>> contents;
+    for (const std::string& name : shown) {
+        const auto& made = run.created_outputs;
+        const auto at = static_cast<std::size_t>(std::find(made.begin(), made.end(), name) - made.begin());
+        contents.push_back(at < files.kept.size() ? files.kept[at].bytes : std::vector<std::uint8_t>{});
+    }
+    return shown_groups(shown, std::move(contents));
+}
+
+}  // namespace
+
+bool write_run_preview(ConversionRun& run, const RunFiles& files, const std::vector<std::string>& shown,
+                       const std::string& png_path) {
+    const std::vector<ShownGroup> groups = groups_of_run(run, files, shown);
+    const ShownSizes sizes = shown_sizes(groups);
     // Drawn in the display's 4:3 shape, as a person will see the pictures.
-    std::vector<PictureGroup> groups = group_picture_files(created);
-    for (PictureGroup& group : groups)
-        for (std::string& path : group.paths)
-            if (std::string pending = pending_path_of(path, run.output_owner); !pending.empty())
-                path = std::move(pending);
-    const Decoded<RgbPicture> view = lay_out_view(groups, ViewLayout{1, true, false}, png_path);
+    const Decoded<RgbPicture> view = sizes.problem.empty()
+                                         ? lay_out_shown(groups, sizes.sizes, ViewLayout{1, true, false}, png_path)
+                                         : Decoded<RgbPicture>::refused(sizes.problem);
     if (!view.ok()) {
         run.err << view.error;
         return false;

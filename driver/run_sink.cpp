@@ -15,7 +15,7 @@ public:
     bool write(const std::uint8_t* bytes, std::size_t size) override {
         // A write that fails on disk is told when the file is finished.
         if (on_disk_) on_disk_->write(bytes, size);
-        else file_.bytes.insert(file_.bytes.end(), bytes, bytes + size);
+        if (!on_disk_ || sink_.files_.bytes_kept) file_.bytes.insert(file_.bytes.end(), bytes, bytes + size);
         return true;
     }
 

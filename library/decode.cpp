@@ -55,11 +55,9 @@ DecodeResult decoded(const RgbPicture& shown) {
 DecodeResult decode_group(const ShownPicture& picture, const DecodeOptions& options) {
     if (options.scale < 1 || options.scale > largest_decode_scale)
         return refused(DecodeOutcome::invalid_argument, std::string(msg::library_bad_scale));
-    const PictureGroup::Join join = picture.join == Join::fields   ? PictureGroup::Join::fields
-                                    : picture.join == Join::halves ? PictureGroup::Join::halves
-                                                                   : PictureGroup::Join::single;
+    const Join join = picture.join;
     std::vector<const ShownFile*> files{&picture.file};
-    if (join != PictureGroup::Join::single) files.push_back(&picture.second);
+    if (join != Join::single) files.push_back(&picture.second);
     std::vector<RgbPicture> pictures;
     for (const ShownFile* file : files) {
         const std::optional<ByteView> bytes = bytes_of(*file);

@@ -206,38 +206,10 @@ std::vector<api::FileGroup> group_file_names(const std::vector<std::string>& nam
     return groups;
 }
 
-std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths) {
-    std::vector<PictureGroup> groups;
-    for (api::FileGroup& g : group_file_names(paths)) {
-        PictureGroup group{g.join, {paths[g.first]}, std::move(g.caption), {}};
-        if (g.join != api::Join::single) group.paths.push_back(paths[g.second]);
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
-
-Decoded<RgbPicture> decode_picture_group(const PictureGroup& group) {
-    std::vector<RgbPicture> pictures;
-    for (std::size_t i = 0; i < group.paths.size(); ++i) {
-        const std::string& path = group.paths[i];
-        Decoded<RgbPicture> file;
-        if (i < group.contents.size()) {
-            file = decode_picture_bytes(group.contents[i], path);
-            if (!file.ok()) file.error = format_message(file.error, path);
-        } else {
-            file = decode_picture_file(path);
-        }
-        if (!file.ok()) return file;
-        pictures.push_back(std::move(file.picture));
-    }
-    return join_pictures(group.join, std::move(pictures), group.paths[0]);
-}
-
-Decoded<RgbPicture> join_pictures(PictureGroup::Join join, std::vector<RgbPicture> pictures,
-                                  std::string_view first_name) {
-    if (join == PictureGroup::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
-    auto joined = join == PictureGroup::Join::fields ? interleave_fields(pictures[0], pictures[1])
-                                                     : stack_halves(pictures[0], pictures[1]);
+Decoded<RgbPicture> join_pictures(api::Join join, std::vector<RgbPicture> pictures, std::string_view first_name) {
+    if (join == api::Join::single || pictures.size() < 2) return {std::move(pictures[0]), {}};
+    auto joined = join == api::Join::fields ? interleave_fields(pictures[0], pictures[1])
+                                            : stack_halves(pictures[0], pictures[1]);
     if (!joined) return Decoded<RgbPicture>::refused(format_message(msg::pair_size_mismatch, first_name));
     return {std::move(*joined), {}};
 }

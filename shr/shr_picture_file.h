@@ -31,31 +31,14 @@ enum class PictureKind { unknown, screen, mode3200, packed_screen, block_picture
 // file and what was expected.
 [[nodiscard]] Decoded<RgbPicture> decode_picture_file(const std::string& path);
 
-// Files shown as one picture: a single file, two interlace fields (even lines
-// first) or a top and a bottom half.
-struct PictureGroup {
-    // The library's own join, so that a group goes to tavelin::api::decode as it is.
-    using Join = api::Join;
-    Join join = Join::single;
-    std::vector<std::string> paths;  // one, or two in the order of the join
-    std::string caption;             // the file names, "#" type suffixes left out
-    // The files' bytes, when they come from elsewhere than the paths (a disk
-    // image): paths are then only their names.
-    std::vector<std::vector<std::uint8_t>> contents;
-};
-
 // Groups the files of these names (or paths) as the converter names its pairs
 // (see tavelin::api::group_files), each group naming its files by index.
 [[nodiscard]] std::vector<api::FileGroup> group_file_names(const std::vector<std::string>& names);
-// The same groups with their files' paths.
-[[nodiscard]] std::vector<PictureGroup> group_picture_files(const std::vector<std::string>& paths);
 
-// Reads and decodes the files of a group and joins them.
-[[nodiscard]] Decoded<RgbPicture> decode_picture_group(const PictureGroup& group);
-
-// The decoded pictures of a group's files (one, or two in the join's order)
-// made one as the join says; the error is a whole line naming the first file.
-[[nodiscard]] Decoded<RgbPicture> join_pictures(PictureGroup::Join join, std::vector<RgbPicture> pictures,
+// The decoded pictures of a group's files (one, or two in the join's order:
+// interlace fields, even lines first, or a top and a bottom half) made one as
+// the join says; the error is a whole line naming the first file.
+[[nodiscard]] Decoded<RgbPicture> join_pictures(api::Join join, std::vector<RgbPicture> pictures,
                                                 std::string_view first_name);
 
 }  // namespace tavelin

@@ -1,8 +1,8 @@
 #include "view/view_main.h"
 
-#include "core/conversion_run.h"
 #include "core/messages.h"
-#include "view/shown_pictures.h"
+#include "core/output_owner.h"
+#include "show/shown_pictures.h"
 #include "view/view_options.h"
 #include "write/disk_pictures.h"
 #include "write/interrupt_watch.h"

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <vector>
 
-#include "core/conversion_run.h"
+#include "core/output_owner.h"
 #include "file/binary_file.h"
 #include "write/output_failure.h"
 #include "write/pending_outputs.h"

@@ -90,7 +90,7 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
         std::vector<std::string> view_arguments = outputs;
         view_arguments.push_back("--output=" + dir.file("viewed.png"));
         view_arguments.push_back("--aspect");  // a preview is drawn in the display's shape
-        if (group_picture_files(outputs).size() > 1) view_arguments.push_back("--sheet");
+        if (api::group_files(outputs).size() > 1) view_arguments.push_back("--sheet");
         std::ostringstream view_out;
         ASSERT_EQ(view_main(view_arguments, view_out), 0) << view_out.str();
         const auto viewed = read_png(dir.file("viewed.png"));

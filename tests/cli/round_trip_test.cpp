@@ -60,9 +60,11 @@ RgbPicture shown(const TempDir& dir, const std::string& name) {
 }
 
 RgbPicture shown_pair(const TempDir& dir, const std::string& first, const std::string& second) {
-    const auto groups = group_picture_files({dir.file(first), dir.file(second)});
+    const auto groups = group_file_names({first, second});
     EXPECT_EQ(groups.size(), 1u);
-    Decoded<RgbPicture> file = decode_picture_group(groups.at(0));
+    std::vector<RgbPicture> files{shown(dir, first), shown(dir, second)};
+    if (groups.at(0).first != 0) std::swap(files[0], files[1]);
+    Decoded<RgbPicture> file = join_pictures(groups.at(0).join, std::move(files), first);
     EXPECT_TRUE(file.ok()) << file.error;
     return file.picture;
 }

@@ -207,49 +207,49 @@ TEST(PictureFile, MessagesNameTheFile) {
 TEST(PictureFile, PartnersJoinAsTheConverterNamesThem) {
     const std::vector<std::string> paths = {"p.SHR#C10000", "p.SH2#C10000", "p.VOC#C10000", "p.VOX#C10000", "q.4HB",
                                             "q.4HT",        "r.SH3#C10002", "r.VO3#C10002", "s.VOX"};
-    const auto groups = group_picture_files(paths);
+    const auto groups = group_file_names(paths);
     ASSERT_EQ(groups.size(), 6u);
-    EXPECT_EQ(groups[0].paths, std::vector<std::string>{"p.SHR#C10000"});
-    EXPECT_EQ(groups[2].paths, (std::vector<std::string>{"p.VOC#C10000", "p.VOX#C10000"}));
-    EXPECT_EQ(groups[2].join, PictureGroup::Join::fields);
+    const auto files = [](const api::FileGroup& g) {
+        return g.join == api::Join::single ? std::vector<std::size_t>{g.first}
+                                           : std::vector<std::size_t>{g.first, g.second};
+    };
+    EXPECT_EQ(files(groups[0]), std::vector<std::size_t>{0});
+    EXPECT_EQ(files(groups[2]), (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(groups[2].join, api::Join::fields);
     EXPECT_EQ(groups[2].caption, "p.VOC+VOX");
-    EXPECT_EQ(groups[3].paths, (std::vector<std::string>{"q.4HT", "q.4HB"}));
-    EXPECT_EQ(groups[3].join, PictureGroup::Join::halves);
-    EXPECT_EQ(groups[4].paths, (std::vector<std::string>{"r.SH3#C10002", "r.VO3#C10002"}));
-    EXPECT_EQ(groups[5].paths, std::vector<std::string>{"s.VOX"});
+    EXPECT_EQ(files(groups[3]), (std::vector<std::size_t>{5, 4}));
+    EXPECT_EQ(groups[3].join, api::Join::halves);
+    EXPECT_EQ(files(groups[4]), (std::vector<std::size_t>{6, 7}));
+    EXPECT_EQ(files(groups[5]), std::vector<std::size_t>{8});
 
-    const auto shr_pair = group_picture_files({"t.VOX", "t.SHR"});
+    const auto shr_pair = group_file_names({"t.VOX", "t.SHR"});
     ASSERT_EQ(shr_pair.size(), 1u);
-    EXPECT_EQ(shr_pair[0].paths, (std::vector<std::string>{"t.SHR", "t.VOX"}));
+    EXPECT_EQ(files(shr_pair[0]), (std::vector<std::size_t>{1, 0}));
 }
 
 TEST(PictureFile, GroupsDecodeToOnePicture) {
-    TempDir dir;
     Bytes top = blank_screen(), bottom = blank_screen();
     set_screen_color(bottom, 0, 0, 0x0FFF);
-    dir.write("a.4HT", top);
-    dir.write("a.4HB", bottom);
-    dir.write("a.VO3", blank_3200());
-    const auto groups = group_picture_files({dir.file("a.4HT"), dir.file("a.4HB")});
-    ASSERT_EQ(groups.size(), 1u);
-    const Decoded<RgbPicture> joined = decode_picture_group(groups[0]);
+    const auto decoded = [](const Bytes& file) {
+        Decoded<RgbPicture> d = decode_picture_bytes(file, "x");
+        EXPECT_TRUE(d.ok()) << d.error;
+        return d.picture;
+    };
+    const auto join = [&](api::Join how, const Bytes& first, const Bytes& second) {
+        return join_pictures(how, {decoded(first), decoded(second)}, "first");
+    };
+    const Decoded<RgbPicture> joined = join(api::Join::halves, top, bottom);
     ASSERT_TRUE(joined.ok()) << joined.error;
     EXPECT_EQ(joined.picture.height, 400);
     EXPECT_EQ(shown(joined.picture, 0, 199), 0u);
     EXPECT_EQ(shown(joined.picture, 0, 200), 0xFFFFFFu);
 
-    PictureGroup mixed{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("a.VO3")}, "x", {}};
-    EXPECT_TRUE(decode_picture_group(mixed).ok());  // a screen field beside a 3200-colour one
-    dir.write("three", block_picture(0, 320, {white_table()}, {{0, Bytes(160, 0)}, {0, Bytes(160, 0)}}));
-    PictureGroup uneven{PictureGroup::Join::fields, {dir.file("a.4HT"), dir.file("three")}, "x", {}};
-    EXPECT_EQ(decode_picture_group(uneven).error, format_message(msg::pair_size_mismatch, dir.file("a.4HT")));
-    dir.write("wide.SHR", [] {
-        Bytes s = blank_screen();
-        s[scb_offset] = scb_640_mode;
-        return s;
-    }());
-    PictureGroup wide{PictureGroup::Join::fields, {dir.file("wide.SHR"), dir.file("a.VO3")}, "x", {}};
-    EXPECT_TRUE(decode_picture_group(wide).ok());  // 640 beside 320: the 320 field doubles
+    EXPECT_TRUE(join(api::Join::fields, top, blank_3200()).ok());  // a screen field beside a 3200-colour one
+    const Bytes three = block_picture(0, 320, {white_table()}, {{0, Bytes(160, 0)}, {0, Bytes(160, 0)}});
+    EXPECT_EQ(join(api::Join::fields, top, three).error, format_message(msg::pair_size_mismatch, "first"));
+    Bytes wide = blank_screen();
+    wide[scb_offset] = scb_640_mode;
+    EXPECT_TRUE(join(api::Join::fields, wide, blank_3200()).ok());  // 640 beside 320: the 320 field doubles
 }
 
 }  // namespace tavelin::test

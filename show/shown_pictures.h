@@ -1,5 +1,6 @@
-// The viewer's pictures: its files' bytes decoded by the library
-// (tavelin::api::decode) and laid out as one PNG.
+// Pictures shown from the machine's files, as tavelin-view and the converter's
+// --preview show them: the files grouped and decoded by the library
+// (tavelin::api::group_files, tavelin::api::decode), laid out as one picture.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,12 @@
 #include <vector>
 
 #include "draw/sheet_layout.h"
+#include "read/decoded_picture.h"
 #include "tavelin/tavelin.hpp"
 
 namespace tavelin {
 
-// One picture the viewer shows: its files (one, or two in the join's order)
+// One picture shown: its files (one, or two in the join's order)
 // as the library groups them, and the caption it gives them.
 struct ShownGroup {
     api::Join join = api::Join::single;
@@ -35,11 +37,18 @@ struct ShownSizes {
 };
 [[nodiscard]] ShownSizes shown_sizes(const std::vector<ShownGroup>& groups);
 
-// Decodes the groups as the layout says and writes them as one PNG for
-// png_path (a sheet when the layout asks for one or there are several), an
-// output of the run `owner` that the caller puts in place. `sizes` are the
-// groups' own from shown_sizes, so that a picture too large is refused before
-// any is enlarged. Returns the message line of the first failure, empty on success.
+// Decodes the groups as the layout says and lays them out as one picture for
+// png_path (a sheet when the layout asks for one or there are several).
+// `sizes` are the groups' own from shown_sizes, so that a picture too large
+// is refused before any is enlarged. On failure the error is the message line
+// of the first (png_path names the picture in it).
+[[nodiscard]] Decoded<RgbPicture> lay_out_shown(const std::vector<ShownGroup>& groups,
+                                                const std::vector<ViewSize>& sizes, const ViewLayout& layout,
+                                                const std::string& png_path);
+
+// The groups laid out as above and written as one PNG for png_path, an output
+// of the run `owner` that the caller puts in place. Returns the message line
+// of the first failure, empty on success.
 [[nodiscard]] std::string write_shown_png(const std::vector<ShownGroup>& groups, const std::vector<ViewSize>& sizes,
                                           const ViewLayout& layout, const std::string& png_path, std::uint64_t owner);
 

@@ -1,4 +1,4 @@
-#include "view/shown_pictures.h"
+#include "show/shown_pictures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,28 +77,35 @@ ShownSizes shown_sizes(const std::vector<ShownGroup>& groups) {
     return shown;
 }
 
-std::string write_shown_png(const std::vector<ShownGroup>& groups, const std::vector<ViewSize>& sizes,
-                            const ViewLayout& layout, const std::string& png_path, std::uint64_t owner) {
-    if (groups.empty()) return format_message(msg::preview_nothing_to_show, png_path);
+Decoded<RgbPicture> lay_out_shown(const std::vector<ShownGroup>& groups, const std::vector<ViewSize>& sizes,
+                                  const ViewLayout& layout, const std::string& png_path) {
+    const auto refused = [](std::string line) { return Decoded<RgbPicture>::refused(std::move(line)); };
+    if (groups.empty()) return refused(format_message(msg::preview_nothing_to_show, png_path));
     const bool sheet = layout.sheet || groups.size() > 1;
     // Sizes are checked before any picture is enlarged.
     long sheet_width = 0;
     for (const ViewSize& own : sizes) {
         const ViewSize size = view_size(static_cast<int>(own.width), static_cast<int>(own.height), layout);
-        if (!fits_view(size)) return format_message(msg::view_picture_too_large, png_path);
+        if (!fits_view(size)) return refused(format_message(msg::view_picture_too_large, png_path));
         sheet_width += size.width;
     }
-    if (sheet && sheet_width > largest_view_side) return format_message(msg::view_picture_too_large, png_path);
+    if (sheet && sheet_width > largest_view_side) return refused(format_message(msg::view_picture_too_large, png_path));
     std::vector<SheetEntry> entries;
     for (const ShownGroup& group : groups) {
         Shown one = decode_group(group, layout);
-        if (one.too_large) return format_message(msg::view_picture_too_large, png_path);
-        if (!one.problem.empty()) return one.problem;
+        if (one.too_large) return refused(format_message(msg::view_picture_too_large, png_path));
+        if (!one.problem.empty()) return refused(std::move(one.problem));
         entries.push_back({group.caption, std::move(one.picture)});
     }
-    const RgbPicture shown =
-        sheet ? compose_sheet(entries, std::max(2, layout.scale)) : std::move(entries.front().picture);
-    if (!write_pending_png(png_path, shown, owner)) return format_message(msg::png_write_failed, png_path);
+    if (sheet) return {compose_sheet(entries, std::max(2, layout.scale)), {}};
+    return {std::move(entries.front().picture), {}};
+}
+
+std::string write_shown_png(const std::vector<ShownGroup>& groups, const std::vector<ViewSize>& sizes,
+                            const ViewLayout& layout, const std::string& png_path, std::uint64_t owner) {
+    const Decoded<RgbPicture> shown = lay_out_shown(groups, sizes, layout, png_path);
+    if (!shown.ok()) return shown.error;
+    if (!write_pending_png(png_path, shown.picture, owner)) return format_message(msg::png_write_failed, png_path);
     return {};
 }
 
