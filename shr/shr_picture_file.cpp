@@ -5,7 +5,6 @@
 
 #include "core/messages.h"
 #include "core/screen_layout.h"
-#include "file/binary_file.h"
 #include "shr/bmp_picture.h"
 #include "shr/packed_picture.h"
 #include "tavelin/tavelin.hpp"
@@ -108,15 +107,6 @@ Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name) 
         if (block_picture.ok()) return block_picture;
     }
     return refusal_by_name(bytes, name);
-}
-
-Decoded<RgbPicture> decode_picture_file(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(path, api::largest_shown_file, bytes))
-        return Decoded<RgbPicture>::refused(format_message(msg::picture_unreadable, path));
-    Decoded<RgbPicture> decoded = decode_picture_bytes(bytes, path);
-    if (!decoded.ok()) decoded.error = format_message(decoded.error, path);
-    return decoded;
 }
 
 namespace {

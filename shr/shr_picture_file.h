@@ -27,10 +27,6 @@ enum class PictureKind { unknown, screen, mode3200, packed_screen, block_picture
 // message pattern that takes the file's name.
 [[nodiscard]] Decoded<RgbPicture> decode_picture_bytes(ByteView bytes, std::string_view name);
 
-// Reads and decodes the file at path. The error is a whole line naming the
-// file and what was expected.
-[[nodiscard]] Decoded<RgbPicture> decode_picture_file(const std::string& path);
-
 // Groups the files of these names (or paths) as the converter names its pairs
 // (see tavelin::api::group_files), each group naming its files by index.
 [[nodiscard]] std::vector<api::FileGroup> group_file_names(const std::vector<std::string>& names);

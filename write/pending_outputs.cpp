@@ -161,12 +161,6 @@ std::unique_lock<std::recursive_mutex> lock_unless_interrupted() {
 
 }  // namespace
 
-std::string pending_path_of(const std::string& final_path, std::uint64_t owner) {
-    const std::lock_guard hold(outputs_lock);
-    const int slot = latest_slot_of(final_path, owner);
-    return slot < 0 ? std::string{} : outputs[static_cast<std::size_t>(slot)].temp_path;
-}
-
 PendingFile create_pending_output(const std::string& final_path, std::uint64_t owner) {
     call_file_creation_hook();
     const auto hold = lock_unless_interrupted();

@@ -37,10 +37,6 @@ struct PendingFile {
 // recorded it creates nothing: the calling thread waits for the process to end.
 [[nodiscard]] PendingFile create_pending_output(const std::string& final_path, std::uint64_t owner);
 
-// The temporary name under which the run `owner` last created final_path (empty
-// when it did not): a preview reads the run's files before they are renamed.
-[[nodiscard]] std::string pending_path_of(const std::string& final_path, std::uint64_t owner);
-
 // Removes one output's temporary file and forgets it.
 void discard_pending_output(int slot);
 // Removes the last output the run made for final_path, if any.

@@ -8,7 +8,8 @@
 #include "core/messages.h"
 #include "driver/run_preview.h"
 #include "draw/sheet_layout.h"
-#include "shr/shr_picture_file.h"
+#include "tavelin/tavelin.hpp"
+#include "tests/support/picture_files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
 #include "view/view_main.h"
@@ -101,9 +102,8 @@ TEST(PreviewCli, EveryRouteShowsWhatItWrote) {
 
         // A lone output is shown as it stands, in the display's 4:3 shape.
         if (outputs.size() == 1) {
-            const Decoded<RgbPicture> only = decode_picture_file(outputs[0]);
-            ASSERT_TRUE(only.ok());
-            EXPECT_TRUE(preview->rgb == enlarge_picture(only.picture, ViewLayout{1, true, false}).rgb);
+            const RgbPicture only = shown_file(outputs[0]);
+            EXPECT_TRUE(preview->rgb == enlarge_picture(only, ViewLayout{1, true, false}).rgb);
             EXPECT_EQ(preview->width * 3, preview->height * 4);
         }
     }

@@ -10,6 +10,7 @@
 #include "convert/grey/grey_rows.h"
 #include "core/file_names.h"
 #include "shr/shr_picture_file.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tavelin::test {
@@ -53,11 +54,7 @@ std::string difference(const RgbPicture& expected, const RgbPicture& actual) {
     return {};
 }
 
-RgbPicture shown(const TempDir& dir, const std::string& name) {
-    Decoded<RgbPicture> file = decode_picture_file(dir.file(name));
-    EXPECT_TRUE(file.ok()) << file.error;
-    return file.picture;
-}
+RgbPicture shown(const TempDir& dir, const std::string& name) { return shown_file(dir.file(name)); }
 
 RgbPicture shown_pair(const TempDir& dir, const std::string& first, const std::string& second) {
     const auto groups = group_file_names({first, second});

@@ -194,16 +194,6 @@ TEST(PictureFile, KindComesFromContentFirstAndNameSecond) {
     }
 }
 
-TEST(PictureFile, MessagesNameTheFile) {
-    TempDir dir;
-    dir.write("bad.SHR", Bytes(32767, 0));
-    const Decoded<RgbPicture> bad = decode_picture_file(dir.file("bad.SHR"));
-    EXPECT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error, format_message(msg::picture_screen_size, dir.file("bad.SHR")));
-    const Decoded<RgbPicture> missing = decode_picture_file(dir.file("none.SHR"));
-    EXPECT_EQ(missing.error, format_message(msg::picture_unreadable, dir.file("none.SHR")));
-}
-
 TEST(PictureFile, PartnersJoinAsTheConverterNamesThem) {
     const std::vector<std::string> paths = {"p.SHR#C10000", "p.SH2#C10000", "p.VOC#C10000", "p.VOX#C10000", "q.4HB",
                                             "q.4HT",        "r.SH3#C10002", "r.VO3#C10002", "s.VOX"};

@@ -1,7 +1,11 @@
 #include "tests/support/picture_files.h"
 
+#include <gtest/gtest.h>
+
 #include "core/byte_order.h"
 #include "core/screen_layout.h"
+#include "file/binary_file.h"
+#include "shr/shr_picture_file.h"
 
 namespace tavelin::test {
 
@@ -91,6 +95,14 @@ std::uint32_t rgb_at(const std::vector<std::uint8_t>& rgb, int width, int x, int
     const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
     return (static_cast<std::uint32_t>(rgb.at(at)) << 16) | (static_cast<std::uint32_t>(rgb.at(at + 1)) << 8) |
            rgb.at(at + 2);
+}
+
+RgbPicture shown_file(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(read_whole_file(path, api::largest_shown_file, bytes)) << path;
+    Decoded<RgbPicture> decoded = decode_picture_bytes(bytes, path);
+    EXPECT_TRUE(decoded.ok()) << path << ": " << decoded.error;
+    return std::move(decoded.picture);
 }
 
 }  // namespace tavelin::test

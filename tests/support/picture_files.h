@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "read/rgb_picture.h"
 #include "tests/support/bmp_builder.h"
 
 namespace tavelin::test {
@@ -32,6 +33,10 @@ struct BlockLine {
 };
 Bytes block_picture(std::uint16_t master_mode, std::uint16_t pixels_per_line, const std::vector<Bytes>& tables,
                     const std::vector<BlockLine>& lines);
+
+// The picture the machine's file at path shows (decoded by shr/); the test
+// fails when the file cannot be read or decoded.
+RgbPicture shown_file(const std::string& path);
 
 // The three channels of a picture pixel as 0xRRGGBB.
 std::uint32_t rgb_at(const std::vector<std::uint8_t>& rgb, int width, int x, int y);
