@@ -1,5 +1,5 @@
 // The neighbourhood of a pixel along a line or a column, cut at the edges:
-// what the flat and smooth tests, the blur and the lines' lightness walk.
+// what the flat and smooth tests and the lines' lightness walk.
 #pragma once
 
 #include <algorithm>
