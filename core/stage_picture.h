@@ -22,6 +22,10 @@ struct FittedPixels {
     int width = 0;
     int height = 0;
     const std::uint8_t* rgb = nullptr;
+
+    [[nodiscard]] const std::uint8_t* at(int x, int y) const {
+        return rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    }
 };
 
 class StagePicture {

@@ -37,17 +37,17 @@ ConversionEnd convert_bmp(ConversionRun& run, PictureBytes bmp) {
     return run_cascade_on(run, [&] { run.source = std::move(bmp); });
 }
 
-ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture, const std::string& shown_input) {
+ConversionEnd convert_fitted(ConversionRun& run, FittedPixels picture, const std::string& shown_input) {
     ConversionEnd end = run_cascade_on(run, [&] {
-        run.source = StagePicture::of_pixels({picture.width, picture.height, picture.rgb.data()});
+        run.source = StagePicture::of_pixels(picture);
         run.names.saved_input_path = shown_input;
     });
     run.source = {};  // the run keeps no view of the caller's pixels
     return end;
 }
 
-ConversionEnd convert_optimised_mode(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
-                                     DitherChoice dither, const std::string& shown_input) {
+ConversionEnd convert_optimised_mode(ConversionRun& run, FittedPixels picture, PictureMode mode, DitherChoice dither,
+                                     const std::string& shown_input) {
     if (run_optimised(run, picture, mode, dither) == ConversionResult::result_ok)
         return {ConversionResult::result_ok,
                 {{api::MessageKind::success, format_message(msg::processed, shown_input)}}};

@@ -31,11 +31,10 @@ struct ConversionEnd {
 // The cascade on a picture already fitted to a screen size, whose pixels the
 // stages read as they read a 24-bit BMP's rows, so that it takes a 24-bit
 // BMP's routes. shown_input names it in the messages.
-[[nodiscard]] ConversionEnd convert_fitted(ConversionRun& run, const RgbPicture& picture,
-                                           const std::string& shown_input);
+[[nodiscard]] ConversionEnd convert_fitted(ConversionRun& run, FittedPixels picture, const std::string& shown_input);
 
 // One optimised conversion (--mode) of a picture of a screen size.
-[[nodiscard]] ConversionEnd convert_optimised_mode(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
+[[nodiscard]] ConversionEnd convert_optimised_mode(ConversionRun& run, FittedPixels picture, PictureMode mode,
                                                    DitherChoice dither, const std::string& shown_input);
 
 }  // namespace tavelin

@@ -27,12 +27,26 @@ bool is_screen_size(int width, int height) {
     return (width == 320 || width == 640) && (height == 200 || height == 400);
 }
 
-// Opaque pixels already of the size they would be fitted to, as they stand:
-// the resampler would give them back unchanged.
+// Pixels of the size they would be fitted to: opaque, the resampler would
+// give them back unchanged.
+bool of_fitted_size(const Picture& picture, const FitSettings& fit, bool keep_screen_size) {
+    const bool kept = keep_screen_size && is_screen_size(picture.width, picture.height);
+    return kept || (picture.width == fit.width && picture.height == fit.height);
+}
+
+// Packed RGB pixels of the fitted size are read where the caller holds them.
+std::optional<FittedPixels> rgb_in_place(const Picture& picture, const FitSettings& fit, bool keep_screen_size) {
+    if (picture.file || !picture.pixels || picture.format != PixelFormat::rgb || picture.width <= 0 ||
+        picture.height <= 0 || !of_fitted_size(picture, fit, keep_screen_size))
+        return std::nullopt;
+    if (picture.stride != 0 && picture.stride != static_cast<std::size_t>(picture.width) * 3) return std::nullopt;
+    return FittedPixels{picture.width, picture.height, picture.pixels};
+}
+
+// Opaque pixels of the fitted size as they stand, in rows of their own.
 std::optional<RgbPicture> pixels_as_they_stand(const Picture& picture, const FitSettings& fit, bool keep_screen_size,
                                                std::size_t stride) {
-    const bool kept = keep_screen_size && is_screen_size(picture.width, picture.height);
-    if (!kept && (picture.width != fit.width || picture.height != fit.height)) return std::nullopt;
+    if (!of_fitted_size(picture, fit, keep_screen_size)) return std::nullopt;
     const std::size_t channels = picture.format == PixelFormat::rgba ? 4 : 3;
     const auto width = static_cast<std::size_t>(picture.width);
     RgbPicture shown(picture.width, picture.height);
@@ -126,6 +140,14 @@ ConversionEnd run_conversion(ConversionRun& run, const Picture& picture, std::op
     const bool optimised = mode != Mode::cascade;
     const FitSettings fit = fit_settings_of(options);
     const bool keep_screen_size = optimised && !options.size;
+    const auto convert_pixels = [&](FittedPixels pixels) {
+        if (optimised)
+            return convert_optimised_mode(run, pixels, picture_mode_of(mode), dither_of(options.dither),
+                                          options.input_name);
+        return convert_fitted(run, pixels, options.input_name);
+    };
+    if (const std::optional<FittedPixels> in_place = rgb_in_place(picture, fit, keep_screen_size))
+        return convert_pixels(*in_place);
     FittedPicture fitted;
     if (picture.file) {
         BytesInMemory bytes(picture.file, picture.file_size);
@@ -134,10 +156,7 @@ ConversionEnd run_conversion(ConversionRun& run, const Picture& picture, std::op
         fitted = fit_pixels(picture, fit, keep_screen_size);
     }
     if (!fitted.ok()) return input_unreadable(options.input_name, fitted.error);
-    if (optimised)
-        return convert_optimised_mode(run, fitted.picture, picture_mode_of(mode), dither_of(options.dither),
-                                      options.input_name);
-    return convert_fitted(run, fitted.picture, options.input_name);
+    return convert_pixels(fitted.picture);
 }
 
 Outcome outcome_of(ConversionResult result) {

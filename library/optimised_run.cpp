@@ -80,7 +80,7 @@ std::string_view created_message(OptimisedMode mode) {
 
 }  // namespace
 
-ConversionResult run_optimised(ConversionRun& run, const RgbPicture& picture, PictureMode picture_mode,
+ConversionResult run_optimised(ConversionRun& run, FittedPixels picture, PictureMode picture_mode,
                                DitherChoice dither) {
     const bool half_screens = run.settings.half_screens;
     const OptimisedMode mode =

@@ -12,7 +12,7 @@ namespace tavelin {
 // result_ok when every file was written, result_output_error otherwise. The
 // lines saying which files were made go to run.out; the final one is the
 // caller's.
-[[nodiscard]] ConversionResult run_optimised(ConversionRun& run, const RgbPicture& picture, PictureMode mode,
+[[nodiscard]] ConversionResult run_optimised(ConversionRun& run, FittedPixels picture, PictureMode mode,
                                              DitherChoice dither);
 
 }  // namespace tavelin

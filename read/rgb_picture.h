@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/stage_picture.h"
+
 namespace tavelin {
 
 struct RgbPicture {
@@ -25,6 +27,8 @@ struct RgbPicture {
         return rgb.data() +
                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     }
+    // The pixels seen where they lie, for a reader that needs no copy.
+    operator FittedPixels() const { return {width, height, rgb.data()}; }  // NOLINT(google-explicit-constructor)
 };
 
 }  // namespace tavelin

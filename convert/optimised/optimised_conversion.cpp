@@ -7,7 +7,7 @@ namespace tavelin {
 
 namespace {
 
-std::vector<FieldPart> parts_of(const RgbPicture& picture, OptimisedMode mode, bool half_screens) {
+std::vector<FieldPart> parts_of(FittedPixels picture, OptimisedMode mode, bool half_screens) {
     if (picture.height != 2 * field_lines) return {FieldPart::only};
     if (half_screens && mode != OptimisedMode::mode3200) return {FieldPart::top_half, FieldPart::bottom_half};
     return {FieldPart::even_lines, FieldPart::odd_lines};
@@ -15,7 +15,7 @@ std::vector<FieldPart> parts_of(const RgbPicture& picture, OptimisedMode mode, b
 
 }  // namespace
 
-OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens) {
+OptimisedMode automatic_mode(FittedPixels picture, bool half_screens) {
     const auto every_screen_exact = [&](OptimisedMode mode) {
         const bool mode640 = mode == OptimisedMode::mode640;
         for (const FieldPart part : parts_of(picture, mode, half_screens))
@@ -26,7 +26,7 @@ OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens) {
     return every_screen_exact(OptimisedMode::shr) ? OptimisedMode::shr : OptimisedMode::mode3200;
 }
 
-std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
+std::vector<OptimisedFile> convert_optimised(FittedPixels picture, OptimisedMode mode, Dither dither,
                                              bool half_screens) {
     std::vector<OptimisedFile> files;
     const std::size_t width = mode == OptimisedMode::mode640 ? 640 : 320;

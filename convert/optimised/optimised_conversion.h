@@ -25,10 +25,10 @@ struct OptimisedFile {
 // mode640 when every screen of it fits 16 palettes of four hardware colours a
 // column; shr when every screen fits 16 palettes of 16 hardware colours (one
 // palette a line) at 320 width; else mode3200, which shows every picture best.
-[[nodiscard]] OptimisedMode automatic_mode(const RgbPicture& picture, bool half_screens);
+[[nodiscard]] OptimisedMode automatic_mode(FittedPixels picture, bool half_screens);
 
 // picture must be 320 or 640 wide and 200 or 400 lines high.
-[[nodiscard]] std::vector<OptimisedFile> convert_optimised(const RgbPicture& picture, OptimisedMode mode, Dither dither,
+[[nodiscard]] std::vector<OptimisedFile> convert_optimised(FittedPixels picture, OptimisedMode mode, Dither dither,
                                                            bool half_screens);
 
 }  // namespace tavelin

@@ -115,7 +115,7 @@ std::vector<std::uint8_t> smooth_pixels(const ScreenField& field) {
 
 }  // namespace
 
-ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, std::size_t width) {
+ScreenField make_screen_field(FittedPixels picture, FieldPart part, std::size_t width) {
     ScreenField field;
     field.width = width;
     const std::size_t count = width * field_lines;

@@ -41,6 +41,6 @@ struct ScreenField {
 enum class FieldPart { only, even_lines, odd_lines, top_half, bottom_half };
 
 // The part of picture (320 or 640 wide, 200 or 400 lines) at the given width (320 or 640).
-[[nodiscard]] ScreenField make_screen_field(const RgbPicture& picture, FieldPart part, std::size_t width);
+[[nodiscard]] ScreenField make_screen_field(FittedPixels picture, FieldPart part, std::size_t width);
 
 }  // namespace tavelin
