@@ -12,6 +12,7 @@
 #include "convert/color3200/color3200_stage.h"
 #include "convert/grey/grey_dither_stage.h"
 #include "convert/grey/greyscale_stage.h"
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 #include "write/pending_outputs.h"
 #include "tests/support/bmp_builder.h"

@@ -17,6 +17,7 @@
 #include "convert/color3200/color3200_stage.h"
 #include "convert/grey/greyscale_stage.h"
 #include "tests/support/bmp_builder.h"
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 
 namespace tavelin::test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/byte_order.h"
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 
 #include "tests/support/temp_dir.h"

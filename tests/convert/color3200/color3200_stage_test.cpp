@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "file/binary_file.h"
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 #include "shr/screen_decoder.h"
 #include "tests/support/file_fault_plan.h"

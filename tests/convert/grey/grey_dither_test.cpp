@@ -1,5 +1,6 @@
 // Dithered grey pairs, packed 640-mode lines and the dither palette.
 #include "convert/grey/grey_dither.h"
+#include "write/file_bytes.h"
 #include "write/output_writer.h"
 
 #include <gtest/gtest.h>
