@@ -23,14 +23,16 @@ std::string preview_name(const std::string& base_name) { return base_name + ".pr
 
 namespace {
 
-// The run's files as it made them, named by their final names: their bytes
-// are the ones the run kept of each (see RunFiles::bytes_kept).
+// The run's files under their final names, with the bytes the run kept of
+// each (see RunFiles::bytes_kept): of a name made twice, the last file made.
 std::vector<ShownGroup> groups_of_run(const ConversionRun& run, const RunFiles& files,
                                       const std::vector<std::string>& shown) {
+    const std::vector<std::string>& made = run.created_outputs;
     std::vector<std::vector<std::uint8_t>> contents;
     for (const std::string& name : shown) {
-        const auto& made = run.created_outputs;
-        const auto at = static_cast<std::size_t>(std::find(made.begin(), made.end(), name) - made.begin());
+        const auto last = std::find(made.rbegin(), made.rend(), name);
+        const std::size_t at =
+            last == made.rend() ? files.kept.size() : static_cast<std::size_t>(made.rend() - last) - 1;
         contents.push_back(at < files.kept.size() ? files.kept[at].bytes : std::vector<std::uint8_t>{});
     }
     return shown_groups(shown, std::move(contents));

@@ -21,10 +21,11 @@ namespace tavelin {
 // so that a preview never takes the name of the user's own name.png.
 [[nodiscard]] std::string preview_name(const std::string& base_name);
 
-// Draws the files of the run named in `shown` (in the order given; their bytes
-// those the run kept in `files`, decoded by the library) and writes the PNG at png_path as one more output of the run, so it
-// reaches its name only with them, when the whole run has succeeded. Prints
-// its "created" line; on failure prints why. False on failure.
+// Draws the files of the run named in `shown`, in that order, from the bytes
+// the run kept of them in `files` (decoded by the library, as tavelin-view
+// decodes them), and writes the PNG at png_path as one more output of the
+// run, so it reaches its name only with them, when the whole run has
+// succeeded. Prints its "created" line; on failure prints why. False on failure.
 [[nodiscard]] bool write_run_preview(ConversionRun& run, const RunFiles& files, const std::vector<std::string>& shown,
                                      const std::string& png_path);
 

@@ -20,7 +20,8 @@ struct ShownGroup {
     std::vector<std::string> paths;
     std::string caption;
     // The files' bytes, when they come from elsewhere than the paths (a disk
-    // image): paths are then only their names.
+    // image, or the files a conversion has just made): paths are then only
+    // their names.
     std::vector<std::vector<std::uint8_t>> contents;
 };
 
