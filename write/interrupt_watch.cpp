@@ -144,6 +144,9 @@ InterruptCleanup::InterruptCleanup() {
 #ifdef SIGPIPE
     previous_pipe_ = install(SIGPIPE);
 #endif
+#ifdef SIGXFSZ
+    previous_file_size_ = install(SIGXFSZ);
+#endif
 }
 
 InterruptCleanup::~InterruptCleanup() {
@@ -152,6 +155,9 @@ InterruptCleanup::~InterruptCleanup() {
     restore(SIGTERM, previous_terminate_);
 #ifdef SIGPIPE
     restore(SIGPIPE, previous_pipe_);
+#endif
+#ifdef SIGXFSZ
+    restore(SIGXFSZ, previous_file_size_);
 #endif
     // A signal recorded by now is being handled by the watcher, which ends
     // the process: the run goes no further.

@@ -1,6 +1,7 @@
-// What SIGINT, SIGTERM and, where the system has it, SIGPIPE (the run's
-// messages written to a pipe whose reader has gone) do while a run lives: the
-// handler only records the signal. A watching thread (started by the first run
+// What SIGINT, SIGTERM and, where the system has them, SIGPIPE (the run's
+// messages written to a pipe whose reader has gone) and SIGXFSZ (a file grown
+// past the file-size limit, `ulimit -f`) do while a run lives: the handler only
+// records the signal. A watching thread (started by the first run
 // of a process and kept to its end) then waits
 // until no thread is creating or committing files, removes every run's
 // temporary files once, and ends the process by the same signal, as it would
@@ -36,6 +37,9 @@ private:
     Handler previous_terminate_ = SIG_DFL;
 #ifdef SIGPIPE
     Handler previous_pipe_ = SIG_DFL;
+#endif
+#ifdef SIGXFSZ
+    Handler previous_file_size_ = SIG_DFL;
 #endif
 };
 

@@ -29,6 +29,7 @@
 #include "tests/support/temp_dir.h"
 
 #if __has_include(<sys/wait.h>)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -724,6 +725,31 @@ TEST(AtomicRun, AFailedWriteToStandardOutputFailsTheRun) {
     }
 }
 
+namespace {
+
+// Starts the program in the folder as a shell would, SIGPIPE and SIGXFSZ at
+// their defaults whatever the test runner does, after in_child has set up the
+// child's side; waits for it and returns its wait status.
+int run_binary_in_child(const TempDir& dir, std::vector<std::string> arguments, const std::function<bool()>& in_child) {
+    const std::string binary = TAVELIN_BINARY;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (!in_child() || chdir(dir.path().c_str()) != 0) _exit(98);
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(97);
+    }
+    int raw = 0;
+    return waitpid(child, &raw, 0) == child ? raw : -1;
+}
+
+}  // namespace
+
 // Messages written to a pipe whose reader has gone (as when the output goes to
 // a program that has ended): the process ends by SIGPIPE, as a filter does,
 // and no temporary file of the run is left behind.
@@ -736,23 +762,33 @@ TEST(AtomicRun, OutputToAPipeNobodyReadsEndsTheRunAndLeavesTheFolderAsItWas) {
         std::array<int, 2> ends{};
         ASSERT_EQ(pipe(ends.data()), 0);
         close(ends[0]);  // nobody reads
-        const std::string binary = TAVELIN_BINARY;
-        std::vector<std::string> arguments = route.arguments;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever the test runner does
-            if (dup2(ends[1], STDOUT_FILENO) < 0 || chdir(dir.path().c_str()) != 0) _exit(98);
-            std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-            for (std::string& a : arguments) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(97);
-        }
+        const int raw = run_binary_in_child(dir, route.arguments, [&] { return dup2(ends[1], STDOUT_FILENO) >= 0; });
         close(ends[1]);
-        int raw = 0;
-        ASSERT_EQ(waitpid(child, &raw, 0), child);
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGPIPE) << "wait status " << raw;
+        EXPECT_TRUE(unchanged(dir, before));
+    }
+}
+
+// An output that grows past the file-size limit (`ulimit -f`) ends the process
+// by SIGXFSZ, as it always has; the file being written and every other file of
+// the run go with it: a picture's files, or the disk image the run replaces.
+TEST(AtomicRun, AFileSizeLimitEndsTheRunAndLeavesTheFolderAsItWas) {
+    std::vector<Route> cases = routes();
+    Route disk = cases.back();
+    disk.what = "24-bit as 3200 colours onto a disk image";
+    disk.arguments = {"pic.bmp", "--disk=pics.po"};
+    cases.push_back(disk);
+    for (const Route& route : cases) {
+        SCOPED_TRACE(route.what);
+        TempDir dir;
+        lay_out(dir, route);
+        const Snapshot before = snapshot(dir.path());
+        // Below a screen's 32 KiB, so that some file of every route meets it.
+        const int raw = run_binary_in_child(dir, route.arguments, [] {
+            const rlimit limit{16 * 1024, 16 * 1024};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        });
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGXFSZ) << "wait status " << raw;
         EXPECT_TRUE(unchanged(dir, before));
     }
 }
