@@ -18,7 +18,7 @@ namespace tavelin::bench {
 
 namespace {
 
-// Runs argv[0] with argv in a child, its standard input and output on
+// Runs argv[0] with argv in a child, its standard input, output and error on
 // /dev/null (or output on `output` when given), and returns its peak resident
 // size in KiB as the system reports it when the child ends; -1 on failure.
 long child_peak_kib(std::vector<char*> argv, int output = -1) {
@@ -27,10 +27,14 @@ long child_peak_kib(std::vector<char*> argv, int output = -1) {
     if (child < 0) return -1;
     if (child == 0) {
         // The program's text is not wanted here, nor is any answer: a run
-        // never waits for one.
+        // never waits for one. Its messages are not wanted either: every
+        // route has already run in the benchmark's own process, where its
+        // messages show, and the baseline run's refusal of a missing input
+        // is expected.
         const int null = open("/dev/null", O_WRONLY);
         if (output >= 0) dup2(output, STDOUT_FILENO);
         else if (null >= 0) dup2(null, STDOUT_FILENO);
+        if (null >= 0) dup2(null, STDERR_FILENO);
         const int empty = open("/dev/null", O_RDONLY);
         if (empty >= 0) dup2(empty, STDIN_FILENO);
         execv(argv[0], argv.data());
