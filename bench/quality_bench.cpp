@@ -23,7 +23,7 @@
 #include "file/binary_file.h"
 #include "read/load_picture.h"
 #include "quality/picture_quality.h"
-#include "shr/screen_decoder.h"
+#include "quality/shown_output.h"
 
 namespace {
 
@@ -46,6 +46,10 @@ constexpr DitherName dithers[] = {{"fs", Dither::fs},
                                   {"atkinson", Dither::atkinson},
                                   {"ordered", Dither::ordered},
                                   {"none", Dither::none}};
+
+// The name the optimised conversions' files are decoded under (their kind
+// comes from their size; the name would only break a tie).
+constexpr const char* made_name = "optimised";
 
 std::vector<std::uint8_t> read_whole(const fs::path& path) {
     BinaryFile file = BinaryFile::open_read(path.string());
@@ -71,7 +75,7 @@ double cascade_error(const fs::path& picture, const RgbPicture& source) {
     for (const fs::path& made : {fs::path(base.string() + ".SH3#C10002"), fs::path(base.string() + ".SH3"),
                                  fs::path(base.string() + ".SHR#C10000"), fs::path(base.string() + ".SHR")}) {
         if (!fs::exists(made)) continue;
-        if (const auto decoded = decode_screen_file(read_whole(made)))
+        if (const auto decoded = decode_output(made.string(), read_whole(made)).picture)
             if (const auto figures = measure_quality(source, *decoded)) error = figures->blurred_de2000;
         break;
     }
@@ -122,7 +126,7 @@ std::string wide_row(const std::string& name, const RgbPicture& source) {
     const OptimisedMode wide_modes[] = {OptimisedMode::shr, OptimisedMode::mode640};
     for (int m = 0; m < 2; ++m) {
         const auto files = convert_optimised(source, wide_modes[m], Dither::fs, false);
-        const auto figures = measure_quality(source, *decode_screen_file(files.front().bytes));
+        const auto figures = measure_quality(source, *decode_output(made_name, files.front().bytes).picture);
         error[m] = figures->blurred_de2000;
         ssim[m] = figures->luma_ssim;
     }
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
                 const std::clock_t start = std::clock();
                 const auto files = convert_optimised(read.picture, mode.mode, dither.dither, false);
                 const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-                const auto decoded = decode_screen_file(files.front().bytes);
+                const auto decoded = decode_output(made_name, files.front().bytes).picture;
                 const auto figures = measure_quality(read.picture, *decoded);
                 const FaultFigures& f = figures->faults;
                 std::snprintf(row, sizeof row,

@@ -342,8 +342,6 @@ inline constexpr std::string_view quality_usage =
     "the SSIM of the luminance and the counters of faults seen up close (README, picture quality):\n"
     "row and column streak, flat-area dots, shape errors and exact flats.\n";
 inline constexpr std::string_view quality_bad_source = "Cannot read %s as a 24-bit BMP of a screen size\n";
-inline constexpr std::string_view quality_bad_output =
-    "%s is neither a screen (32768 bytes) nor a 3200-colour file (38400 bytes)\n";
 inline constexpr std::string_view quality_size_mismatch = "The source and %s do not show the same size\n";
 inline constexpr std::string_view quality_blurred = "blurred dE2000 %s\n";
 inline constexpr std::string_view quality_plain = "plain dE2000   %s\n";

@@ -1,6 +1,8 @@
 // tavelin-quality SOURCE OUTPUT: how close a converted file looks to its source.
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,17 +10,20 @@
 #include "file/binary_file.h"
 #include "read/load_picture.h"
 #include "quality/picture_quality.h"
-#include "shr/screen_decoder.h"
+#include "quality/shown_output.h"
+#include "tavelin/tavelin.hpp"
 
 namespace {
 
-std::vector<std::uint8_t> read_whole(const std::string& path) {
+// The file's bytes; nothing when it cannot be read or is larger than any
+// picture file the machine shows.
+std::optional<std::vector<std::uint8_t>> read_whole(const std::string& path) {
     tavelin::BinaryFile file = tavelin::BinaryFile::open_read(path);
-    if (!file.is_open()) return {};
-    const long size = file.size();
-    if (size <= 0 || size > 1 << 20) return {};
+    if (!file.is_open()) return std::nullopt;
+    const std::int64_t size = file.size();
+    if (size < 0 || size > tavelin::api::largest_shown_file) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!file.read_exact(bytes.data(), bytes.size())) return {};
+    if (!file.read_exact(bytes.data(), bytes.size())) return std::nullopt;
     return bytes;
 }
 
@@ -41,12 +46,17 @@ int main(int argc, char** argv) {
         std::cout << format_message(msg::quality_bad_source, argv[1]);
         return 1;
     }
-    const auto output = decode_screen_file(read_whole(argv[2]));
-    if (!output) {
-        std::cout << format_message(msg::quality_bad_output, argv[2]);
+    const auto bytes = read_whole(argv[2]);
+    if (!bytes) {
+        std::cout << format_message(msg::picture_unreadable, argv[2]);
         return 1;
     }
-    const auto figures = measure_quality(source.picture, *output);
+    const ShownOutput output = decode_output(argv[2], *bytes);
+    if (!output.picture) {
+        std::cout << output.message;
+        return 1;
+    }
+    const auto figures = measure_quality(source.picture, *output.picture);
     if (!figures) {
         std::cout << format_message(msg::quality_size_mismatch, argv[2]);
         return 1;
