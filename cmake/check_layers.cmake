@@ -111,6 +111,10 @@ endfunction()
 # include in turn, is of shr/ (the decoders and formats) or library/.
 check_reach("view;show;driver" "^(shr|library)/" "the front ends decode and convert only through tavelin/tavelin.hpp")
 
+# The browser page is a front end beside the command line, not on top of it:
+# what both need to make disk images lies beneath them (write/volume_files.h).
+check_reach("web" "^driver/" "the browser page takes nothing of the command line")
+
 if(problems)
   list(JOIN problems "\n  " text)
   message(FATAL_ERROR "Layering broken:\n  ${text}")

@@ -11,7 +11,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "driver/disk_sink.h"
+#include "write/volume_files.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::size_t disk_sizes[] = {280, 1600, 65535};  // blocks of --disk-si
 }  // namespace
 
 struct PageDisk {
-    std::vector<DiskSink::File> files;
+    std::vector<VolumeFile> files;
     std::vector<std::uint8_t> bytes;
     std::string message;
 };
