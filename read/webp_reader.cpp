@@ -19,6 +19,8 @@
 #include "core/messages.h"
 #include "read/byte_source.h"
 #include "read/exif_orientation.h"
+#include "read/format_detection.h"
+#include "read/library_calls.h"
 #include "read/optional_readers.h"
 #include "read/reader_limits.h"
 
@@ -88,20 +90,24 @@ std::string status_text(VP8StatusCode status) {
     }
 }
 
-struct DecoderDeleter {
-    void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
-};
+// Every function of libwebp the reader calls. The header's WebPInitDecoderConfig
+// and WebPGetFeatures are inline, over the library's versioned functions listed
+// here.
+#define TAVELIN_WEBP_CALLS(call)                                                                          \
+    call(WebPInitDecoderConfigInternal) call(WebPGetFeaturesInternal) call(WebPIDecode) call(WebPIDelete) \
+        call(WebPIAppend) call(WebPIDecGetRGB) call(WebPFreeDecBuffer)
 
-struct OutputFreer {
-    void operator()(WebPDecBuffer* buffer) const { WebPFreeDecBuffer(buffer); }
-};
+TAVELIN_CALL_TABLE(Webp, TAVELIN_WEBP_CALLS)
 
 // Feeds the file to the decoder a piece at a time, handing on every row as
 // soon as it is decoded.
-std::string decode_rows(ByteSource& bytes, WebPDecoderConfig& config, const ProfileToSrgb& profile, PictureRows& rows) {
+std::string decode_rows(const Webp& webp, ByteSource& bytes, WebPDecoderConfig& config, const ProfileToSrgb& profile,
+                        PictureRows& rows) {
     // The decoder goes first, then the buffer it decoded into.
-    const std::unique_ptr<WebPDecBuffer, OutputFreer> freeing(&config.output);
-    const std::unique_ptr<WebPIDecoder, DecoderDeleter> decoder(WebPIDecode(nullptr, 0, &config));
+    const std::unique_ptr<WebPDecBuffer, decltype(webp.WebPFreeDecBuffer)> freeing(&config.output,
+                                                                                   webp.WebPFreeDecBuffer);
+    const std::unique_ptr<WebPIDecoder, decltype(webp.WebPIDelete)> decoder(webp.WebPIDecode(nullptr, 0, &config),
+                                                                            webp.WebPIDelete);
     if (!decoder) throw std::bad_alloc();
     std::vector<std::uint8_t> piece(feed_bytes);
     std::uint64_t at = 0;
@@ -111,9 +117,9 @@ std::string decode_rows(ByteSource& bytes, WebPDecoderConfig& config, const Prof
         const std::size_t got = bytes.read_at(at, piece.data(), piece.size());
         if (got == 0) break;
         at += got;
-        status = WebPIAppend(decoder.get(), piece.data(), got);
+        status = webp.WebPIAppend(decoder.get(), piece.data(), got);
         int last_y = 0, width = 0, height = 0, stride = 0;
-        std::uint8_t* rgba = WebPIDecGetRGB(decoder.get(), &last_y, &width, &height, &stride);
+        std::uint8_t* rgba = webp.WebPIDecGetRGB(decoder.get(), &last_y, &width, &height, &stride);
         for (; rgba && handed_on < last_y; ++handed_on) {
             std::uint8_t* row = rgba + static_cast<std::ptrdiff_t>(handed_on) * stride;
             if (profile.usable()) profile.convert_rgba(row, static_cast<std::size_t>(width));
@@ -129,9 +135,14 @@ std::string decode_rows(ByteSource& bytes, WebPDecoderConfig& config, const Prof
 std::string read_webp(ByteSource& bytes, PictureRows& rows) {
     std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), feed_bytes)));
     start.resize(bytes.read_at(0, start.data(), start.size()));
+    const Webp webp;
+    if (const std::string missing = webp.missing(); !missing.empty())
+        return format_message(msg::reason_library_not_loaded, {picture_format_name(PictureFormat::webp), missing});
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return format_message(msg::reason_damaged_webp, "library version");
-    const VP8StatusCode features = WebPGetFeatures(start.data(), start.size(), &config.input);
+    if (!webp.WebPInitDecoderConfigInternal(&config, WEBP_DECODER_ABI_VERSION))
+        return format_message(msg::reason_damaged_webp, "library version");
+    const VP8StatusCode features =
+        webp.WebPGetFeaturesInternal(start.data(), start.size(), &config.input, WEBP_DECODER_ABI_VERSION);
     if (features != VP8_STATUS_OK) return format_message(msg::reason_damaged_webp, status_text(features));
     const int width = config.input.width, height = config.input.height;
     if (!picture_size_allowed(width, height)) return too_large_reason(width, height);
@@ -154,7 +165,7 @@ std::string read_webp(ByteSource& bytes, PictureRows& rows) {
     const int shown_width = scaled_width < width ? scaled_width : width;
     const int shown_height = scaled_width < width ? scaled_height : height;
     rows.begin({shown_width, shown_height, width, height, static_cast<double>(shown_width) / width, orientation});
-    return decode_rows(bytes, config, profile, rows);
+    return decode_rows(webp, bytes, config, profile, rows);
 }
 
 }  // namespace tavelin

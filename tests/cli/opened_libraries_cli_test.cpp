@@ -1,5 +1,5 @@
-// The libraries the program opens only when a file of theirs is read (libheif,
-// libtiff; read/library_calls.h): a run that reads none never loads them, a
+// The libraries the program opens only when a file of theirs is read (libwebp,
+// libheif, libtiff; read/library_calls.h): a run that reads none never loads them, a
 // file of theirs is read through the library opened then, and a library that
 // cannot be opened makes that file one line of error, exit 1, nothing written.
 // The system's loader looks in LD_LIBRARY_PATH first, so a folder there with a
@@ -7,7 +7,7 @@
 // damaged or of another build.
 #include <gtest/gtest.h>
 
-#if defined(TAVELIN_HEIF_LIBRARY_FILE) || defined(TAVELIN_TIFF_LIBRARY_FILE)
+#if defined(TAVELIN_WEBP_LIBRARY_FILE) || defined(TAVELIN_HEIF_LIBRARY_FILE) || defined(TAVELIN_TIFF_LIBRARY_FILE)
 
 #include <filesystem>
 #include <set>
@@ -29,6 +29,10 @@ struct OpenedLibrary {
 
 std::vector<OpenedLibrary> opened_libraries() {
     std::vector<OpenedLibrary> all;
+#ifdef TAVELIN_WEBP_LIBRARY_FILE
+    all.push_back(
+        {"WebP", TAVELIN_WEBP_LIBRARY_FILE, "photo.webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'}});
+#endif
 #ifdef TAVELIN_HEIF_LIBRARY_FILE
     all.push_back({"HEIF", TAVELIN_HEIF_LIBRARY_FILE, "photo.heic", {0,   0,   0, 24, 'f', 't', 'y', 'p', 'h', 'e',
                                                                      'i', 'c', 0, 0,  0,   0,   'm', 'i', 'f', '1'}});
@@ -67,6 +71,9 @@ TEST(OpenedLibrariesCli, AreNotAmongTheLibrariesTheProgramStartsWith) {
 
 TEST(OpenedLibrariesCli, AFileOfTheirsIsReadThroughTheLibraryOpenedThen) {
     std::vector<std::pair<std::string, Bytes>> files;
+#ifdef TAVELIN_WEBP_LIBRARY_FILE
+    files.emplace_back("photo.webp", write_webp(photo()));
+#endif
 #ifdef TAVELIN_TIFF_LIBRARY_FILE
     files.emplace_back("scan.tif", write_tiff(photo()));
 #endif
