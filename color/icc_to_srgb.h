@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 
 namespace tavelin {
 
@@ -20,6 +21,14 @@ namespace tavelin {
 // the profile cannot be used.
 [[nodiscard]] bool cmyk_profile_to_srgb(std::span<const std::uint8_t> profile, bool inverted, const std::uint8_t* cmyk,
                                         std::uint8_t* rgba, std::size_t pixels);
+
+// Thrown by the conversions below where the library that converts profiles
+// is opened when one is converted and could not be: what() is the system's
+// reason, which names the library.
+class ProfileLibraryNotLoaded : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A profile's conversion to sRGB made once and applied to each row of a
 // picture as it is decoded. Not usable when the profile is damaged or describes

@@ -181,6 +181,10 @@ inline constexpr std::string_view reason_format_not_read = "it is a %s picture, 
 // format, then the system's reason (which names the library).
 inline constexpr std::string_view reason_library_not_loaded =
     "it is a %s picture, and the library that reads it could not be loaded (%s)";
+// A picture with a colour profile, where the library that converts profiles
+// is opened when one is converted: the system's reason (naming the library).
+inline constexpr std::string_view reason_profile_library_not_loaded =
+    "it has a colour profile, and the library that converts it could not be loaded (%s)";
 inline constexpr std::string_view reason_damaged_png = "damaged or truncated PNG (%s)";
 inline constexpr std::string_view reason_damaged_webp = "damaged or truncated WebP (%s)";
 inline constexpr std::string_view reason_damaged_heif = "damaged or truncated %s (%s)";

@@ -4,7 +4,7 @@
 // rows go on upright and an EXIF orientation, which those transforms supersede,
 // is not applied again), alpha kept, an embedded ICC profile turned into sRGB.
 // libheif decodes the image whole; its rows are handed on from that image.
-// Its functions are called through a table (read/library_calls.h): where the
+// Its functions are called through a table (core/library_calls.h): where the
 // build opens libheif when a HEIF or AVIF file is read, a run that reads none
 // never loads it, nor the HEVC and AV1 codecs it pulls in.
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "color/icc_to_srgb.h"
 #include "core/messages.h"
 #include "read/byte_source.h"
-#include "read/library_calls.h"
+#include "core/library_calls.h"
 #include "read/optional_readers.h"
 #include "read/reader_limits.h"
 

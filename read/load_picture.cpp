@@ -3,6 +3,7 @@
 #include <new>
 #include <span>
 
+#include "color/icc_to_srgb.h"
 #include "core/messages.h"
 #include "read/alpha_composite.h"
 #include "read/bmp_any_reader.h"
@@ -29,9 +30,7 @@ std::string refusal(const BytesOfFile& file) {
     return {};
 }
 
-}  // namespace
-
-std::string read_picture_rows(ByteSource& bytes, PictureRows& rows) {
+std::string read_rows_of_format(ByteSource& bytes, PictureRows& rows) {
     std::uint8_t first[format_signature_bytes] = {};
     const std::size_t got = bytes.read_at(0, first, sizeof first);
     const PictureFormat format = detect_picture_format(std::span(first, got));
@@ -50,6 +49,16 @@ std::string read_picture_rows(ByteSource& bytes, PictureRows& rows) {
     case PictureFormat::unknown: break;
     }
     return std::string(msg::reason_unknown_format);
+}
+
+}  // namespace
+
+std::string read_picture_rows(ByteSource& bytes, PictureRows& rows) {
+    try {
+        return read_rows_of_format(bytes, rows);
+    } catch (const ProfileLibraryNotLoaded& e) {
+        return format_message(msg::reason_profile_library_not_loaded, e.what());
+    }
 }
 
 DecodedPicture decode_picture(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 // values are those of EXIF), an embedded colour profile turns them into sRGB.
 // Errors come through the handler of this file's options, never a global one,
 // so pictures read on several threads keep their messages apart. Its functions
-// are called through a table (read/library_calls.h): where the build opens
+// are called through a table (core/library_calls.h): where the build opens
 // libtiff when a TIFF file is read, a run that reads none never loads it, nor
 // the compression libraries it pulls in.
 #include <algorithm>
@@ -21,7 +21,7 @@
 #include "color/icc_to_srgb.h"
 #include "core/messages.h"
 #include "read/byte_source.h"
-#include "read/library_calls.h"
+#include "core/library_calls.h"
 #include "read/optional_readers.h"
 #include "read/reader_limits.h"
 

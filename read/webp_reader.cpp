@@ -20,7 +20,7 @@
 #include "read/byte_source.h"
 #include "read/exif_orientation.h"
 #include "read/format_detection.h"
-#include "read/library_calls.h"
+#include "core/library_calls.h"
 #include "read/optional_readers.h"
 #include "read/reader_limits.h"
 

@@ -1,5 +1,5 @@
 // The system's loader of shared libraries (POSIX): the one place that calls it.
-#include "read/shared_library.h"
+#include "core/shared_library.h"
 
 #include <dlfcn.h>
 

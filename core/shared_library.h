@@ -2,7 +2,7 @@
 // a run that never reads that library's format never loads it (nor the
 // decoders it pulls in). The system keeps one copy loaded for the rest of the
 // run once it is opened: opening it again for the next file finds that copy.
-// Only builds that open libraries at run time have it (read/library_calls.h).
+// Only builds that open libraries at run time have it (core/library_calls.h).
 #pragma once
 
 #include <string>

@@ -20,7 +20,7 @@
 
 #ifdef TAVELIN_OPENED_LIBRARY_FILE
 
-#include "read/shared_library.h"
+#include "core/shared_library.h"
 
 #define TAVELIN_CALL_FOUND(name) library.find(name, #name);
 #define TAVELIN_CALL_TABLE(Table, LIST)                                       \
